@@ -1,0 +1,37 @@
+# The two commands: `make run` and `make test`. Both install what is missing.
+JOBS ?= $(shell nproc)
+BUILD := build
+CMAKE_FLAGS := $(if $(CI),-DXHY_WERROR=ON,)
+
+.PHONY: run test deps build test-unit test-fuzz test-tsan clean
+
+deps:
+	@tools/install-deps.sh
+
+build: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@tools/run.sh $(BUILD)
+
+test: test-unit test-fuzz test-tsan
+
+test-unit: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# libFuzzer targets with ASan and UBSan, each run for a bounded time.
+test-fuzz: deps
+	@cmake -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXHY_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD)/fuzz -j $(JOBS) --target xhy_fuzzers
+	@cd $(BUILD)/fuzz && ctest --output-on-failure -j $(JOBS) -L fuzz
+
+# The threaded tests under ThreadSanitizer.
+test-tsan: deps
+	@cmake -S . -B $(BUILD)/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXHY_TSAN=ON $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD)/tsan -j $(JOBS) --target xhy_tsan_tests
+	@cd $(BUILD)/tsan && ctest --output-on-failure -j $(JOBS) -L tsan --no-tests=ignore
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need.
+# Idempotent and silent when everything is present; runs apt-get update only
+# when something is missing.
+set -euo pipefail
+
+packages=(
+  # build
+  g++ cmake make pkg-config
+  # window system layer, pictures, HTTP
+  qt6-base-dev qt6-qpa-plugins libqt6test6 libpng-dev libjpeg62-turbo-dev zlib1g-dev
+  libcurl4-openssl-dev ca-certificates xdg-utils
+  # fonts the window's faces map to
+  fonts-noto-cjk fonts-arphic-ukai
+  # tests, benchmarks, fuzzing
+  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm
+  xvfb xauth xdotool x11-utils imagemagick dbus-x11 at-spi2-core python3 python3-pyatspi openssl
+  # rendering the pictures from their sources (developer tool only)
+  librsvg2-bin
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "installing: ${missing[*]}"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+  sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
