@@ -1,5 +1,6 @@
 # Writes OUTPUT, a C++ source that holds the bytes of each file in FILES.
 # Called by the build as a script: cmake -DOUTPUT=... -DFILES="a;b" -P embed.cmake
+string(REPLACE "|" ";" FILES "${FILES}")
 set(body "// Generated from the files in assets/; do not edit.\n#include \"assets/assets.h\"\n\nnamespace assets {\nnamespace {\n")
 set(table "")
 set(index 0)
