@@ -1,0 +1,136 @@
+// The window runtime: start-up services, loading a window from its
+// description, the message loop, property access, events, fatal errors and
+// the orderly end. The program is a set of event handlers over one window;
+// each handler reads and writes control properties addressed by window,
+// control name and property number.
+//
+// Threads: every function here belongs to the UI thread, except
+// set_property, which any thread may call (see there).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace window {
+
+struct WindowDescription;  // window/description.h
+
+// A colour laid out 0x00BBGGRR (red in the low byte). kSystemFace stands for
+// the system's button-face colour, looked up at each use.
+struct Colour {
+  std::uint32_t bgr = 0;
+  friend bool operator==(Colour, Colour) = default;
+};
+inline constexpr std::uint32_t kSystemFace = 0xFF000000;
+
+// A font as its stored block: a 60-byte LOGFONT, or empty for the system's
+// default GUI font. A block of any other length is kept but drawn with the
+// default GUI font.
+struct Font {
+  std::vector<std::uint8_t> logfont;
+  friend bool operator==(const Font&, const Font&) = default;
+};
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A property value in one of the six property types. Texts are GBK bytes.
+using Value = std::variant<std::int32_t, bool, std::string, Colour, Font, Bytes>;
+
+// A loaded window, copyable and cheap. A handle whose window is gone is
+// harmless: set_property drops the call, get_property is a fatal error.
+struct WindowHandle {
+  std::uint32_t id = 0;
+  friend bool operator==(WindowHandle, WindowHandle) = default;
+};
+
+// Arguments of an event, by event number:
+//   -1..-6 (mouse)  a = x, b = y in the control's client area, c = key state
+//   -9, -10 (key)   a = key code, c = key state
+//   -11 (character) a = character code
+//   -12 (wheel)     a = notches (delta / 120), c = key state
+//   others          none
+// Key state bits: 1 Ctrl, 2 Shift, 4 Alt.
+struct EventArgs {
+  std::int32_t a = 0;
+  std::int32_t b = 0;
+  std::int32_t c = 0;
+};
+inline constexpr std::int32_t kKeyCtrl = 1, kKeyShift = 2, kKeyAlt = 4;
+
+// The handlers that the online part provides. Each runs on the UI thread,
+// inside the event that the window description binds it to, and is given the
+// window that raised the event. An empty function is treated as unbound.
+//   start_fetch_cycle  tick of 时钟2: start one fetch worker and return at once
+//   open_first_blog    left press on 透明标签29
+//   open_second_blog   left press on 透明标签30
+struct ExternalHandlers {
+  std::function<void(WindowHandle)> start_fetch_cycle;
+  std::function<void(WindowHandle)> open_first_blog;
+  std::function<void(WindowHandle)> open_second_blog;
+};
+
+// Start-up step 1: the window system's services (the application object).
+// Call once, first, on the thread that becomes the UI thread. Does nothing
+// when an application object already exists (tests create their own).
+void init_services(int& argc, char** argv);
+
+// Adds a routine to the exit routines, which the orderly end runs in order of
+// registration. Registering a routine that is already in the list does
+// nothing.
+void register_exit_routine(void (*routine)());
+
+// Builds the window and its controls from the description, fires its created
+// event while it is still hidden, shows it and fires the focus event -7 at the
+// control that holds the focus. Any failure (for example a settings stream of
+// a version above its kind's) is fatal_error(none, "载入启动窗口失败").
+WindowHandle load_window(const WindowDescription& description, const ExternalHandlers& handlers);
+
+// The built-in description of the main window (34 controls).
+const WindowDescription& main_window_description();
+
+// True while the window exists (from load_window until it is closed).
+bool window_exists(WindowHandle window);
+
+// Processes messages until the last window is closed; returns 0.
+int run_message_loop();
+
+// Reads property `number` of the control named `control` (UTF-8, as in the
+// description, e.g. "收盘价"), or of the window itself when `control` is
+// empty. 0 left, 1 top, 2 width, 3 height, 4 tag, 5 visible, 6 disabled,
+// 7 mouse pointer; 8 and up are the kind's own (edit box 8: content,
+// the text in the box now). An unknown window or control:
+// fatal_error(none, "指定窗口尚未载入"). UI thread only.
+Value get_property(WindowHandle window, std::string_view control, int number);
+
+// Writes a property; the value is converted to the property's type (an empty
+// text stands for a missing value). 0 and 1 are clamped to -32627..32627,
+// 2 and 3 to 0..32627. Examples: transparent label 8 caption, 11 text colour;
+// picture box 10 picture (bytes, decoded by their first bytes; empty or
+// undecodable bytes leave the background); timer 8 interval.
+//
+// Any thread may call it. On the UI thread the change happens at once. From
+// another thread the value is copied and handed to the UI thread, which
+// applies it at its next message (the picture box then decodes and repaints);
+// if the window is gone by then, or already is, the call is dropped.
+void set_property(WindowHandle window, std::string_view control, int number, Value value);
+
+// Runs the handler bound to event `event` of the control (empty name: the
+// window), if any, synchronously. Unbound events are dropped. UI thread only.
+void fire_event(WindowHandle window, std::string_view control, int event, EventArgs args = {});
+
+// Shows the error box, title "错误", text
+//   "运行时出错!\r\n\r\n" ["错误代码：" code "\r\n\r\n"] ["错误信息：" message "\r\n"]
+// (message as GBK), then runs the orderly end with exit code -1.
+[[noreturn]] void fatal_error(std::optional<std::int32_t> code, std::optional<std::string> message_gbk);
+
+// The orderly end: closes any window left, runs the exit routines in order,
+// flushes stdout and stderr and ends the process at once with `exit_code`.
+// Fetch workers still running are not waited for.
+[[noreturn]] void end_program(int exit_code);
+
+}  // namespace window
