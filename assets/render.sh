@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Renders the window's pictures and icon from assets/src/ into assets/, and the
+# demo banner from tools/demo/src/ into tools/demo/. A developer tool: the build
+# only embeds the committed results. Needs rsvg-convert (librsvg2-bin),
+# ImageMagick's convert and python3, all from Debian's packages.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+src=$here/src
+demo=$here/../tools/demo
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+svg_to_png() { rsvg-convert --format=png -o "$2" "$1"; }
+
+# Ancillary chunks (dates, gamma, text) are left out so a render is byte for
+# byte the same on every run.
+flat_png() {  # source.svg out.png : 8-bit RGB, no alpha
+  svg_to_png "$1" "$tmp/p.png"
+  convert "$tmp/p.png" -background black -alpha remove -alpha off -strip \
+    -define png:exclude-chunks=all -define png:include-chunks=none PNG24:"$2"
+}
+alpha_png() {  # source.svg out.png : 8-bit RGBA
+  svg_to_png "$1" "$tmp/p.png"
+  convert "$tmp/p.png" -strip -define png:exclude-chunks=all -define png:include-chunks=none \
+    PNG32:"$2"
+}
+jpeg() {  # source.svg out.jpg : baseline, full-resolution colour so coloured captions stay crisp
+  svg_to_png "$1" "$tmp/p.png"
+  convert "$tmp/p.png" -background black -alpha remove -alpha off -strip \
+    -colorspace sRGB -type TrueColor -sampling-factor 1x1 -quality 95 -interlace none "$2"
+}
+
+flat_png "$src/tip_strip.svg" "$here/tip_strip.png"
+flat_png "$src/risk_strip.svg" "$here/risk_strip.png"
+alpha_png "$src/hand.svg" "$here/hand.png"
+jpeg "$src/support_page.svg" "$here/support_page.jpg"
+jpeg "$src/fund_flow_panel.svg" "$here/fund_flow_panel.jpg"
+jpeg "$src/logo.svg" "$here/logo.jpg"
+
+# The picture boxes show the hand only within these columns and rows.
+read -r x y w h < <(convert "$here/hand.png" -alpha extract -trim -format '%X %Y %w %h\n' info:)
+if (( x < 23 || y < 2 || x + w - 1 > 101 || y + h - 1 > 35 )); then
+  echo "render.sh: the hand covers columns $x..$((x + w - 1)), rows $y..$((y + h - 1));" \
+       "it must stay in columns 23..101, rows 2..35" >&2
+  exit 1
+fi
+
+# ImageMagick writes a 32-bit icon image; the window icon must be one 32x32
+# 24-bit image with an all-clear transparency mask, so the ICO is put
+# together here from the raw pixels.
+svg_to_png "$src/window_icon.svg" "$tmp/icon.png"
+convert "$tmp/icon.png" -background black -alpha remove -alpha off -depth 8 rgb:"$tmp/icon.rgb"
+python3 - "$tmp/icon.rgb" "$here/window_icon.ico" <<'PY'
+import struct, sys
+size = 32
+rgb = open(sys.argv[1], "rb").read()
+assert len(rgb) == size * size * 3, "icon render is not 32x32 RGB"
+rows = []
+for y in reversed(range(size)):  # bottom-up, blue-green-red
+    row = rgb[y * size * 3:(y + 1) * size * 3]
+    rows.append(b"".join(row[i + 2:i + 3] + row[i + 1:i + 2] + row[i:i + 1]
+                         for i in range(0, len(row), 3)))
+xor = b"".join(rows)                      # 96 bytes a row: already a multiple of 4
+mask = bytes(4 * size)                   # 1 bit a pixel, rows padded to 4 bytes, all opaque
+header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 24, 0, len(xor) + len(mask), 0, 0, 0, 0)
+image = header + xor + mask
+directory = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", size, size, 0, 0, 1, 24, len(image), 22)
+open(sys.argv[2], "wb").write(directory + image)
+PY
+
+# The demo banner: a few frames, each held for a while, looping forever.
+if [ -d "$demo/src" ]; then
+  frames=()
+  for f in "$demo"/src/banner_*.svg; do
+    out=$tmp/$(basename "$f" .svg).png
+    svg_to_png "$f" "$out"
+    frames+=("$out")
+  done
+  convert -delay 180 -loop 0 "${frames[@]}" -strip -dispose none +dither -layers OptimizeTransparency \
+    "$demo/banner.gif"
+fi
+echo "rendered into $here and $demo"
