@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   # build
-  g++ cmake make pkg-config
+  g++ cmake make pkg-config locales
   # window system layer, pictures, HTTP
   qt6-base-dev qt6-qpa-plugins libqt6test6 libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libcurl4-openssl-dev ca-certificates xdg-utils

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <clocale>
+#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -120,12 +122,20 @@ TEST(TextToNumber, ThousandsOfDigitsRoundToNearest) {
 }
 
 TEST(TextToNumber, IgnoresTheProcessLocale) {
-  // A locale with a decimal comma must not change how a point is read.
-  if (!setlocale(LC_NUMERIC, "de_DE.UTF-8") && !setlocale(LC_NUMERIC, "fr_FR.UTF-8")) {
-    GTEST_SKIP() << "no locale with a decimal comma installed";
-  }
+  // The window's toolkit sets the process locale from the environment; one
+  // with a decimal comma must not change how a point is read. The locale is
+  // compiled into a private folder so the test needs no system-wide locale.
+  const std::string dir = testing::TempDir() + "xhy_locales";
+  const std::string make = "mkdir -p '" + dir + "' && localedef -c -i de_DE -f UTF-8 '" + dir +
+                           "/de_DE.UTF-8' >/dev/null 2>&1";
+  ASSERT_EQ(std::system(make.c_str()), 0) << "localedef could not build de_DE.UTF-8";
+  setenv("LOCPATH", dir.c_str(), 1);
+  ASSERT_NE(setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+  ASSERT_EQ(std::strtod("0,5", nullptr), 0.5);  // the locale is really in force
   EXPECT_SAME_DOUBLE(12.5, text_to_number("12.5"));
+  EXPECT_SAME_DOUBLE(12.0, text_to_number("12,5"));
   setlocale(LC_NUMERIC, "C");
+  unsetenv("LOCPATH");
 }
 
 // ---- number_to_text --------------------------------------------------------
