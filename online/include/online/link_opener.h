@@ -1,0 +1,19 @@
+// The link labels: a press hands a fixed web address to the desktop's
+// default browser.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace online {
+
+// Hands `address` to the desktop's handler for web addresses (xdg-open on
+// Linux) and returns without waiting for it. Run it on the UI thread. The
+// address is passed as written; a browser that cannot be started is ignored.
+void open_address(std::string_view address);
+
+// The press handler of a link label: each call opens `address` once.
+std::function<void()> link_handler(std::string address);
+
+}  // namespace online

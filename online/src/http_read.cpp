@@ -1,0 +1,178 @@
+#include "online/http_read.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+namespace online {
+namespace {
+
+constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+constexpr std::size_t kLargestPiece = 102400;
+constexpr std::size_t kPieceWithoutLength = 10240;
+constexpr long kMaxRedirects = 10;
+
+struct EasyDeleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct UrlDeleter {
+  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+};
+struct HeaderListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using Easy = std::unique_ptr<CURL, EasyDeleter>;
+using Url = std::unique_ptr<CURLU, UrlDeleter>;
+using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
+
+// The library's global set-up is not thread-safe; it runs once, at the first
+// request, and is never torn down (workers may still be reading at exit).
+bool library_ready() {
+  static std::once_flag once;
+  static bool ready = false;
+  std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+  return ready;
+}
+
+// The request headers other than Host and User-Agent, which the library
+// writes itself. Giving Accept here replaces the library's own.
+HeaderList request_headers() {
+  curl_slist* list = nullptr;
+  for (const char* header : {"Accept: */*", "Pragma: no-cache", "Cache-Control: no-cache"}) {
+    curl_slist* next = curl_slist_append(list, header);
+    if (!next) {
+      curl_slist_free_all(list);
+      return nullptr;
+    }
+    list = next;
+  }
+  return HeaderList(list);
+}
+
+bool starts_with_no_case(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    if (lower(text[i]) != lower(prefix[i])) return false;
+  }
+  return true;
+}
+
+std::string_view trim(std::string_view text) {
+  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (!text.empty() && space(text.front())) text.remove_prefix(1);
+  while (!text.empty() && space(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The state of one transfer, shared by the header and write callbacks.
+//
+// The library sizes its receive buffer before any header has arrived, so it
+// gets the largest piece the rule allows; the header callback then learns
+// the Content-Length of each answer, and the write callback appends what
+// arrives in pieces of the size that length gives.
+struct Transfer {
+  std::string body;
+  std::size_t piece = kPieceWithoutLength;
+  std::size_t max_body = 0;
+};
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  std::string_view line(data, size * count);
+  // A status line opens a new answer (after a redirect): forget the old length.
+  if (starts_with_no_case(line, "HTTP/")) {
+    transfer->piece = kPieceWithoutLength;
+  } else if (starts_with_no_case(line, "Content-Length:")) {
+    transfer->piece = read_piece_size(trim(line.substr(15)));
+  }
+  return size * count;
+}
+
+size_t on_body(char* data, size_t size, size_t count, void* user) {
+  auto* transfer = static_cast<Transfer*>(user);
+  const std::size_t length = size * count;
+  std::size_t taken = 0;
+  while (taken < length) {
+    const std::size_t room = transfer->max_body - transfer->body.size();
+    if (room == 0) return 0;  // over the cap: the library ends the read here
+    const std::size_t n = std::min({length - taken, transfer->piece, room});
+    transfer->body.append(data + taken, n);
+    taken += n;
+  }
+  return length;
+}
+
+// Parses the address without changing it: no escaping, no dot-segment
+// removal, spaces and 8-bit bytes passed through. The fragment is kept in the
+// handle but never sent.
+Url parse_address(std::string_view address) {
+  Url url(curl_url());
+  if (!url) return nullptr;
+  const std::string text(address);
+  const unsigned flags = CURLU_PATH_AS_IS | CURLU_ALLOW_SPACE;
+  if (curl_url_set(url.get(), CURLUPART_URL, text.c_str(), flags) != CURLUE_OK) return nullptr;
+  return url;
+}
+
+template <typename T>
+bool set(CURL* handle, CURLoption option, T value) {
+  return curl_easy_setopt(handle, option, value) == CURLE_OK;
+}
+
+}  // namespace
+
+std::size_t read_piece_size(std::string_view content_length) {
+  unsigned long long value = 0;
+  const char* first = content_length.data();
+  const char* last = first + content_length.size();
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (end != last || content_length.empty()) return kPieceWithoutLength;
+  if (error == std::errc::result_out_of_range) return kLargestPiece;
+  if (error != std::errc() || value == 0) return kPieceWithoutLength;
+  return value >= kLargestPiece ? kLargestPiece : std::size_t(value) + 1;
+}
+
+std::string http_read(std::string_view address, const HttpOptions& options) {
+  if (address.empty() || !library_ready()) return {};
+  Url url = parse_address(address);
+  Easy easy(curl_easy_init());
+  HeaderList headers = request_headers();
+  if (!url || !easy || !headers) return {};
+
+  Transfer transfer;
+  transfer.max_body = options.max_body;
+  CURL* h = easy.get();
+  const bool ready =
+      set(h, CURLOPT_CURLU, url.get()) && set(h, CURLOPT_HTTPGET, 1L) &&
+      set(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0)) &&
+      set(h, CURLOPT_USERAGENT, kUserAgent) && set(h, CURLOPT_HTTPHEADER, headers.get()) &&
+      set(h, CURLOPT_PATH_AS_IS, 1L) && set(h, CURLOPT_FOLLOWLOCATION, 1L) &&
+      set(h, CURLOPT_MAXREDIRS, kMaxRedirects) && set(h, CURLOPT_AUTOREFERER, 0L) &&
+      set(h, CURLOPT_PROTOCOLS_STR, "http,https") &&
+      set(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") &&
+      // Worker threads: no signals for name look-up time-outs.
+      set(h, CURLOPT_NOSIGNAL, 1L) &&
+      // Each request opens its own connection and closes it afterwards.
+      set(h, CURLOPT_FRESH_CONNECT, 1L) && set(h, CURLOPT_FORBID_REUSE, 1L) &&
+      set(h, CURLOPT_CONNECTTIMEOUT_MS, long(options.connect_timeout.count())) &&
+      set(h, CURLOPT_LOW_SPEED_LIMIT, options.low_speed_bytes) &&
+      set(h, CURLOPT_LOW_SPEED_TIME, long(options.low_speed_time.count())) &&
+      set(h, CURLOPT_TIMEOUT_MS, long(options.total_timeout.count())) &&
+      set(h, CURLOPT_BUFFERSIZE, long(kLargestPiece)) &&
+      set(h, CURLOPT_HEADERFUNCTION, on_header) && set(h, CURLOPT_HEADERDATA, &transfer) &&
+      set(h, CURLOPT_WRITEFUNCTION, on_body) && set(h, CURLOPT_WRITEDATA, &transfer) &&
+      (options.ca_file.empty() || set(h, CURLOPT_CAINFO, options.ca_file.c_str()));
+  if (!ready) return {};
+
+  // The outcome is not examined: whatever body arrived is the result, whole
+  // or in part, and nothing arrived after a failure to connect or send.
+  curl_easy_perform(h);
+  return std::move(transfer.body);
+}
+
+}  // namespace online

@@ -1,0 +1,20 @@
+#include "online/link_opener.h"
+
+#include <QByteArray>
+#include <QDesktopServices>
+#include <QUrl>
+
+namespace online {
+
+void open_address(std::string_view address) {
+  // Tolerant parsing keeps the address as written; the result of the open is
+  // not examined.
+  const QByteArray bytes(address.data(), qsizetype(address.size()));
+  (void)QDesktopServices::openUrl(QUrl::fromEncoded(bytes, QUrl::TolerantMode));
+}
+
+std::function<void()> link_handler(std::string address) {
+  return [address = std::move(address)] { open_address(address); };
+}
+
+}  // namespace online

@@ -1,0 +1,260 @@
+#include "online/http_read.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "fixtures.h"
+#include "loopback_server.h"
+
+namespace {
+
+using namespace online_test;
+using namespace std::chrono_literals;
+using online::HttpOptions;
+using online::http_read;
+
+constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+
+// The request that every read sends, byte for byte.
+std::string expected_request(std::string_view target, int port) {
+  return "GET " + std::string(target) + " HTTP/1.0\r\n" +
+         "Host: 127.0.0.1:" + std::to_string(port) + "\r\n" +
+         "User-Agent: " + kUserAgent + "\r\n" +
+         "Accept: */*\r\n"
+         "Pragma: no-cache\r\n"
+         "Cache-Control: no-cache\r\n"
+         "\r\n";
+}
+
+// Short limits so a hanging server costs a second, not a minute.
+HttpOptions quick() {
+  HttpOptions options;
+  options.connect_timeout = 2s;
+  options.low_speed_time = 1s;
+  options.total_timeout = 10s;
+  options.max_body = 1 << 20;
+  return options;
+}
+
+// A port on 127.0.0.1 where nobody listens (bound, then closed at once).
+std::string refused_url(std::string_view path) {
+  int port = 0;
+  { LoopbackServer gone(1s); port = gone.port(); }
+  return "http://127.0.0.1:" + std::to_string(port) + std::string(path);
+}
+
+TEST(HttpRequestForm, IsExactlyTheFixedForm) {
+  LoopbackServer server;
+  server.route("/banner.gif", ok(kGif));
+  ASSERT_EQ(http_read(server.url("/banner.gif")), kGif);
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].raw, expected_request("/banner.gif", server.port()));
+}
+
+TEST(HttpRequestForm, RedirectIsFollowedWithTheSameFormAndNoReferrer) {
+  LoopbackServer server;
+  server.route("/old", redirect(server.url("/new")));
+  server.route("/new", ok(kGif));
+  EXPECT_EQ(http_read(server.url("/old")), kGif);
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].raw, expected_request("/old", server.port()));
+  EXPECT_EQ(requests[1].raw, expected_request("/new", server.port()));
+}
+
+TEST(HttpRequestForm, EveryRequestOpensAndClosesItsOwnConnection) {
+  LoopbackServer server;
+  // The server leaves the connection open: the client must close it itself
+  // once the body is in, without waiting for any time-out.
+  server.route("/banner.gif", keep_open(kGif));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(http_read(server.url("/banner.gif"), quick()), kGif);
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_NE(requests[0].connection, requests[1].connection);
+  EXPECT_NE(requests[1].connection, requests[2].connection);
+  for (int i = 0; i < 100 && server.clients_closed() < 3; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(server.clients_closed(), 3);
+}
+
+struct TargetCase {
+  const char* rule;
+  const char* address_target;  // what follows host:port in the address
+  const char* sent_target;     // what the request line must carry
+};
+
+class HttpAddressTest : public testing::TestWithParam<TargetCase> {};
+
+TEST_P(HttpAddressTest, TargetIsSentAsWritten) {
+  const TargetCase& c = GetParam();
+  LoopbackServer server;
+  server.route(c.sent_target, ok("found"));
+  EXPECT_EQ(http_read(server.url(c.address_target)), "found");
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].raw, expected_request(c.sent_target, server.port()));
+}
+
+const TargetCase kTargetCases[] = {
+    {"escapes_stay_as_written", "/a%20b/%7Euser/%2f", "/a%20b/%7Euser/%2f"},
+    {"dot_segments_are_not_removed", "/img/../banner.gif", "/img/../banner.gif"},
+    {"query_is_sent_unchanged", "/n.asp?id=1&t=%2F&x", "/n.asp?id=1&t=%2F&x"},
+    {"fragment_is_not_sent", "/notice.html#top", "/notice.html"},
+    {"fragment_after_query_is_not_sent", "/n?a=1#b", "/n?a=1"},
+    {"reserved_characters_stay", "/a;b=c/d,e!$'()*+:@~", "/a;b=c/d,e!$'()*+:@~"},
+    // Bytes that may not appear in a request line at all are the one
+    // exception: they go out percent-encoded rather than break the request.
+    {"space_and_8bit_bytes_are_encoded", "/a b/\xB9\xFA", "/a%20b/%b9%fa"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, HttpAddressTest, testing::ValuesIn(kTargetCases),
+                         [](const auto& info) { return std::string(info.param.rule); });
+
+struct AnswerCase {
+  const char* rule;
+  Answer answer;
+  std::string expected;
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.rule; }
+
+class HttpAnswerTest : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(HttpAnswerTest, ResultIsTheBodyThatArrived) {
+  const AnswerCase& c = GetParam();
+  LoopbackServer server;
+  server.route("/banner.gif", c.answer);
+  EXPECT_TRUE(same_bytes(http_read(server.url("/banner.gif"), quick()), c.expected));
+  EXPECT_EQ(server.request_count(), 1u);
+}
+
+const std::string kLarge = patterned(250'000);
+
+const AnswerCase kAnswerCases[] = {
+    {"good_gif_is_read_whole", ok(kGif), kGif},
+    {"status_is_not_examined_404_body_is_the_result", not_found_html(kNotFoundHtml),
+     kNotFoundHtml},
+    {"server_error_body_is_the_result", answer("500 Internal Server Error", "oops"), "oops"},
+    {"empty_200_gives_empty", ok(""), ""},
+    {"no_content_length_is_read_to_the_close", ok(kLarge, false), kLarge},
+    {"body_over_102400_is_read_whole", ok(kLarge), kLarge},
+    {"content_length_of_zero_is_not_trusted", answer("200 OK", "abc", false, "Content-Length: 0\r\n"),
+     ""},
+    {"drop_mid_body_keeps_what_arrived", drop_mid_body(kLarge, 150'000), kLarge.substr(0, 150'000)},
+    {"answer_slower_than_a_tick_but_within_the_low_speed_time_is_read",
+     slow(ok(kGif), 700ms), kGif},
+    {"drip_above_the_low_speed_limit_is_read_whole", drip("drip", 300ms), "drip"},
+    {"never_answering_ends_empty_after_the_low_speed_time", never(), ""},
+    {"endless_body_stops_at_the_size_cap", endless(), std::string(1 << 20, 'x')},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, HttpAnswerTest, testing::ValuesIn(kAnswerCases),
+                         [](const auto& info) { return std::string(info.param.rule); });
+
+TEST(HttpRead, EmptyAddressSendsNothing) {
+  LoopbackServer server;
+  EXPECT_EQ(http_read(""), "");
+  EXPECT_FALSE(server.wait_for_requests(1, 200ms));
+}
+
+TEST(HttpRead, FailuresGiveEmpty) {
+  EXPECT_EQ(http_read(refused_url("/banner.gif"), quick()), "") << "connection refused";
+  EXPECT_EQ(http_read("http://", quick()), "") << "no host";
+  EXPECT_EQ(http_read("not an address at all", quick()), "") << "no scheme, no host";
+  EXPECT_EQ(http_read("file:///etc/hostname", quick()), "") << "only http and https";
+}
+
+TEST(HttpRead, RedirectToAnotherSchemeIsRefused) {
+  LoopbackServer server;
+  server.route("/banner.gif", redirect("file:///etc/hostname"));
+  EXPECT_EQ(http_read(server.url("/banner.gif"), quick()), "");
+}
+
+TEST(HttpRead, TotalTimeLimitKeepsWhatArrived) {
+  LoopbackServer server;
+  // 3 bytes a second passes the low-speed check but never ends in time.
+  server.route("/banner.gif", drip(std::string(100, 'd'), 330ms));
+  HttpOptions options = quick();
+  options.total_timeout = 1500ms;
+  const std::string body = http_read(server.url("/banner.gif"), options);
+  EXPECT_GE(body.size(), 2u);
+  EXPECT_LT(body.size(), 100u);
+  EXPECT_EQ(body, std::string(body.size(), 'd'));
+}
+
+TEST(HttpRead, SizeCapStopsAKnownLengthBodyToo) {
+  LoopbackServer server;
+  const std::string big = patterned(300'000);
+  server.route("/banner.gif", ok(big));
+  HttpOptions options = quick();
+  options.max_body = 100'000;
+  EXPECT_TRUE(same_bytes(http_read(server.url("/banner.gif"), options), big.substr(0, 100'000)));
+}
+
+TEST(HttpRead, ProductLimitsAreTheDocumentedOnes) {
+  const HttpOptions product;
+  EXPECT_EQ(product.connect_timeout, 60s);
+  EXPECT_EQ(product.low_speed_time, 60s);
+  EXPECT_EQ(product.low_speed_bytes, 1);
+  EXPECT_EQ(product.total_timeout, 5min);
+  EXPECT_EQ(product.max_body, 32u << 20);
+  EXPECT_TRUE(product.ca_file.empty());
+}
+
+// The proxy comes from the environment and from nowhere else. The target
+// is another loopback address where nothing listens, so a request that
+// ignored the proxy would fail.
+TEST(HttpProxy, ProxyFromTheEnvironmentCarriesTheRequest) {
+  LoopbackServer proxy;
+  const std::string target = "http://127.0.0.2:9/banner.gif";
+  proxy.route(target, ok(kGif));
+  ASSERT_EQ(setenv("http_proxy", proxy.url("").c_str(), 1), 0);
+  const std::string body = http_read(target, quick());
+  unsetenv("http_proxy");
+  EXPECT_EQ(body, kGif);
+  const auto requests = proxy.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].raw.substr(0, requests[0].raw.find("\r\n")),
+            "GET " + target + " HTTP/1.0");
+}
+
+TEST(HttpProxy, NoProxyWithoutTheEnvironment) {
+  LoopbackServer server;
+  server.route("/banner.gif", ok(kGif));
+  EXPECT_EQ(std::getenv("http_proxy") ? std::string(std::getenv("http_proxy")) : "", "");
+  EXPECT_EQ(http_read(server.url("/banner.gif"), quick()), kGif);
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_EQ(server.requests()[0].target, "/banner.gif");
+}
+
+struct PieceCase {
+  const char* rule;
+  const char* content_length;
+  std::size_t piece;
+};
+
+class ReadPieceSizeTest : public testing::TestWithParam<PieceCase> {};
+
+TEST_P(ReadPieceSizeTest, FollowsContentLength) {
+  EXPECT_EQ(online::read_piece_size(GetParam().content_length), GetParam().piece);
+}
+
+const PieceCase kPieceCases[] = {
+    {"length_plus_one", "5", 6},
+    {"one_below_the_largest", "102398", 102399},
+    {"reaches_the_largest", "102399", 102400},
+    {"capped_at_102400", "102400", 102400},
+    {"far_above_is_capped", "999999999", 102400},
+    {"too_large_for_any_integer_is_capped", "99999999999999999999999", 102400},
+    {"zero_is_not_positive", "0", 10240},
+    {"negative_is_not_positive", "-3", 10240},
+    {"missing", "", 10240},
+    {"trailing_junk_is_not_a_number", "12abc", 10240},
+    {"words_are_not_a_number", "many", 10240},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rules, ReadPieceSizeTest, testing::ValuesIn(kPieceCases),
+                         [](const auto& info) { return std::string(info.param.rule); });
+
+}  // namespace
