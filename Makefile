@@ -1,5 +1,6 @@
 # The two commands: `make run` and `make test`. Both install what is missing.
 JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 BUILD := build
 CMAKE_FLAGS := $(if $(CI),-DXHY_WERROR=ON,)
 
@@ -15,7 +16,8 @@ build: deps
 run: build
 	@tools/run.sh $(BUILD)
 
-test: test-unit test-fuzz test-tsan
+# The unit run comes last, so its summary closes the output.
+test: test-tsan test-fuzz test-unit
 
 test-unit: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
