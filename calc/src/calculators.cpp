@@ -1,14 +1,13 @@
 #include "calc/calculators.h"
 
 #include "calc/numeric.h"
+#include "extended.h"
 
 namespace calc {
 namespace {
 
-using Extended = long double;
-
-// Each step stores its result: the extended intermediate rounded to double.
-inline double store(Extended v) { return static_cast<double>(v); }
+using detail::Extended;
+using detail::store;
 
 LabelWrite caption(std::string_view label, std::string text) {
   return LabelWrite{label, LabelWrite::Kind::kCaption, std::move(text), 0};

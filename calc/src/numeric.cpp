@@ -10,13 +10,13 @@
 #include <cstdint>
 #include <cstring>
 
+#include "extended.h"
+
 namespace calc {
 namespace {
 
-using Extended = long double;  // 64-bit significand (checked by the build)
-
-// A calculation stores a value by rounding the extended intermediate to double.
-inline double store(Extended v) { return static_cast<double>(v); }
+using detail::Extended;
+using detail::store;
 
 constexpr double kTolerance = 1e-7;     // 3E7AD7F29ABCAF48
 constexpr double kRoundingBias = 1e-12;  // 3D719799812DEA11
