@@ -75,6 +75,12 @@ Answer keep_open(std::string body) {
   return a;
 }
 
+Answer hang_up() {
+  Answer a;
+  a.kind = Answer::Kind::kHangUp;
+  return a;
+}
+
 Answer slow(Answer a, milliseconds delay) {
   a.delay = delay;
   return a;
@@ -255,6 +261,8 @@ void LoopbackServer::serve(int socket, int connection) {
           if (!send_all(std::string_view(&c, 1))) break;
         }
       }
+      break;
+    case Answer::Kind::kHangUp:
       break;
     case Answer::Kind::kKeepOpen:
       if (send_all(a.head + a.body) && wait_for_close()) ++clients_closed_;

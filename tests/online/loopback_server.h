@@ -29,6 +29,7 @@ struct Answer {
     kNever,     // read the request, never answer, wait for the client to go
     kDrip,      // head then one byte of body every `pace`
     kKeepOpen,  // head then body, then wait for the client to close first
+    kHangUp,    // read the request, close without a byte
   };
   Kind kind = Kind::kWhole;
   std::string head;  // status line and headers, ending in an empty line
@@ -50,6 +51,7 @@ Answer endless();
 Answer never();
 Answer drip(std::string body, milliseconds pace);
 Answer keep_open(std::string body);
+Answer hang_up();
 Answer slow(Answer answer, milliseconds delay);
 
 struct Request {

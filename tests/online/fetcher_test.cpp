@@ -1,0 +1,296 @@
+#include "online/fetcher.h"
+
+#include <gtest/gtest.h>
+
+#include <system_error>
+
+#include "fixtures.h"
+#include "loopback_server.h"
+
+namespace {
+
+using namespace online_test;
+using namespace std::chrono_literals;
+using online::Fetcher;
+using online::FetcherConfig;
+
+online::HttpOptions quick() {
+  online::HttpOptions options;
+  options.connect_timeout = 2s;
+  options.low_speed_time = 1s;
+  options.total_timeout = 10s;
+  options.max_body = 1 << 20;
+  return options;
+}
+
+std::string refused_url(std::string_view path) {
+  int port = 0;
+  { LoopbackServer gone(1s); port = gone.port(); }
+  return "http://127.0.0.1:" + std::to_string(port) + std::string(path);
+}
+
+// A fetcher against the test server whose picture callable writes to the
+// same log as the server, so the order of requests and pictures shows.
+struct Rig {
+  EventLog log;
+  LoopbackServer server{std::chrono::seconds(60), &log};
+  std::mutex mutex;
+  std::vector<std::string> pictures;
+
+  Fetcher fetcher(std::string banner = "", std::string notice = "") {
+    FetcherConfig config;
+    config.banner_address = banner.empty() ? server.url("/banner.gif") : banner;
+    config.notice_address = notice.empty() ? server.url("/notice.html") : notice;
+    config.http = quick();
+    return Fetcher(config, [this](std::string bytes) { show(std::move(bytes)); });
+  }
+  void show(std::string bytes) {
+    log.add("picture " + bytes);
+    std::lock_guard lock(mutex);
+    pictures.push_back(std::move(bytes));
+  }
+  std::vector<std::string> shown() {
+    std::lock_guard lock(mutex);
+    return pictures;
+  }
+};
+
+// Waits for every worker of `fetcher` to end; false after `timeout`.
+bool settle(const Fetcher& fetcher, std::chrono::milliseconds timeout = 10s) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  while (fetcher.workers_running() != 0) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+TEST(FetchCycle, BannerThenPictureThenNotice) {
+  Rig rig;
+  rig.server.route("/banner.gif", ok(kGif));
+  rig.server.route("/notice.html", ok("<p>notice</p>"));
+  Fetcher fetcher = rig.fetcher();
+  fetcher.on_tick();
+  ASSERT_TRUE(settle(fetcher));
+  EXPECT_EQ(rig.log.events(),
+            (std::vector<std::string>{"request /banner.gif", "picture " + kGif, "request /notice.html"}));
+  EXPECT_EQ(fetcher.stored_banner(), kGif);
+}
+
+TEST(FetchCycle, NothingIsFetchedWithoutATick) {
+  Rig rig;
+  rig.server.route("/banner.gif", ok(kGif));
+  Fetcher fetcher = rig.fetcher();
+  EXPECT_FALSE(rig.server.wait_for_requests(1, 300ms));
+  EXPECT_TRUE(rig.shown().empty());
+  EXPECT_EQ(fetcher.stored_banner(), "");
+}
+
+TEST(FetchCycle, TickReturnsWhileTheBannerRequestHangs) {
+  Rig rig;
+  rig.server.route("/banner.gif", never());
+  Fetcher fetcher = rig.fetcher();
+  fetcher.on_tick();
+  fetcher.on_tick();
+  // Both ticks have returned and both requests are still out.
+  ASSERT_TRUE(rig.server.wait_for_requests(2, 5s));
+  EXPECT_EQ(fetcher.workers_running(), 2u);
+  EXPECT_TRUE(rig.shown().empty());
+  ASSERT_TRUE(settle(fetcher));
+}
+
+TEST(FetchCycle, AThreadThatCannotStartIsIgnored) {
+  Rig rig;
+  FetcherConfig config;
+  config.banner_address = rig.server.url("/banner.gif");
+  config.notice_address = rig.server.url("/notice.html");
+  config.start_thread = [](std::function<void()>) {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  };
+  Fetcher fetcher(config, [&](std::string bytes) { rig.show(std::move(bytes)); });
+  EXPECT_NO_THROW(fetcher.on_tick());
+  EXPECT_EQ(fetcher.workers_running(), 0u);
+  EXPECT_FALSE(rig.server.wait_for_requests(1, 200ms));
+  EXPECT_TRUE(rig.shown().empty());
+}
+
+// Each fault in turn, after a cycle that stored a good banner: what the
+// stored banner and the picture become, and that the notice still follows.
+struct FaultCase {
+  const char* rule;
+  Answer banner;
+  std::string expected;
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.rule; }
+
+class FetchFaultTest : public testing::TestWithParam<FaultCase> {};
+
+TEST_P(FetchFaultTest, StoredBannerAndPictureFollowTheAnswer) {
+  const FaultCase& c = GetParam();
+  Rig rig;
+  rig.server.route("/banner.gif", [&](int n) { return n == 0 ? ok(kGif) : c.banner; });
+  rig.server.route("/moved.gif", ok("moved banner"));
+  rig.server.route("/notice.html", ok("<p>notice</p>"));
+  Fetcher fetcher = rig.fetcher();
+  fetcher.run_cycle();
+  ASSERT_EQ(fetcher.stored_banner(), kGif);
+
+  fetcher.on_tick();
+  ASSERT_TRUE(settle(fetcher));
+  EXPECT_TRUE(same_bytes(fetcher.stored_banner(), c.expected));
+  const auto shown = rig.shown();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_TRUE(same_bytes(shown[1], c.expected));
+  const auto events = rig.log.events();
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(), "request /notice.html") << "the notice follows every picture";
+  EXPECT_EQ(std::count(events.begin(), events.end(), "request /notice.html"), 2);
+}
+
+const std::string kLarge = patterned(200'000);
+
+const FaultCase kFaultCases[] = {
+    {"good_gif_replaces", ok(kGif), kGif},
+    {"hang_up_without_answer_stores_and_shows_empty", hang_up(), ""},
+    {"not_found_html_is_stored_and_shown", not_found_html(kNotFoundHtml), kNotFoundHtml},
+    {"empty_200_wipes_the_stored_banner", ok(""), ""},
+    {"no_content_length_is_read_whole", ok(kLarge, false), kLarge},
+    {"body_over_102400_is_read_whole", ok(kLarge), kLarge},
+    {"drop_mid_body_stores_the_bytes_that_arrived", drop_mid_body(kLarge, 120'000),
+     kLarge.substr(0, 120'000)},
+    {"slow_answer_is_stored", slow(ok(kGif), 500ms), kGif},
+    {"redirect_stores_the_target_body", redirect("/moved.gif"), "moved banner"},
+    {"never_answering_wipes_the_stored_banner", never(), ""},
+    {"endless_body_stores_the_capped_prefix", endless(), std::string(1 << 20, 'x')},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faults, FetchFaultTest, testing::ValuesIn(kFaultCases),
+                         [](const auto& info) { return std::string(info.param.rule); });
+
+TEST(FetchCycle, FailedBannerIsStillFollowedByTheNotice) {
+  Rig rig;
+  rig.server.route("/notice.html", ok("<p>notice</p>"));
+  Fetcher fetcher = rig.fetcher(refused_url("/banner.gif"));
+  for (int i = 0; i < 3; ++i) fetcher.on_tick();
+  ASSERT_TRUE(settle(fetcher));
+  EXPECT_EQ(rig.server.request_count(), 3u);
+  for (const Request& r : rig.server.requests()) EXPECT_EQ(r.target, "/notice.html");
+  EXPECT_EQ(rig.shown(), (std::vector<std::string>{"", "", ""}));
+}
+
+TEST(FetchCycle, SlowNoticeDoesNotDelayThePicture) {
+  Rig rig;
+  rig.server.route("/banner.gif", ok(kGif));
+  rig.server.route("/notice.html", never());
+  Fetcher fetcher = rig.fetcher();
+  fetcher.on_tick();
+  ASSERT_TRUE(rig.server.wait_for_requests(2, 5s));
+  // The notice is still out; the picture is already there.
+  EXPECT_EQ(fetcher.workers_running(), 1u);
+  EXPECT_EQ(rig.shown(), (std::vector<std::string>{kGif}));
+  ASSERT_TRUE(settle(fetcher));
+}
+
+// Cycles that overlap: banner answers slower than the ticks, the first
+// request answered last. The stored banner and the picture end with the
+// body that completed last, not the one that started last.
+TEST(FetchOverlap, LastBannerToCompleteWins) {
+  Rig rig;
+  const std::chrono::milliseconds delays[] = {900ms, 500ms, 100ms};
+  const std::string bodies[] = {"first started, last done", "second", "third started, first done"};
+  rig.server.route("/banner.gif", [&](int n) { return slow(ok(bodies[n % 3]), delays[n % 3]); });
+  rig.server.route("/notice.html", ok("notice"));
+  Fetcher fetcher = rig.fetcher();
+  for (int i = 0; i < 3; ++i) {
+    fetcher.on_tick();
+    ASSERT_TRUE(rig.server.wait_for_requests(std::size_t(i) + 1, 5s));
+  }
+  EXPECT_EQ(fetcher.workers_running(), 3u);
+  ASSERT_TRUE(settle(fetcher));
+  EXPECT_EQ(rig.shown(), (std::vector<std::string>{bodies[2], bodies[1], bodies[0]}));
+  EXPECT_EQ(fetcher.stored_banner(), bodies[0]);
+}
+
+TEST(FetchOverlap, ManyWorkersAtOnceKeepOneWholeBanner) {
+  Rig rig;
+  const std::string a = patterned(50'000), b(30'000, 'b');
+  rig.server.route("/banner.gif", [&](int n) { return n % 2 ? ok(a) : ok(b, false); });
+  rig.server.route("/notice.html", ok("notice"));
+  Fetcher fetcher = rig.fetcher();
+  for (int i = 0; i < 24; ++i) fetcher.on_tick();
+  ASSERT_TRUE(settle(fetcher));
+  const auto shown = rig.shown();
+  ASSERT_EQ(shown.size(), 24u);
+  for (const std::string& picture : shown) EXPECT_TRUE(picture == a || picture == b);
+  EXPECT_EQ(fetcher.stored_banner(), shown.back());
+  EXPECT_EQ(rig.server.request_count(), 48u);
+}
+
+TEST(FetchEnd, WorkerAfterReleaseNeitherStoresNorShows) {
+  Rig rig;
+  rig.server.route("/banner.gif", slow(ok(kGif), 400ms));
+  rig.server.route("/notice.html", ok("notice"));
+  Fetcher fetcher = rig.fetcher();
+  fetcher.on_tick();
+  ASSERT_TRUE(rig.server.wait_for_requests(1, 5s));
+  fetcher.release();
+  ASSERT_TRUE(settle(fetcher));
+  EXPECT_EQ(fetcher.stored_banner(), "");
+  EXPECT_TRUE(rig.shown().empty());
+}
+
+TEST(FetchEnd, ReleaseEmptiesWhatWasStored) {
+  Rig rig;
+  rig.server.route("/banner.gif", ok(kGif));
+  Fetcher fetcher = rig.fetcher();
+  fetcher.run_cycle();
+  ASSERT_EQ(fetcher.stored_banner(), kGif);
+  fetcher.release();
+  EXPECT_EQ(fetcher.stored_banner(), "");
+  fetcher.run_cycle();
+  EXPECT_EQ(fetcher.stored_banner(), "");
+  EXPECT_EQ(rig.shown().size(), 1u);
+}
+
+// Release while workers are replacing at full speed: no worker shows a
+// picture once release() has returned.
+TEST(FetchEnd, ReleaseRacingWorkersShowsNothingAfterwards) {
+  Rig rig;
+  rig.server.route("/banner.gif", ok(kGif));
+  std::atomic<bool> released{false};
+  std::atomic<int> late{0};
+  FetcherConfig config;
+  config.banner_address = rig.server.url("/banner.gif");
+  config.http = quick();
+  Fetcher fetcher(config, [&](std::string) {
+    if (released) ++late;
+  });
+  for (int i = 0; i < 16; ++i) fetcher.on_tick();
+  std::this_thread::sleep_for(5ms);
+  fetcher.release();
+  released = true;
+  ASSERT_TRUE(settle(fetcher));
+  EXPECT_EQ(late.load(), 0);
+  EXPECT_EQ(fetcher.stored_banner(), "");
+}
+
+TEST(FetchEnd, WorkersOutliveTheFetcherObject) {
+  Rig rig;
+  rig.server.route("/banner.gif", slow(ok(kGif), 300ms));
+  std::atomic<int> shown{0};
+  {
+    FetcherConfig config;
+    config.banner_address = rig.server.url("/banner.gif");
+    config.http = quick();
+    Fetcher fetcher(config, [&](std::string) { ++shown; });
+    fetcher.on_tick();
+    ASSERT_TRUE(rig.server.wait_for_requests(1, 5s));
+  }
+  // The worker still finds its state after the object is gone.
+  for (int i = 0; i < 200 && shown == 0; ++i) std::this_thread::sleep_for(10ms);
+  EXPECT_EQ(shown.load(), 1);
+  std::this_thread::sleep_for(50ms);
+}
+
+}  // namespace
