@@ -1,0 +1,114 @@
+// The HTTP read against real servers in child processes: the demo content
+// server that `make run` starts, and an HTTPS server whose certificate the
+// test makes.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "child_process.h"
+#include "online/http_read.h"
+
+namespace {
+
+using namespace online_test;
+using namespace std::chrono_literals;
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+online::HttpOptions quick() {
+  online::HttpOptions options;
+  options.connect_timeout = 5s;
+  options.low_speed_time = 5s;
+  options.total_timeout = 20s;
+  return options;
+}
+
+class DemoServerTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(dir_.path().empty());
+    server_.emplace(std::vector<std::string>{"python3", XHY_DEMO_SERVER, "--port", "0", "--root",
+                                             XHY_DEMO_ROOT, "--port-file", dir_.file("port")});
+    ASSERT_TRUE(server_->started());
+    port_ = wait_for_file(dir_.file("port"), 10s);
+    ASSERT_FALSE(port_.empty()) << "the demo server did not start";
+  }
+  std::string url(const std::string& path) const { return "http://127.0.0.1:" + port_ + path; }
+
+  TempDir dir_;
+  std::optional<ChildProcess> server_;
+  std::string port_;
+};
+
+TEST_F(DemoServerTest, ServesTheFourDemoFiles) {
+  for (const char* name : {"banner.gif", "notice.html", "blog1.html", "blog2.html"}) {
+    const std::string expected = read_file(std::string(XHY_DEMO_ROOT) + "/" + name);
+    ASSERT_FALSE(expected.empty()) << name;
+    EXPECT_EQ(online::http_read(url(std::string("/") + name), quick()), expected) << name;
+  }
+  EXPECT_EQ(online::http_read(url("/banner.gif"), quick()).substr(0, 6), "GIF89a");
+}
+
+TEST_F(DemoServerTest, ServesNothingElse) {
+  for (const char* path : {"/", "/src/banner_1.svg", "/../demo_server.py", "/banner.gif/"}) {
+    const std::string body = online::http_read(url(path), quick());
+    EXPECT_NE(body.find("Not Found"), std::string::npos) << path;
+  }
+}
+
+TEST_F(DemoServerTest, EndsOnSigterm) {
+  server_->terminate();
+  const auto status = server_->wait_exit(5s);
+  ASSERT_TRUE(status.has_value()) << "still running 5 s after SIGTERM";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+}
+
+// An HTTPS server on 127.0.0.1 with a self-signed certificate for that
+// address, made by the test.
+class HttpsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_FALSE(dir_.path().empty());
+    const std::string make_cert =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1"
+        " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1"
+        " -keyout '" + dir_.file("key.pem") + "' -out '" + dir_.file("cert.pem") +
+        "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make_cert.c_str()), 0) << "openssl could not make a certificate";
+    server_.emplace(std::vector<std::string>{
+        "python3", XHY_TLS_SERVER, "--cert", dir_.file("cert.pem"), "--key", dir_.file("key.pem"),
+        "--port-file", dir_.file("port"), "--body", "tls banner", "--lifetime", "60"});
+    ASSERT_TRUE(server_->started());
+    port_ = wait_for_file(dir_.file("port"), 10s);
+    ASSERT_FALSE(port_.empty()) << "the TLS server did not start";
+  }
+
+  TempDir dir_;
+  std::optional<ChildProcess> server_;
+  std::string port_;
+};
+
+TEST_F(HttpsTest, TrustedCertificateIsRead) {
+  online::HttpOptions options = quick();
+  options.ca_file = dir_.file("cert.pem");
+  EXPECT_EQ(online::http_read("https://127.0.0.1:" + port_ + "/banner.gif", options), "tls banner");
+}
+
+TEST_F(HttpsTest, CertificateOutsideTheSystemStoreIsRefused) {
+  EXPECT_EQ(online::http_read("https://127.0.0.1:" + port_ + "/banner.gif", quick()), "");
+}
+
+TEST_F(HttpsTest, CertificateForAnotherNameIsRefused) {
+  online::HttpOptions options = quick();
+  options.ca_file = dir_.file("cert.pem");
+  // Same server, reached by a name the certificate does not carry.
+  EXPECT_EQ(online::http_read("https://localhost:" + port_ + "/banner.gif", options), "");
+}
+
+}  // namespace
