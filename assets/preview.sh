@@ -120,8 +120,10 @@ def mock(name):
         return (f'<rect x="{x + 0.5}" y="{y + 0.5}" width="{w - 1}" height="{h - 1}" fill="#efefef" stroke="#808080"/>'
                 f'<image href="logo.jpg" x="{x}" y="{y}" width="80" height="80"/>')
     if name == "透明标签31":
-        return (text(x + w / 2, y + 21, 21, "#0088ff", "关注！资金流入！", "AR PL UKai CN", anchor="middle")
-                + text(x + w / 2, y + 44, 21, "#0088ff", "请用衡仪测算！", "AR PL UKai CN", anchor="middle"))
+        # the longest hint, wrapped as the label wraps it: top-aligned, 23-pixel lines
+        lines = ["关注！资金流", "入！请用衡仪", "测算！"]
+        return "".join(text(x + w / 2, y + 18 + 23 * i, 21, "#0088ff", t, "AR PL UKai CN", anchor="middle")
+                       for i, t in enumerate(lines))
     if name in labels:
         body, colour, size, face, weight = labels[name]
         anchor, tx = ("middle", x + w / 2) if name == "透明标签32" else ("start", x)
