@@ -1,0 +1,107 @@
+// The window description: one record for the window and one per control, in
+// description order. The order decides stacking (earlier in front among
+// siblings) and, with the tab-order key, the focus order (equal keys: the
+// later control first). The window is built from it once, at start.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "window/runtime.h"
+
+namespace window {
+
+enum class Kind { kWindow, kEditBox, kPicBox, kButton, kTimer, kPageControl, kTransLabel, kSuperBtn };
+
+// The kind names as the description stores them: "window", "EditBox", ...
+std::string_view kind_name(Kind kind);
+
+// Record flags.
+inline constexpr std::uint32_t kVisible = 1, kDisabled = 2, kTabStop = 4;
+
+struct Rect {
+  std::int32_t left = 0, top = 0, width = 0, height = 0;
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// The program's handlers. The bindings of the description are the one place
+// that says which runs for which event.
+enum class Handler {
+  kNothing,             // the window's created event: no effect
+  kCalcSupportPressure, // read 生命线, 持股线; write the four level labels
+  kCalcFundFlow,        // read the five fund-flow boxes; write six captions and a colour
+  kStartFetchCycle,     // ExternalHandlers::start_fetch_cycle
+  kOpenFirstBlog,       // ExternalHandlers::open_first_blog
+  kOpenSecondBlog,      // ExternalHandlers::open_second_blog
+};
+
+struct Binding {
+  std::int32_t event = 0;  // 0 and up: the kind's own events; below 0: common events
+  Handler handler = Handler::kNothing;
+};
+
+// Kind-specific properties of the core kinds. Texts are GBK.
+struct EditBoxProps {
+  Font font;
+  std::uint32_t text_colour = 0;
+  std::uint32_t background = 0;
+};
+struct PicBoxProps {
+  std::string_view picture;  // embedded file name, empty for none
+  std::int32_t display_mode = 0;  // 0 natural size at top left, 1 stretch, 2 fit centred
+  std::uint32_t background = kSystemFace;
+  bool animate = true;
+};
+struct ButtonProps {
+  std::string_view picture;  // embedded file name of the face bitmap
+  std::string caption;
+  bool multi_line = true;
+  bool default_button = false;
+};
+struct TimerProps {
+  std::int32_t interval = 0;  // ms
+};
+// The extension kinds keep their settings as a stream (settings_stream.h).
+struct SettingsStream {
+  Bytes data;
+};
+using KindProps = std::variant<std::monostate, EditBoxProps, PicBoxProps, ButtonProps, TimerProps, SettingsStream>;
+
+struct ControlRecord {
+  std::string_view name;  // UTF-8; unique in the window
+  Kind kind = Kind::kPicBox;
+  std::string_view parent;  // empty: the window itself
+  Rect rect;
+  std::uint32_t flags = 0;
+  std::int32_t tab_key = 0;
+  // Controls lying in this one, in description order; in an advanced tab an
+  // empty entry ends one page and begins the next.
+  std::vector<std::string_view> children;
+  KindProps props;
+  std::vector<Binding> bindings;
+};
+
+struct WindowRecord {
+  std::string title;  // GBK
+  Rect outer;         // stored left and top (not used: the window is centred), outer size
+  Rect client;        // client area size (left, top 0)
+  std::string_view icon;  // embedded file name
+  std::uint32_t background = 0;
+  bool visible = true;
+  bool minimize_button = true, maximize_button = false, always_on_top = true;
+  bool enter_moves_focus = true, esc_closes = false;
+  std::vector<Binding> bindings;
+};
+
+struct WindowDescription {
+  WindowRecord window;
+  std::vector<ControlRecord> controls;  // description order
+};
+
+// The index of the record named `name`, or -1.
+int find_control(const WindowDescription& d, std::string_view name);
+
+}  // namespace window

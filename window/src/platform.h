@@ -1,0 +1,56 @@
+// The platform layer under the control kinds: fonts by substitution, colours,
+// and text drawing with the DrawText rules the labels rely on.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+
+#include "window/runtime.h"
+
+class QPainter;
+class QWidget;
+
+namespace window {
+
+inline constexpr int kEdgeHeight = 2;  // SM_CYEDGE
+
+// 0x00BBGGRR to a colour; kSystemFace is the palette's button colour now.
+QColor to_qcolor(std::uint32_t bgr);
+
+// The system's default GUI font: a 12 px Noto Sans CJK SC.
+QFont default_gui_font();
+
+// A stored font block to a font: the face through the substitution table,
+// height -N as a pixel size of N, the weight, italic, underline and strike-out
+// as stored. A block that is not 60 bytes gives the default GUI font.
+QFont make_font(const Font& block);
+
+// Text flags, as DrawText takes them.
+enum TextFlags : unsigned {
+  kDtLeft = 0x0,
+  kDtCenter = 0x1,
+  kDtRight = 0x2,
+  kDtVCenter = 0x4,
+  kDtBottom = 0x8,
+  kDtWordBreak = 0x10,
+  kDtSingleLine = 0x20,
+  kDtNoClip = 0x100,
+};
+
+// Lays out `text` in `rect` as DrawText does: DT_VCENTER and DT_BOTTOM act
+// only with DT_SINGLELINE; DT_WORDBREAK breaks at spaces and between CJK
+// characters (a word wider than the rectangle stays whole) and at line feeds;
+// lines are one font height apart, each aligned by itself.
+struct TextLine {
+  QString text;
+  QPoint baseline;
+};
+std::vector<TextLine> layout_text(const QFont& font, const QRect& rect, unsigned flags, const QString& text);
+
+void draw_text(QPainter& painter, const QFont& font, const QColor& colour, const QRect& rect, unsigned flags,
+               const QString& text);
+
+}  // namespace window
