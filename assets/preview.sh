@@ -13,7 +13,7 @@ mkdir -p "$out/preview"
 cp "$here"/*.png "$here"/*.jpg "$out/preview/"
 banner=$here/../tools/demo/banner.gif
 if [ -f "$banner" ]; then
-  convert "$banner[0]" -coalesce "$out/preview/banner.png"
+  convert "${banner}[0]" -coalesce "$out/preview/banner.png"
 fi
 python3 - "$out/preview" <<'PY'
 import os, sys
