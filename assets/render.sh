@@ -12,6 +12,11 @@ trap 'rm -rf "$tmp"' EXIT
 
 svg_to_png() { rsvg-convert --format=png -o "$2" "$1"; }
 
+# A missing face would be replaced silently and shift every caption.
+for face in "Noto Sans CJK SC" "Noto Serif CJK SC"; do
+  fc-list -q "$face" || { echo "render.sh: the font $face is not installed (fonts-noto-cjk)" >&2; exit 1; }
+done
+
 # Ancillary chunks (dates, gamma, text) are left out so a render is byte for
 # byte the same on every run.
 flat_png() {  # source.svg out.png : 8-bit RGB, no alpha
