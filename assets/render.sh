@@ -6,7 +6,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 src=$here/src
-demo=$here/../tools/demo
+demo=$(cd "$here/.." && pwd)/tools/demo
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
