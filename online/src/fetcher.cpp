@@ -1,5 +1,8 @@
 #include "online/fetcher.h"
 
+#include <malloc.h>
+
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -19,8 +22,23 @@ struct Fetcher::State {
   }
 };
 
+namespace {
+
+// Bodies of 128 KiB and more are mapped on their own and unmapped when
+// freed. glibc would otherwise raise that threshold after the first large
+// free and keep later bodies in the arena of each short-lived worker thread,
+// where the memory stays after the thread has gone; over days of
+// overlapping cycles that grows like a leak.
+void keep_large_bodies_mapped() {
+  static std::once_flag once;
+  std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 128 * 1024); });
+}
+
+}  // namespace
+
 Fetcher::Fetcher(FetcherConfig config, StoredBanner::Show show_picture)
     : state_(std::make_shared<State>()) {
+  keep_large_bodies_mapped();
   state_->config = std::move(config);
   state_->show_picture = std::move(show_picture);
 }
@@ -30,6 +48,9 @@ void Fetcher::on_tick() {
   state->workers.fetch_add(1);
   auto worker = [state] {
     state->cycle();
+    // The worker's arena keeps the free pages of its smaller pieces; give
+    // them back before the thread goes.
+    malloc_trim(0);
     state->workers.fetch_sub(1);
   };
   try {
