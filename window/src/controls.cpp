@@ -54,8 +54,9 @@ EditBox::EditBox(const EditBoxProps& props, QWidget* parent) : QLineEdit(parent)
 }
 
 int EditBox::min_line_height() const {
+  // The text extent of "吴" is one cell high: ascent plus descent.
   const QFontMetrics fm(font());
-  return std::max(fm.size(Qt::TextSingleLine, QStringLiteral("吴")).height(), fm.height()) + 2 * kEdgeHeight;
+  return fm.boundingRect(QStringLiteral("吴")).isEmpty() ? kEdgeHeight * 2 : fm.height() + 2 * kEdgeHeight;
 }
 
 void EditBox::paintEvent(QPaintEvent* e) {

@@ -1,0 +1,93 @@
+// Picture decoding: the bytes a picture box is given in, frames of 32-bit
+// pixels out, or no picture. Every byte is treated as hostile: a header can
+// promise anything, data can stop anywhere, and nothing here trusts either.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace decode {
+
+enum class Format { kNone, kJpeg, kBmp, kIcon, kCursor, kGif, kPcx, kPng };
+
+// The format told from the first bytes; fewer than 8 bytes give kNone.
+//   FF D8 ..                      -> kJpeg
+//   42 4D ("BM") ..               -> kBmp
+//   00 00 01 00, count > 0 ..     -> kIcon     (count: the little-endian word at offset 4)
+//   00 00 02 00, count > 0 ..     -> kCursor
+//   "GIF87a" or "GIF89a" ..       -> kGif
+//   0A, version <= 5, 01, 08 ..   -> kPcx      (8 bits per pixel)
+//   0A 03 01 01 ..                -> kPcx      (1 bit per pixel)
+//   89 50 4E 47 ..                -> kPng
+//   anything else                 -> kNone
+Format sniff_format(std::span<const std::uint8_t> bytes);
+
+struct Frame {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels{};  // row-major, top row first, 0xAARRGGBB non-premultiplied
+                                      // (same layout as QImage::Format_ARGB32)
+  int delay_ms = 0;                   // display time of the frame (0 for still pictures)
+};
+
+// has_alpha: some pixel of some frame has an alpha below 255. When it is false
+// every pixel is opaque and drawing may skip the blend.
+struct Picture {
+  std::vector<Frame> frames{};
+  bool has_alpha = false;
+};
+
+// The limits. A header can claim 65535 x 65535 pixels in a few bytes, so the
+// size is checked before anything is allocated, and a picture over any limit
+// is no picture (it is not cropped or scaled).
+//   one frame:    at most 8192 x 8192 = 67,108,864 pixels (256 MiB as 32-bit pixels);
+//                 8192 x 8192 itself decodes, so does any other shape of that many pixels
+//   either side:  at most 32767 pixels, so a row's bytes and any product of two
+//                 coordinates fit the drawing code's integers
+//   all frames:   at most 67,108,864 pixels together, the memory of one largest still
+//                 (about 700 frames of a 640 x 150 banner)
+//   frame count:  at most 1024
+// A JPEG may also have at most 256 scans (a normal progressive file has about 10;
+// thousands of tiny scans make decoding arbitrarily slow).
+inline constexpr std::int64_t kMaxFramePixels = std::int64_t{8192} * 8192;
+inline constexpr int kMaxSide = 32767;
+inline constexpr std::int64_t kMaxTotalPixels = kMaxFramePixels;
+inline constexpr int kMaxFrames = 1024;
+inline constexpr int kMaxJpegScans = 256;
+
+// Tighter limits for one call (tests and the fuzzer use them); a value above the
+// default counts as the default.
+struct Limits {
+  std::int64_t max_frame_pixels = kMaxFramePixels;
+  int max_side = kMaxSide;
+  std::int64_t max_total_pixels = kMaxTotalPixels;
+  int max_frames = kMaxFrames;
+};
+
+// Bytes in; std::nullopt for "no picture": empty, unknown format, a recognised
+// header whose data does not decode (truncated, corrupt), or over the limits.
+// Never throws, never reads outside `bytes`, safe to call from any thread.
+//
+// Per format:
+//   PNG   palette, grey of 1 to 16 bits, 16-bit channels (scaled to 8 bits with
+//         rounding), interlaced, tRNS and alpha channels; all become 0xAARRGGBB.
+//   JPEG  grey, YCbCr, RGB, CMYK and YCCK (Adobe files store CMYK inverted), baseline
+//         and progressive. The file must reach its end marker; data that libjpeg
+//         reports as corrupt or missing is no picture rather than a grey patch.
+//   GIF   every frame, composed on the logical screen with its disposal applied;
+//         a frame's delay is its centiseconds x 10, and, as browsers do, an animated
+//         frame of less than 20 ms is shown for 100 ms. The last image must be complete;
+//         only the closing trailer byte may be missing.
+//   BMP   1, 4, 8, 16, 24 and 32 bits, RLE4 and RLE8, bottom-up and top-down; the pixel
+//         data must be all there (RLE: up to its end-of-bitmap code).
+//   ICO, CUR  the best image: the most pixels, then the most bits per pixel, then the
+//         first; every image the directory lists must lie inside the bytes. PNG images
+//         inside an icon decode as PNG. Semi-transparent pixels of BMP-coded icons pass
+//         through Qt's premultiplied form and may differ by one in a colour channel.
+//   PCX   8 bits per pixel with the 256-colour palette at the end, 8 bits per pixel in
+//         3 planes (RGB), 1 bit per pixel (0 black, 1 white).
+std::optional<Picture> decode_picture(std::span<const std::uint8_t> bytes);
+std::optional<Picture> decode_picture(std::span<const std::uint8_t> bytes, const Limits& limits);
+
+}  // namespace decode

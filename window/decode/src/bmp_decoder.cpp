@@ -1,0 +1,86 @@
+// BMP through Qt's reader, after our own check of the header and of the
+// extent of the pixel data: Qt fills a short file's missing rows with
+// whatever memory held, and a truncated picture must be no picture.
+#include "qt_reader.h"
+
+namespace decode::detail {
+
+namespace {
+
+enum Compression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3 };
+
+// Walks the RLE codes from `at` and answers whether an end-of-bitmap code is
+// reached inside the bytes. Each code is two bytes: a run (count, value) or an
+// escape (0, 0 end of line | 0, 1 end of bitmap | 0, 2, dx, dy delta | 0, n
+// and n literal pixels padded to a 2-byte boundary).
+bool rle_complete(Bytes b, std::size_t at, bool four_bit) {
+  while (at + 2 <= b.size()) {
+    const std::uint8_t count = b[at], value = b[at + 1];
+    at += 2;
+    if (count != 0 || value == 0) continue;
+    if (value == 1) return true;
+    if (value == 2) {
+      at += 2;
+      continue;
+    }
+    std::size_t literal = four_bit ? (value + 1u) / 2 : value;
+    at += (literal + 1) & ~std::size_t{1};
+  }
+  return false;
+}
+
+}  // namespace
+
+std::optional<Picture> decode_bmp(Bytes b, const Limits& limits) {
+  if (b.size() < 26) return std::nullopt;
+  const std::uint32_t data_at = le32(b, 10);
+  const std::uint32_t header_size = le32(b, 14);
+  std::int64_t width = 0, height = 0;
+  std::uint32_t bits = 0, compression = kRgb;
+  if (header_size == 12) {  // the old core header: 16-bit sizes, always bottom-up
+    width = le16(b, 18);
+    height = le16(b, 20);
+    bits = le16(b, 24);
+  } else if (header_size >= 40 && header_size <= 124 && 14 + header_size <= b.size()) {
+    width = static_cast<std::int32_t>(le32(b, 18));
+    height = static_cast<std::int32_t>(le32(b, 22));
+    bits = le16(b, 28);
+    compression = le32(b, 30);
+  } else {
+    return std::nullopt;
+  }
+  const bool top_down = height < 0;
+  if (top_down) height = -height;
+  if (!frame_fits(limits, width, height)) return std::nullopt;
+  if (data_at < 14 + header_size || data_at >= b.size()) return std::nullopt;
+
+  switch (compression) {
+    case kRgb:
+    case kBitfields: {
+      if (compression == kRgb ? (bits != 1 && bits != 4 && bits != 8 && bits != 16 &&
+                                 bits != 24 && bits != 32)
+                              : (bits != 16 && bits != 32))
+        return std::nullopt;
+      const std::uint64_t row_bytes = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
+      if (row_bytes * static_cast<std::uint64_t>(height) > b.size() - data_at) return std::nullopt;
+      break;
+    }
+    case kRle8:
+    case kRle4:
+      // Run-length pictures are bottom-up only, one depth each.
+      if (top_down || bits != (compression == kRle8 ? 8u : 4u)) return std::nullopt;
+      if (!rle_complete(b, data_at, compression == kRle4)) return std::nullopt;
+      break;
+    default:
+      return std::nullopt;
+  }
+
+  QtReader qt(b, "bmp");
+  auto frame = to_frame(qt.reader().read(), static_cast<int>(width), static_cast<int>(height));
+  if (!frame) return std::nullopt;
+  Picture picture;
+  picture.frames.push_back(std::move(*frame));
+  return picture;
+}
+
+}  // namespace decode::detail

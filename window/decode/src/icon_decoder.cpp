@@ -1,0 +1,107 @@
+// ICO and CUR: our own reading of the directory (to check that every image
+// lies inside the bytes and to choose the best one), then the chosen image
+// through our PNG decoder or Qt's icon reader.
+#include <algorithm>
+#include <vector>
+
+#include "qt_reader.h"
+
+namespace decode::detail {
+
+namespace {
+
+struct Entry {
+  int index = 0;
+  std::int64_t width = 0, height = 0;
+  int bits = 0;
+  bool png = false;
+  Bytes data;
+};
+
+int png_channels(std::uint8_t color_type) {
+  switch (color_type) {
+    case 0: return 1;  // grey
+    case 2: return 3;  // RGB
+    case 3: return 1;  // palette
+    case 4: return 2;  // grey and alpha
+    case 6: return 4;  // RGBA
+    default: return 0;
+  }
+}
+
+// What one directory entry's data says about itself; nullopt if it is neither
+// a PNG nor a complete device-independent bitmap (header, palette, colour
+// rows, then the 1-bit mask rows; heights count both).
+std::optional<Entry> read_entry(Bytes data) {
+  Entry e;
+  e.data = data;
+  if (starts_with_png_signature(data)) {
+    if (data.size() < 33 || std::memcmp(data.data() + 12, "IHDR", 4) != 0) return std::nullopt;
+    e.png = true;
+    e.width = be32(data, 16);
+    e.height = be32(data, 20);
+    e.bits = data[24] * png_channels(data[25]);
+    return e.bits > 0 ? std::optional(e) : std::nullopt;
+  }
+  if (data.size() < 40) return std::nullopt;
+  const std::uint32_t header_size = le32(data, 0);
+  if (header_size < 40 || header_size > 124) return std::nullopt;
+  e.width = static_cast<std::int32_t>(le32(data, 4));
+  e.height = static_cast<std::int32_t>(le32(data, 8)) / 2;
+  e.bits = le16(data, 14);
+  const std::uint32_t compression = le32(data, 16);
+  const std::uint32_t colours_used = le32(data, 32);
+  if (e.width <= 0 || e.height <= 0 || compression != 0) return std::nullopt;
+  if (e.bits != 1 && e.bits != 4 && e.bits != 8 && e.bits != 16 && e.bits != 24 && e.bits != 32)
+    return std::nullopt;
+  std::uint64_t palette = 0;
+  if (e.bits <= 8) {
+    if (colours_used > (1u << e.bits)) return std::nullopt;
+    palette = std::uint64_t{colours_used ? colours_used : (1u << e.bits)} * 4;
+  }
+  const auto w = static_cast<std::uint64_t>(e.width), h = static_cast<std::uint64_t>(e.height);
+  const std::uint64_t colour_rows = (w * e.bits + 31) / 32 * 4 * h;
+  const std::uint64_t mask_rows = (w + 31) / 32 * 4 * h;
+  if (header_size + palette + colour_rows + mask_rows > data.size()) return std::nullopt;
+  return e;
+}
+
+}  // namespace
+
+std::optional<Picture> decode_icon(Bytes b, const Limits& limits) {
+  const bool cursor = le16(b, 2) == 2;
+  const std::size_t count = le16(b, 4);
+  if (b.size() < 6 + 16 * count) return std::nullopt;
+
+  std::optional<Entry> best;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t at = 6 + 16 * i;
+    const std::uint32_t size = le32(b, at + 8), offset = le32(b, at + 12);
+    if (offset > b.size() || size > b.size() - offset) return std::nullopt;
+    auto entry = read_entry(b.subspan(offset, size));
+    if (!entry || !frame_fits(limits, entry->width, entry->height)) return std::nullopt;
+    entry->index = static_cast<int>(i);
+    // The most pixels, then the most bits per pixel; the first wins a tie.
+    const auto rank = [](const Entry& e) { return std::pair(e.width * e.height, e.bits); };
+    if (!best || rank(*entry) > rank(*best)) best = entry;
+  }
+  if (!best) return std::nullopt;
+
+  if (best->png) {
+    auto picture = decode_png(best->data, limits);
+    if (picture && (picture->frames[0].width != best->width ||
+                    picture->frames[0].height != best->height))
+      return std::nullopt;
+    return picture;
+  }
+  QtReader qt(b, cursor ? "cur" : "ico");
+  if (!qt.reader().jumpToImage(best->index)) return std::nullopt;
+  auto frame = to_frame(qt.reader().read(), static_cast<int>(best->width),
+                        static_cast<int>(best->height));
+  if (!frame) return std::nullopt;
+  Picture picture;
+  picture.frames.push_back(std::move(*frame));
+  return picture;
+}
+
+}  // namespace decode::detail

@@ -1,0 +1,174 @@
+// JPEG through libjpeg. libjpeg reports errors by longjmp out of its error
+// handler, so every libjpeg call that can fail runs inside one of the two
+// guarded functions below; they hold only plain C data. The C++ objects (the
+// pixel buffer and the owner of the decompressor) live in the caller.
+#include <cstdio>  // jpeglib.h needs FILE
+#include <jerror.h>
+#include <jpeglib.h>
+
+#include <bit>
+#include <csetjmp>
+#include <memory>
+#include <vector>
+
+#include "decoders.h"
+
+namespace decode::detail {
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little,
+              "0xAARRGGBB pixels are written as the bytes B, G, R, A");
+
+// One block of plain C state; libjpeg's callbacks find it through client_data.
+struct Decoder {
+  jpeg_decompress_struct cinfo;
+  jpeg_error_mgr err;
+  jpeg_source_mgr src;
+  jpeg_progress_mgr progress;
+  std::jmp_buf jump;
+  bool created;
+};
+
+Decoder* decoder_of(j_common_ptr cinfo) { return static_cast<Decoder*>(cinfo->client_data); }
+
+[[noreturn]] void on_error(j_common_ptr cinfo) { std::longjmp(decoder_of(cinfo)->jump, 1); }
+
+// libjpeg carries on after most data errors and fills in grey; a picture with
+// a grey patch where data was missing is not the picture that was sent, so
+// those warnings end the decode too. The ones left are about markers around
+// the image, not the pixels.
+void on_message(j_common_ptr cinfo, int level) {
+  if (level >= 0) return;
+  switch (cinfo->err->msg_code) {
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_ADOBE_XFORM:
+    case JWRN_JFIF_MAJOR:
+    case JWRN_BOGUS_ICC:
+      return;
+    default:
+      on_error(cinfo);
+  }
+}
+
+void on_progress(j_common_ptr cinfo) {
+  auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+  if (d->input_scan_number > kMaxJpegScans) on_error(cinfo);
+}
+
+// The whole file is in the buffer from the start: asking for more means it ended early.
+void init_source(j_decompress_ptr) {}
+boolean fill_input_buffer(j_decompress_ptr cinfo) {
+  cinfo->err->msg_code = JERR_INPUT_EOF;
+  on_error(reinterpret_cast<j_common_ptr>(cinfo));
+}
+void skip_input_data(j_decompress_ptr cinfo, long count) {
+  if (count <= 0) return;
+  jpeg_source_mgr* src = cinfo->src;
+  if (static_cast<unsigned long>(count) > src->bytes_in_buffer)
+    fill_input_buffer(cinfo);
+  src->next_input_byte += count;
+  src->bytes_in_buffer -= static_cast<std::size_t>(count);
+}
+void term_source(j_decompress_ptr) {}
+
+struct DecoderDeleter {
+  void operator()(Decoder* d) const {
+    if (d->created) jpeg_destroy_decompress(&d->cinfo);
+    delete d;
+  }
+};
+
+// Reads the header, checks the size against the limits before libjpeg
+// allocates anything for the image, and starts decompression (which for a
+// progressive file reads every scan).
+bool start(Decoder* d, const Limits* limits, Bytes bytes) {
+  if (setjmp(d->jump)) return false;
+  jpeg_create_decompress(&d->cinfo);
+  d->created = true;
+  // A coefficient buffer for the largest allowed frame with four components,
+  // plus working memory; larger requests fail instead of being met.
+  d->cinfo.mem->max_memory_to_use = static_cast<long>(limits->max_frame_pixels * 8 + (32 << 20));
+  d->cinfo.progress = &d->progress;
+
+  d->src.init_source = init_source;
+  d->src.fill_input_buffer = fill_input_buffer;
+  d->src.skip_input_data = skip_input_data;
+  d->src.resync_to_restart = jpeg_resync_to_restart;
+  d->src.term_source = term_source;
+  d->src.next_input_byte = bytes.data();
+  d->src.bytes_in_buffer = bytes.size();
+  d->cinfo.src = &d->src;
+
+  jpeg_read_header(&d->cinfo, TRUE);
+  if (!frame_fits(*limits, d->cinfo.image_width, d->cinfo.image_height)) return false;
+  switch (d->cinfo.jpeg_color_space) {
+    case JCS_GRAYSCALE:
+    case JCS_YCbCr:
+    case JCS_RGB:
+      d->cinfo.out_color_space = JCS_EXT_BGRA;
+      break;
+    case JCS_CMYK:
+    case JCS_YCCK:
+      d->cinfo.out_color_space = JCS_CMYK;
+      break;
+    default:
+      return false;
+  }
+  jpeg_start_decompress(&d->cinfo);
+  return d->cinfo.output_components == 4;
+}
+
+bool read_rows(Decoder* d, std::uint32_t* pixels) {
+  if (setjmp(d->jump)) return false;
+  const JDIMENSION width = d->cinfo.output_width;
+  while (d->cinfo.output_scanline < d->cinfo.output_height) {
+    JSAMPROW row = reinterpret_cast<JSAMPROW>(pixels + std::size_t{d->cinfo.output_scanline} * width);
+    jpeg_read_scanlines(&d->cinfo, &row, 1);
+  }
+  jpeg_finish_decompress(&d->cinfo);
+  return true;
+}
+
+// CMYK bytes to 0xFFRRGGBB in place, each channel (1 - c)(1 - k) rounded.
+// Adobe's files (the Adobe marker) store the inks inverted, 255 meaning none.
+void cmyk_to_argb(std::vector<std::uint32_t>& pixels, bool inverted) {
+  for (std::uint32_t& pixel : pixels) {
+    std::uint32_t c = pixel & 0xFF, m = (pixel >> 8) & 0xFF, y = (pixel >> 16) & 0xFF,
+                  k = pixel >> 24;
+    if (!inverted) {
+      c = 255 - c;
+      m = 255 - m;
+      y = 255 - y;
+      k = 255 - k;
+    }
+    const std::uint32_t r = (c * k + 127) / 255, g = (m * k + 127) / 255, b = (y * k + 127) / 255;
+    pixel = 0xFF000000u | (r << 16) | (g << 8) | b;
+  }
+}
+
+}  // namespace
+
+std::optional<Picture> decode_jpeg(Bytes bytes, const Limits& limits) {
+  std::unique_ptr<Decoder, DecoderDeleter> d(new Decoder{});
+  d->cinfo.err = jpeg_std_error(&d->err);
+  d->err.error_exit = on_error;
+  d->err.emit_message = on_message;
+  d->progress.progress_monitor = on_progress;
+  d->cinfo.client_data = d.get();
+  if (!start(d.get(), &limits, bytes)) return std::nullopt;
+
+  Frame frame;
+  frame.width = static_cast<int>(d->cinfo.output_width);
+  frame.height = static_cast<int>(d->cinfo.output_height);
+  if (!frame_fits(limits, frame.width, frame.height)) return std::nullopt;
+  frame.pixels.resize(std::size_t{d->cinfo.output_width} * d->cinfo.output_height);
+  if (!read_rows(d.get(), frame.pixels.data())) return std::nullopt;
+  if (d->cinfo.out_color_space == JCS_CMYK) cmyk_to_argb(frame.pixels, d->cinfo.saw_Adobe_marker);
+
+  Picture picture;
+  picture.frames.push_back(std::move(frame));
+  return picture;
+}
+
+}  // namespace decode::detail

@@ -1,0 +1,35 @@
+// Qt's image readers over bytes in memory: one place that knows how to drive
+// QImageReader safely, shared by the BMP, icon and GIF decoders.
+#pragma once
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+
+#include "decoders.h"
+
+namespace decode::detail {
+
+// A reader of one format over `bytes` (which must outlive it): no file, no
+// guessing of the format from the content, and Qt's allocation limit raised
+// once to what the largest allowed frame needs (Qt's own default is 128 MiB,
+// less than an 8192 x 8192 frame).
+class QtReader {
+ public:
+  QtReader(Bytes bytes, const char* format);
+  QtReader(const QtReader&) = delete;
+  QtReader& operator=(const QtReader&) = delete;
+
+  QImageReader& reader() { return reader_; }
+
+ private:
+  QByteArray raw_;
+  QBuffer buffer_;
+  QImageReader reader_;
+};
+
+// `image` as one frame, if it is not null and has exactly width x height pixels.
+std::optional<Frame> to_frame(const QImage& image, int width, int height);
+
+}  // namespace decode::detail
