@@ -1,10 +1,38 @@
 // 星衡仪: start-up in its fixed order, then the message loop, then the
 // orderly end.
+#include <atomic>
 #include <cfenv>
+#include <cstdint>
+#include <string>
 
+#include "online/addresses.h"
+#include "online/fetcher.h"
+#include "online/link_opener.h"
 #include "window/runtime.h"
 
-// ONLINE: the online part's header(s) go here.
+namespace {
+
+// The window whose 图片框1 shows the banner; the tick handler names it.
+std::atomic<std::uint32_t> g_banner_window{0};
+
+// The fetcher holds the stored banner. Workers keep their own share of its
+// state, so they never outlive what they write to.
+online::Fetcher& banner_fetcher() {
+  static online::Fetcher fetcher(
+      online::FetcherConfig{std::string(online::kBannerAddress), std::string(online::kNoticeAddress),
+                            online::HttpOptions{}, {}},
+      // From a worker: set_property copies the bytes and hands them to the
+      // UI thread without waiting for it.
+      [](std::string bytes) {
+        window::set_property(window::WindowHandle{g_banner_window.load()}, "图片框1", 10,
+                             window::Bytes(bytes.begin(), bytes.end()));
+      });
+  return fetcher;
+}
+
+void release_stored_banner() { banner_fetcher().release(); }
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // The calculators' arithmetic model: round to nearest, every exception
@@ -15,15 +43,18 @@ int main(int argc, char** argv) {
   window::init_services(argc, argv);
 
   // 2. The one exit routine: it releases the stored banner.
-  // ONLINE: window::register_exit_routine(<release the stored banner>);
+  window::register_exit_routine(release_stored_banner);
 
   // 3. The start-up routine does nothing.
 
   // 4. The start window, with the handlers that the online part provides.
   window::ExternalHandlers handlers;
-  // ONLINE: handlers.start_fetch_cycle = ...;  (tick of 时钟2)
-  // ONLINE: handlers.open_first_blog = ...;    (left press on 透明标签29)
-  // ONLINE: handlers.open_second_blog = ...;   (left press on 透明标签30)
+  handlers.start_fetch_cycle = [](window::WindowHandle w) {
+    g_banner_window = w.id;
+    banner_fetcher().on_tick();
+  };
+  handlers.open_first_blog = [](window::WindowHandle) { online::open_address(online::kBlog1Address); };
+  handlers.open_second_blog = [](window::WindowHandle) { online::open_address(online::kBlog2Address); };
   const window::WindowHandle main_window = window::load_window(window::main_window_description(), handlers);
 
   // 5. The message loop, while the window exists.
