@@ -1,5 +1,5 @@
-// GIF: our own walk over the block structure first (complete blocks, frame
-// count, each frame's delay, the canvas size), then Qt's reader for the
+// GIF: our own walk over the block structure first (complete blocks up to the
+// trailer, frame count, each frame's delay, the canvas size), then Qt's reader for the
 // pixels, which composes each frame on the logical screen with the previous
 // frame's disposal applied.
 #include <vector>
@@ -55,8 +55,9 @@ std::optional<Layout> scan(Bytes b, int max_frames) {
       return std::nullopt;
     }
   }
-  // The data ended after a complete block: only the trailer is missing.
-  return layout;
+  // No trailer: the data may have been cut at a block boundary, which is
+  // truncation like any other.
+  return std::nullopt;
 }
 
 // Browsers show a frame of 0 or 1 centiseconds for 100 ms, and animations are

@@ -16,6 +16,7 @@ struct Entry {
   int bits = 0;
   bool png = false;
   Bytes data;
+  std::size_t mask_at = 0, mask_stride = 0;  // the AND mask rows, bottom-up, in data
 };
 
 int png_channels(std::uint8_t color_type) {
@@ -63,7 +64,20 @@ std::optional<Entry> read_entry(Bytes data) {
   const std::uint64_t colour_rows = (w * e.bits + 31) / 32 * 4 * h;
   const std::uint64_t mask_rows = (w + 31) / 32 * 4 * h;
   if (header_size + palette + colour_rows + mask_rows > data.size()) return std::nullopt;
+  e.mask_at = header_size + palette + colour_rows;
+  e.mask_stride = (w + 31) / 32 * 4;
   return e;
+}
+
+// A set bit in the AND mask makes the pixel transparent. Qt's reader applies
+// the mask to palette images but not to 16- and 24-bit ones; doing it here for
+// every depth below 32 gives all of them the same, Windows-like result.
+void apply_mask(const Entry& e, Frame& frame) {
+  for (int y = 0; y < frame.height; ++y) {
+    const std::uint8_t* mask = e.data.data() + e.mask_at + (frame.height - 1 - y) * e.mask_stride;
+    for (int x = 0; x < frame.width; ++x)
+      if (mask[x / 8] & (0x80 >> (x % 8))) frame.pixels[std::size_t(y) * frame.width + x] = 0;
+  }
 }
 
 }  // namespace
@@ -99,6 +113,7 @@ std::optional<Picture> decode_icon(Bytes b, const Limits& limits) {
   auto frame = to_frame(qt.reader().read(), static_cast<int>(best->width),
                         static_cast<int>(best->height));
   if (!frame) return std::nullopt;
+  if (best->bits < 32) apply_mask(*best, *frame);
   Picture picture;
   picture.frames.push_back(std::move(*frame));
   return picture;

@@ -27,7 +27,8 @@ Format sniff_format(std::span<const std::uint8_t> bytes);
 struct Frame {
   int width = 0, height = 0;
   std::vector<std::uint32_t> pixels{};  // row-major, top row first, 0xAARRGGBB non-premultiplied
-                                      // (same layout as QImage::Format_ARGB32)
+                                      // (same layout as QImage::Format_ARGB32); a pixel
+                                      // of alpha 0 may carry any colour
   int delay_ms = 0;                   // display time of the frame (0 for still pictures)
 };
 
@@ -77,13 +78,15 @@ struct Limits {
 //         reports as corrupt or missing is no picture rather than a grey patch.
 //   GIF   every frame, composed on the logical screen with its disposal applied;
 //         a frame's delay is its centiseconds x 10, and, as browsers do, an animated
-//         frame of less than 20 ms is shown for 100 ms. The last image must be complete;
-//         only the closing trailer byte may be missing.
+//         frame of less than 20 ms is shown for 100 ms. Disposal 2 restores the background
+//         colour, or transparency when the frame has a transparent index. Every block must
+//         be complete up to the trailer byte: a GIF cut between two frames is truncated too.
 //   BMP   1, 4, 8, 16, 24 and 32 bits, RLE4 and RLE8, bottom-up and top-down; the pixel
-//         data must be all there (RLE: up to its end-of-bitmap code).
+//         data must be all there (RLE: up to its end-of-bitmap code). 5-bit channels widen
+//         by a shift (31 -> 0xF8). 32 bits keep alpha only with an alpha mask (bit fields).
 //   ICO, CUR  the best image: the most pixels, then the most bits per pixel, then the
 //         first; every image the directory lists must lie inside the bytes. PNG images
-//         inside an icon decode as PNG. Semi-transparent pixels of BMP-coded icons pass
+//         inside an icon decode as PNG. Below 32 bits the AND mask makes pixels transparent. Semi-transparent pixels of BMP-coded icons pass
 //         through Qt's premultiplied form and may differ by one in a colour channel.
 //   PCX   8 bits per pixel with the 256-colour palette at the end, 8 bits per pixel in
 //         3 planes (RGB), 1 bit per pixel (0 black, 1 white).

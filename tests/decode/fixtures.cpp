@@ -1,0 +1,441 @@
+#include "fixtures.h"
+
+#include <png.h>
+
+namespace decode::testing {
+
+namespace {
+
+using Pixels = std::vector<std::uint32_t>;
+
+std::uint8_t r_of(std::uint32_t p) { return static_cast<std::uint8_t>(p >> 16); }
+std::uint8_t g_of(std::uint32_t p) { return static_cast<std::uint8_t>(p >> 8); }
+std::uint8_t b_of(std::uint32_t p) { return static_cast<std::uint8_t>(p); }
+std::uint8_t a_of(std::uint32_t p) { return static_cast<std::uint8_t>(p >> 24); }
+
+Fixture still(std::string name, Bytes bytes, int w, int h, Pixels pixels, bool alpha) {
+  return {std::move(name), std::move(bytes), {{w, h, std::move(pixels), {}, 0}}, alpha, 0};
+}
+
+// ---- PNG ----
+
+Fixture png_rgb8() {
+  const Pixels px = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF123456, 0xFFFFFFFF, 0xFF000000};
+  PngSpec s{.width = 3, .height = 2, .color_type = PNG_COLOR_TYPE_RGB};
+  for (int y = 0; y < 2; ++y) {
+    Bytes row;
+    for (int x = 0; x < 3; ++x) row.insert(row.end(), {r_of(px[y * 3 + x]), g_of(px[y * 3 + x]), b_of(px[y * 3 + x])});
+    s.rows.push_back(row);
+  }
+  return still("png_rgb8", png_encode(s), 3, 2, px, false);
+}
+
+// Non-premultiplied: a decoder that premultiplies loses 0x80123456.
+Fixture png_rgba8() {
+  const Pixels px = {0x00000000, 0x80123456, 0xFFABCDEF, 0x01FFFFFF};
+  return still("png_rgba8_alpha", png_rgba(2, 2, px), 2, 2, px, true);
+}
+
+Fixture png_palette_trns() {
+  PngSpec s{.width = 4, .height = 1, .color_type = PNG_COLOR_TYPE_PALETTE, .bit_depth = 2};
+  s.palette = {{0x10, 0x20, 0x30}, {0x40, 0x50, 0x60}, {0x70, 0x80, 0x90}, {0xA0, 0xB0, 0xC0}};
+  s.trns = {0x00, 0x80};  // entries 2 and 3 stay opaque
+  s.rows = {{0b00011011}};
+  return still("png_palette_2bit_trns", png_encode(s), 4, 1,
+               {0x00102030, 0x80405060, 0xFF708090, 0xFFA0B0C0}, true);
+}
+
+Fixture png_grey(int bits, Bytes row, int width, Pixels px) {
+  PngSpec s{.width = width, .height = 1, .color_type = PNG_COLOR_TYPE_GRAY, .bit_depth = bits};
+  s.rows = {std::move(row)};
+  return still("png_grey_" + std::to_string(bits) + "bit", png_encode(s), width, 1, px, false);
+}
+
+Fixture png_grey_alpha() {
+  PngSpec s{.width = 2, .height = 1, .color_type = PNG_COLOR_TYPE_GRAY_ALPHA};
+  s.rows = {{0x40, 0x80, 0xC0, 0xFF}};
+  return still("png_grey_alpha", png_encode(s), 2, 1, {0x80404040, 0xFFC0C0C0}, true);
+}
+
+Fixture png_grey_trns() {
+  PngSpec s{.width = 2, .height = 1, .color_type = PNG_COLOR_TYPE_GRAY};
+  s.rows = {{0x10, 0x11}};
+  s.trns = {0x10};
+  return still("png_grey_trns", png_encode(s), 2, 1, {0x00101010, 0xFF111111}, true);
+}
+
+// 16-bit samples scale to 8 bits with rounding: 0x12FF -> 0x13 (cutting would give 0x12).
+Fixture png_rgba16() {
+  PngSpec s{.width = 1, .height = 1, .color_type = PNG_COLOR_TYPE_RGBA, .bit_depth = 16};
+  s.rows = {{0x12, 0xFF, 0x80, 0x00, 0x00, 0xFF, 0x7F, 0xFF}};
+  return still("png_rgba16", png_encode(s), 1, 1, {0x7F138001}, true);
+}
+
+// Every pixel differs, so a pass of Adam7 put in the wrong place shows.
+Fixture png_interlaced() {
+  PngSpec s{.width = 9, .height = 9, .color_type = PNG_COLOR_TYPE_RGB, .interlaced = true};
+  Pixels px;
+  for (int y = 0; y < 9; ++y) {
+    Bytes row;
+    for (int x = 0; x < 9; ++x) {
+      const std::uint8_t r = static_cast<std::uint8_t>(x * 28), g = static_cast<std::uint8_t>(y * 28),
+                         b = static_cast<std::uint8_t>(x * 9 + y);
+      row.insert(row.end(), {r, g, b});
+      px.push_back(0xFF000000u | (r << 16) | (g << 8) | b);
+    }
+    s.rows.push_back(row);
+  }
+  return still("png_interlaced", png_encode(s), 9, 9, px, false);
+}
+
+// ---- JPEG: 32 x 32 in four flat 16 x 16 quadrants. Probes sit inside each
+// quadrant: chroma subsampling blurs the seams, which is libjpeg's business.
+
+Fixture jpeg_quadrants(std::string name, JpegSpec spec, const std::uint8_t (&stored)[4][4],
+                       const Pixels& colours) {
+  spec.width = spec.height = 32;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      const int q = (y / 16) * 2 + x / 16;
+      spec.samples.insert(spec.samples.end(), stored[q], stored[q] + spec.components);
+    }
+  ExpectedFrame frame{.width = 32, .height = 32};
+  for (int q = 0; q < 4; ++q)
+    for (int at : {3, 8, 12})
+      frame.probes.push_back({(q % 2) * 16 + at, (q / 2) * 16 + at, colours[q]});
+  return {std::move(name), jpeg_encode(spec), {frame}, false, 6};
+}
+
+constexpr std::uint8_t kRgbQuadrants[4][4] = {
+    {255, 0, 0, 0}, {0, 255, 0, 0}, {0, 0, 255, 0}, {128, 128, 128, 0}};
+const Pixels kRgbColours = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF808080};
+
+constexpr std::uint8_t kGreyQuadrants[4][4] = {{0x20}, {0x60}, {0xA0}, {0xE0}};
+const Pixels kGreyColours = {0xFF202020, 0xFF606060, 0xFFA0A0A0, 0xFFE0E0E0};
+
+// Adobe CMYK stores the inks inverted (255 = no ink): red is C=0 M=Y=full K=0.
+constexpr std::uint8_t kAdobeCmykQuadrants[4][4] = {
+    {255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 128}};
+constexpr std::uint8_t kPlainCmykQuadrants[4][4] = {
+    {0, 255, 255, 0}, {255, 0, 255, 0}, {255, 255, 0, 0}, {0, 0, 0, 127}};
+// Ink of cyan, magenta, yellow, and K alone: red, green, blue and mid grey.
+const Pixels kCmykColours = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF808080};
+
+std::vector<Fixture> jpeg_fixtures() {
+  std::vector<Fixture> all;
+  all.push_back(jpeg_quadrants("jpeg_ycbcr", {.components = 3}, kRgbQuadrants, kRgbColours));
+  all.push_back(jpeg_quadrants("jpeg_rgb_stored", {.components = 3, .keep_rgb = true},
+                               kRgbQuadrants, kRgbColours));
+  all.push_back(jpeg_quadrants("jpeg_grey", {.components = 1}, kGreyQuadrants, kGreyColours));
+  all.push_back(jpeg_quadrants("jpeg_cmyk_adobe", {.components = 4, .cmyk = true},
+                               kAdobeCmykQuadrants, kCmykColours));
+  all.push_back(jpeg_quadrants("jpeg_cmyk_plain",
+                               {.components = 4, .cmyk = true, .adobe_marker = false},
+                               kPlainCmykQuadrants, kCmykColours));
+  all.push_back(jpeg_quadrants("jpeg_progressive", {.components = 3, .progressive = true},
+                               kRgbQuadrants, kRgbColours));
+  all.push_back(jpeg_quadrants("jpeg_grey_progressive", {.components = 1, .progressive = true},
+                               kGreyQuadrants, kGreyColours));
+  return all;
+}
+
+// ---- GIF ----
+
+const std::vector<Rgb> kGifPalette = {{0, 0, 0}, {255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+constexpr std::uint32_t kBlack = 0xFF000000, kRed = 0xFFFF0000, kGreen = 0xFF00FF00,
+                        kBlue = 0xFF0000FF, kClear = 0x00000000;
+
+// A still picture has no display time, whatever its control extension says.
+Fixture gif_still() {
+  GifSpec s{.width = 3, .height = 2, .palette = kGifPalette};
+  s.frames = {{.width = 3, .height = 2, .indices = {0, 1, 2, 3, 2, 1}, .delay_cs = 50}};
+  return still("gif_still", gif_encode(s), 3, 2, {kBlack, kRed, kGreen, kBlue, kGreen, kRed},
+               false);
+}
+
+// Frames transparent where the previous frame must show through, and a
+// transparent index, so disposal 2 clears to transparent.
+Fixture gif_transparent_animation() {
+  GifSpec s{.width = 2, .height = 1, .palette = kGifPalette};
+  s.frames = {
+      {.width = 2, .height = 1, .indices = {1, 2}, .delay_cs = 10, .disposal = 2,
+       .transparent = 0},
+      {.width = 2, .height = 1, .indices = {0, 3}, .delay_cs = 10, .disposal = 1,
+       .transparent = 0},
+      {.width = 2, .height = 1, .indices = {1, 0}, .delay_cs = 10, .transparent = 0},
+  };
+  Fixture f{"gif_transparent_animation", gif_encode(s), {}, true, 0};
+  f.frames = {{2, 1, {kRed, kGreen}, {}, 100},
+              {2, 1, {kClear, kBlue}, {}, 100},
+              {2, 1, {kRed, kBlue}, {}, 100}};
+  return f;
+}
+
+Fixture gif_transparent() {
+  GifSpec s{.width = 2, .height = 2, .palette = kGifPalette};
+  s.frames = {{.width = 2, .height = 2, .indices = {0, 1, 2, 0}, .transparent = 0}};
+  return still("gif_transparent", gif_encode(s), 2, 2, {kClear, kRed, kGreen, kClear}, true);
+}
+
+// Four frames on a 4 x 4 screen, one for each disposal:
+//   1 red everywhere, kept (disposal 1)
+//   2 green 2 x 2 at (1, 1), then restored to the background colour, palette
+//     entry 0 (disposal 2; there is no transparent index to clear to)
+//   3 blue 1 x 1 at (0, 0), then restored to what was before it (disposal 3)
+//   4 green 1 x 1 at (3, 3) (disposal 0)
+// Delays 10, 25, 0 and 2 centiseconds: 100, 250, 100 (the browsers' minimum) and 20 ms.
+Fixture gif_animated() {
+  GifSpec s{.width = 4, .height = 4, .palette = kGifPalette};
+  s.frames = {
+      {.width = 4, .height = 4, .indices = Bytes(16, 1), .delay_cs = 10, .disposal = 1},
+      {.x = 1, .y = 1, .width = 2, .height = 2, .indices = Bytes(4, 2), .delay_cs = 25,
+       .disposal = 2},
+      {.x = 0, .y = 0, .width = 1, .height = 1, .indices = {3}, .delay_cs = 0, .disposal = 3},
+      {.x = 3, .y = 3, .width = 1, .height = 1, .indices = {2}, .delay_cs = 2, .disposal = 0},
+  };
+  const auto R = kRed, G = kGreen, B = kBlue, C = kBlack;
+  Fixture f{"gif_animated_disposal", gif_encode(s), {}, false, 0};
+  f.frames = {
+      {4, 4, {R, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R}, {}, 100},
+      {4, 4, {R, R, R, R, R, G, G, R, R, G, G, R, R, R, R, R}, {}, 250},
+      {4, 4, {B, R, R, R, R, C, C, R, R, C, C, R, R, R, R, R}, {}, 100},
+      {4, 4, {R, R, R, R, R, C, C, R, R, C, C, R, R, R, R, G}, {}, 20},
+  };
+  return f;
+}
+
+// ---- BMP: rows bottom-up unless the height is negative, each padded to 4 bytes ----
+
+ByteWriter bmp_headers(int width, int height, int bits, std::uint32_t compression,
+                       std::uint32_t palette_entries, std::uint32_t data_size,
+                       std::uint32_t info_size = 40) {
+  const std::uint32_t data_at = 14 + info_size + palette_entries * 4;
+  ByteWriter w;
+  w.text("BM").le32(data_at + data_size).le32(0).le32(data_at);
+  w.le32(info_size).le32(static_cast<std::uint32_t>(width)).le32(static_cast<std::uint32_t>(height));
+  w.le16(1).le16(bits).le32(compression).le32(data_size).le32(2835).le32(2835);
+  w.le32(palette_entries).le32(0);
+  return w;
+}
+
+Fixture bmp24(bool top_down) {
+  const Pixels px = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF112233, 0xFF445566, 0xFF778899};
+  ByteWriter w = bmp_headers(3, top_down ? -2 : 2, 24, 0, 0, 24);
+  for (int i = 0; i < 2; ++i) {
+    const int y = top_down ? i : 1 - i;
+    for (int x = 0; x < 3; ++x) {
+      const std::uint32_t p = px[y * 3 + x];
+      w.u8(b_of(p)).u8(g_of(p)).u8(r_of(p));
+    }
+    w.fill(3, 0);  // 9 bytes padded to 12
+  }
+  return still(top_down ? "bmp24_top_down" : "bmp24_bottom_up", w.bytes, 3, 2, px, false);
+}
+
+ByteWriter& bmp_palette(ByteWriter& w, const std::vector<Rgb>& colours) {
+  for (const Rgb& c : colours) w.u8(c.b).u8(c.g).u8(c.r).u8(0);
+  return w;
+}
+
+Fixture bmp8() {
+  ByteWriter w = bmp_headers(3, 2, 8, 0, 4, 8);
+  bmp_palette(w, {{0x10, 0x20, 0x30}, {0x40, 0x50, 0x60}, {0x70, 0x80, 0x90}, {0xA0, 0xB0, 0xC0}});
+  w.u8(3).u8(2).u8(1).u8(0);  // bottom row
+  w.u8(0).u8(1).u8(2).u8(0);  // top row
+  return still("bmp8_palette", w.bytes, 3, 2,
+               {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0, 0xFF708090, 0xFF405060}, false);
+}
+
+Fixture bmp1() {
+  ByteWriter w = bmp_headers(9, 2, 1, 0, 2, 8);
+  bmp_palette(w, {{0xFF, 0, 0}, {0, 0, 0xFF}});
+  w.u8(0b00000000).u8(0b10000000).u8(0).u8(0);  // bottom row: only the 9th pixel set
+  w.u8(0b10101010).u8(0b00000000).u8(0).u8(0);  // top row
+  const auto R = 0xFFFF0000u, B = 0xFF0000FFu;
+  return still("bmp1_mono", w.bytes, 9, 2,
+               {B, R, B, R, B, R, B, R, R, R, R, R, R, R, R, R, R, B}, false);
+}
+
+// RLE8: a run, a literal, end of line; then a run, end of bitmap.
+Fixture bmp_rle8() {
+  const Bytes data = {2, 1, 0, 3, 2, 3, 1, 0, 0, 0, 5, 0, 0, 1};
+  ByteWriter w = bmp_headers(5, 2, 8, 1, 4, static_cast<std::uint32_t>(data.size()));
+  bmp_palette(w, {{0, 0, 0}, {0xFF, 0, 0}, {0, 0xFF, 0}, {0, 0, 0xFF}});
+  w.append(data);
+  const auto K = 0xFF000000u, R = 0xFFFF0000u, G = 0xFF00FF00u, B = 0xFF0000FFu;
+  return still("bmp_rle8", w.bytes, 5, 2, {K, K, K, K, K, R, R, G, B, R}, false);
+}
+
+// 32 bits with an alpha mask (a version 4 header): alpha is kept, not premultiplied.
+Fixture bmp32_alpha() {
+  const Pixels px = {0xFFFF0000, 0x80FF8000, 0x00000000, 0x4000FF00};
+  ByteWriter w = bmp_headers(2, -2, 32, 3, 0, 16, 108);
+  w.le32(0x00FF0000).le32(0x0000FF00).le32(0x000000FF).le32(0xFF000000);
+  w.le32(0x73524742);  // 'sRGB'
+  w.fill(108 - 60, 0);
+  for (std::uint32_t p : px) w.le32(p);
+  return still("bmp32_alpha_bitfields", w.bytes, 2, 2, px, true);
+}
+
+// 5-bit channels widen by a shift, as the window system draws them: 31 -> 0xF8.
+Fixture bmp16() {
+  ByteWriter w = bmp_headers(3, 1, 16, 0, 0, 8);
+  w.le16(0x7C00).le16(0x03E0).le16(0x001F).le16(0);  // X1R5G5B5, row padded to 8
+  return still("bmp16_555", w.bytes, 3, 1, {0xFFF80000, 0xFF00F800, 0xFF0000F8}, false);
+}
+
+// ---- ICO and CUR ----
+
+struct IconImage {
+  int width, height, bits;
+  Bytes data;  // a DIB (header, colour rows bottom-up, mask rows) or a PNG
+};
+
+// A DIB for an icon: 24 or 32 bits, rows bottom-up, then the AND mask (1 = transparent).
+IconImage icon_dib(int width, int height, int bits, const Pixels& px, const std::vector<int>& masked) {
+  ByteWriter w;
+  w.le32(40).le32(width).le32(height * 2).le16(1).le16(bits).le32(0).le32(0).le32(0).le32(0);
+  w.le32(0).le32(0);
+  const int row_bytes = (width * bits + 31) / 32 * 4;
+  for (int y = height - 1; y >= 0; --y) {
+    const std::size_t start = w.bytes.size();
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t p = px[y * width + x];
+      w.u8(b_of(p)).u8(g_of(p)).u8(r_of(p));
+      if (bits == 32) w.u8(a_of(p));
+    }
+    w.fill(start + row_bytes - w.bytes.size(), 0);
+  }
+  const int mask_bytes = (width + 31) / 32 * 4;
+  for (int y = height - 1; y >= 0; --y) {
+    Bytes row(mask_bytes, 0);
+    for (int i : masked)
+      if (i / width == y) row[(i % width) / 8] |= 0x80 >> (i % width % 8);
+    w.append(row);
+  }
+  return {width, height, bits, w.bytes};
+}
+
+Bytes icon_file(int type, const std::vector<IconImage>& images) {
+  ByteWriter w;
+  w.le16(0).le16(type).le16(static_cast<unsigned>(images.size()));
+  std::uint32_t at = 6 + 16 * static_cast<std::uint32_t>(images.size());
+  for (const IconImage& im : images) {
+    w.u8(im.width & 0xFF).u8(im.height & 0xFF).u8(0).u8(0);
+    if (type == 2) w.le16(1).le16(1);  // the cursor's hot spot
+    else w.le16(1).le16(im.bits);
+    w.le32(static_cast<std::uint32_t>(im.data.size())).le32(at);
+    at += static_cast<std::uint32_t>(im.data.size());
+  }
+  for (const IconImage& im : images) w.append(im.data);
+  return w.bytes;
+}
+
+// The best image is the largest, and of those the deepest: the 2 x 2 32-bit one.
+Fixture ico_best() {
+  const IconImage small = icon_dib(1, 1, 32, {0xFF00FF00}, {});
+  const IconImage shallow = icon_dib(2, 2, 24, {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000}, {});
+  const Pixels px = {0xFF0000FF, 0x80FF0000, 0x00000000, 0xFFFFFFFF};
+  const IconImage best = icon_dib(2, 2, 32, px, {});
+  return still("ico_best_of_three", icon_file(1, {small, shallow, best}), 2, 2, px, true);
+}
+
+Fixture ico_mask() {
+  const IconImage im = icon_dib(3, 2, 24, {0xFF112233, 0xFF445566, 0xFF778899, 0xFFAABBCC,
+                                           0xFFDDEEFF, 0xFF010203}, {1, 5});
+  return still("ico_24bit_and_mask", icon_file(1, {im}), 3, 2,
+               {0xFF112233, 0x00000000, 0xFF778899, 0xFFAABBCC, 0xFFDDEEFF, 0x00000000}, true);
+}
+
+Fixture ico_png() {
+  const Pixels px = {0x80123456, 0xFF00FF00, 0x00000000, 0xFFFF00FF};
+  const IconImage im{2, 2, 32, png_rgba(2, 2, px)};
+  return still("ico_png_inside", icon_file(1, {im}), 2, 2, px, true);
+}
+
+Fixture cur() {
+  const Pixels px = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+  return still("cur_24bit", icon_file(2, {icon_dib(2, 2, 24, px, {})}), 2, 2, px, false);
+}
+
+// ---- PCX ----
+
+std::vector<Rgb> grey_ramp_palette() {
+  std::vector<Rgb> p;
+  for (int i = 0; i < 256; ++i) {
+    const auto v = static_cast<std::uint8_t>(255 - i);
+    p.push_back({v, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i / 2 + 1)});
+  }
+  return p;
+}
+
+Fixture pcx8() {
+  const auto palette = grey_ramp_palette();
+  // Width 5 in 6-byte lines; runs of 3 and of 0xC5 (a value that must be coded as a run).
+  PcxSpec s{.bits = 8, .width = 5, .height = 2, .line_bytes = 6};
+  s.rows = {{7, 7, 7, 0xC5, 1, 0}, {0, 1, 2, 0xFF, 0xFF, 0}};
+  s.palette = palette;
+  Pixels px;
+  for (const Bytes& row : s.rows)
+    for (int x = 0; x < 5; ++x) {
+      const Rgb c = palette[row[x]];
+      px.push_back(0xFF000000u | (c.r << 16) | (c.g << 8) | c.b);
+    }
+  return still("pcx8_palette", pcx_encode(s), 5, 2, px, false);
+}
+
+Fixture pcx24() {
+  PcxSpec s{.bits = 8, .planes = 3, .width = 3, .height = 2, .line_bytes = 4};
+  s.rows = {{0xFF, 0x00, 0x12, 0, 0x00, 0xFF, 0x34, 0, 0x00, 0x00, 0x56, 0},
+            {0x01, 0x02, 0x03, 0, 0x04, 0x05, 0x06, 0, 0x07, 0x08, 0x09, 0}};
+  return still("pcx24_three_planes", pcx_encode(s), 3, 2,
+               {0xFFFF0000, 0xFF00FF00, 0xFF123456, 0xFF010407, 0xFF020508, 0xFF030609}, false);
+}
+
+Fixture pcx1() {
+  PcxSpec s{.version = 3, .bits = 1, .width = 10, .height = 2, .line_bytes = 2};
+  s.rows = {{0b10000001, 0b01000000}, {0b11111111, 0b11000000}};
+  const auto W = 0xFFFFFFFFu, K = 0xFF000000u;
+  return still("pcx1_mono", pcx_encode(s), 10, 2,
+               {W, K, K, K, K, K, K, W, K, W, W, W, W, W, W, W, W, W, W, W}, false);
+}
+
+}  // namespace
+
+std::vector<Fixture> valid_fixtures() {
+  std::vector<Fixture> all;
+  all.push_back(png_rgb8());
+  all.push_back(png_rgba8());
+  all.push_back(png_palette_trns());
+  all.push_back(png_grey(1, {0b10110000}, 8,
+                         {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000, 0xFF000000,
+                          0xFF000000, 0xFF000000}));
+  all.push_back(png_grey(2, {0b00011011}, 4, {0xFF000000, 0xFF555555, 0xFFAAAAAA, 0xFFFFFFFF}));
+  all.push_back(png_grey(4, {0x7F}, 2, {0xFF777777, 0xFFFFFFFF}));
+  all.push_back(png_grey_alpha());
+  all.push_back(png_grey_trns());
+  all.push_back(png_rgba16());
+  all.push_back(png_interlaced());
+  for (Fixture& f : jpeg_fixtures()) all.push_back(std::move(f));
+  all.push_back(gif_still());
+  all.push_back(gif_transparent_animation());
+  all.push_back(gif_transparent());
+  all.push_back(gif_animated());
+  all.push_back(bmp24(false));
+  all.push_back(bmp24(true));
+  all.push_back(bmp8());
+  all.push_back(bmp1());
+  all.push_back(bmp_rle8());
+  all.push_back(bmp32_alpha());
+  all.push_back(bmp16());
+  all.push_back(ico_best());
+  all.push_back(ico_mask());
+  all.push_back(ico_png());
+  all.push_back(cur());
+  all.push_back(pcx8());
+  all.push_back(pcx24());
+  all.push_back(pcx1());
+  return all;
+}
+
+}  // namespace decode::testing

@@ -1,0 +1,255 @@
+#include "writers.h"
+
+#include <cstdio>
+#include <jpeglib.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+namespace decode::testing {
+
+ByteWriter& ByteWriter::u8(unsigned v) {
+  bytes.push_back(static_cast<std::uint8_t>(v));
+  return *this;
+}
+ByteWriter& ByteWriter::le16(unsigned v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
+ByteWriter& ByteWriter::le32(std::uint32_t v) { return le16(v & 0xFFFF).le16(v >> 16); }
+ByteWriter& ByteWriter::be32(std::uint32_t v) {
+  return u8(v >> 24).u8((v >> 16) & 0xFF).u8((v >> 8) & 0xFF).u8(v & 0xFF);
+}
+ByteWriter& ByteWriter::text(const std::string& s) {
+  bytes.insert(bytes.end(), s.begin(), s.end());
+  return *this;
+}
+ByteWriter& ByteWriter::append(const Bytes& b) {
+  bytes.insert(bytes.end(), b.begin(), b.end());
+  return *this;
+}
+ByteWriter& ByteWriter::fill(std::size_t count, std::uint8_t v) {
+  bytes.insert(bytes.end(), count, v);
+  return *this;
+}
+
+namespace {
+
+void png_append(png_structp png, png_bytep data, size_t size) {
+  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + size);
+}
+void png_flush(png_structp) {}
+
+}  // namespace
+
+Bytes png_encode(const PngSpec& spec) {
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (!png || !info) std::abort();
+  png_set_write_fn(png, &out, png_append, png_flush);
+  png_set_IHDR(png, info, spec.width, spec.height, spec.bit_depth, spec.color_type,
+               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_color> palette;
+  for (const Rgb& c : spec.palette) palette.push_back({c.r, c.g, c.b});
+  if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+  if (!spec.trns.empty()) {
+    png_color_16 colour{};
+    // For grey and RGB images tRNS names one colour: its first sample pairs hold it.
+    if (spec.color_type == PNG_COLOR_TYPE_GRAY) colour.gray = spec.trns[0];
+    if (spec.color_type == PNG_COLOR_TYPE_RGB) {
+      colour.red = spec.trns[0];
+      colour.green = spec.trns[1];
+      colour.blue = spec.trns[2];
+    }
+    png_set_tRNS(png, info, spec.trns.data(), static_cast<int>(spec.trns.size()), &colour);
+  }
+  png_write_info(png, info);
+  std::vector<png_bytep> rows;
+  for (const Bytes& row : spec.rows) rows.push_back(const_cast<png_bytep>(row.data()));
+  png_write_image(png, rows.data());
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+Bytes png_rgba(int width, int height, const std::vector<std::uint32_t>& argb) {
+  PngSpec spec{.width = width, .height = height, .color_type = PNG_COLOR_TYPE_RGBA};
+  for (int y = 0; y < height; ++y) {
+    Bytes row;
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t p = argb[std::size_t(y) * width + x];
+      row.insert(row.end(), {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                             static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)});
+    }
+    spec.rows.push_back(std::move(row));
+  }
+  return png_encode(spec);
+}
+
+Bytes jpeg_encode(const JpegSpec& spec) {
+  jpeg_compress_struct cinfo{};
+  jpeg_error_mgr err{};
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &buffer, &size);
+  cinfo.image_width = spec.width;
+  cinfo.image_height = spec.height;
+  cinfo.input_components = spec.components;
+  cinfo.in_color_space = spec.components == 1 ? JCS_GRAYSCALE : spec.cmyk ? JCS_CMYK : JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  if (spec.cmyk) {
+    jpeg_set_colorspace(&cinfo, JCS_CMYK);
+    cinfo.write_Adobe_marker = spec.adobe_marker;
+  } else if (spec.keep_rgb) {
+    jpeg_set_colorspace(&cinfo, JCS_RGB);
+  }
+  jpeg_set_quality(&cinfo, spec.quality, TRUE);
+  if (spec.progressive) jpeg_simple_progression(&cinfo);
+  std::vector<jpeg_scan_info> script;
+  if (spec.successive_bits > 0) {
+    for (int k = 0; k < 64; ++k)
+      for (int al = spec.successive_bits; al >= 0; --al) {
+        const int ah = al == spec.successive_bits ? 0 : al + 1;
+        script.push_back({1, {0, 0, 0, 0}, k, k, ah, al});
+      }
+    cinfo.scan_info = script.data();
+    cinfo.num_scans = static_cast<int>(script.size());
+  }
+  jpeg_start_compress(&cinfo, TRUE);
+  while (cinfo.next_scanline < cinfo.image_height) {
+    JSAMPROW row = const_cast<JSAMPROW>(spec.samples.data() +
+                                        std::size_t(cinfo.next_scanline) * spec.width *
+                                            spec.components);
+    jpeg_write_scanlines(&cinfo, &row, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  Bytes out(buffer, buffer + size);
+  jpeg_destroy_compress(&cinfo);
+  std::free(buffer);
+  return out;
+}
+
+Bytes lzw_encode(const Bytes& indices, int min_code_size) {
+  const int clear = 1 << min_code_size, end = clear + 1;
+  Bytes out;
+  std::uint32_t bit_buffer = 0;
+  int bit_count = 0;
+  int code_size = min_code_size + 1;
+  const auto emit = [&](int code) {
+    bit_buffer |= static_cast<std::uint32_t>(code) << bit_count;
+    bit_count += code_size;
+    while (bit_count >= 8) {
+      out.push_back(static_cast<std::uint8_t>(bit_buffer & 0xFF));
+      bit_buffer >>= 8;
+      bit_count -= 8;
+    }
+  };
+  std::map<std::pair<int, int>, int> table;
+  int next = end + 1;
+  emit(clear);
+  int prefix = -1;
+  for (std::uint8_t k : indices) {
+    if (prefix < 0) {
+      prefix = k;
+      continue;
+    }
+    auto found = table.find({prefix, k});
+    if (found != table.end()) {
+      prefix = found->second;
+      continue;
+    }
+    emit(prefix);
+    // The decoder adds each entry one code later than we do, so the code
+    // width grows when the entry just added needs the extra bit.
+    table[{prefix, k}] = next;
+    if (next == (1 << code_size) && code_size < 12) ++code_size;
+    ++next;
+    if (next == 4096) {
+      emit(clear);
+      table.clear();
+      next = end + 1;
+      code_size = min_code_size + 1;
+    }
+    prefix = k;
+  }
+  if (prefix >= 0) {
+    emit(prefix);
+    if (next == (1 << code_size) && code_size < 12) ++code_size;
+  }
+  emit(end);
+  if (bit_count > 0) out.push_back(static_cast<std::uint8_t>(bit_buffer & 0xFF));
+  return out;
+}
+
+namespace {
+
+void sub_blocks(ByteWriter& w, const Bytes& data) {
+  for (std::size_t at = 0; at < data.size(); at += 255) {
+    const std::size_t n = std::min<std::size_t>(255, data.size() - at);
+    w.u8(static_cast<unsigned>(n));
+    w.bytes.insert(w.bytes.end(), data.begin() + at, data.begin() + at + n);
+  }
+  w.u8(0);
+}
+
+int table_bits(std::size_t entries) {
+  int bits = 1;
+  while ((std::size_t{1} << bits) < entries) ++bits;
+  return bits;
+}
+
+}  // namespace
+
+Bytes gif_encode(const GifSpec& spec) {
+  ByteWriter w;
+  w.text("GIF89a").le16(spec.width).le16(spec.height);
+  const int bits = table_bits(spec.palette.size());
+  w.u8(0x80 | ((bits - 1) << 4) | (bits - 1)).u8(0).u8(0);
+  for (std::size_t i = 0; i < (std::size_t{1} << bits); ++i) {
+    const Rgb c = i < spec.palette.size() ? spec.palette[i] : Rgb{0, 0, 0};
+    w.u8(c.r).u8(c.g).u8(c.b);
+  }
+  if (spec.frames.size() > 1) {  // loop forever
+    w.u8(0x21).u8(0xFF).u8(11).text("NETSCAPE2.0").u8(3).u8(1).le16(0).u8(0);
+  }
+  for (const GifFrame& f : spec.frames) {
+    w.u8(0x21).u8(0xF9).u8(4);
+    w.u8((f.disposal << 2) | (f.transparent >= 0 ? 1 : 0)).le16(f.delay_cs);
+    w.u8(f.transparent >= 0 ? f.transparent : 0).u8(0);
+    w.u8(0x2C).le16(f.x).le16(f.y).le16(f.width).le16(f.height).u8(0);
+    const int min_code_size = std::max(2, bits);
+    w.u8(min_code_size);
+    sub_blocks(w, lzw_encode(f.indices, min_code_size));
+  }
+  if (spec.trailer) w.u8(0x3B);
+  return w.bytes;
+}
+
+Bytes pcx_encode(const PcxSpec& spec) {
+  ByteWriter w;
+  w.u8(0x0A).u8(spec.version).u8(1).u8(spec.bits);
+  w.le16(0).le16(0).le16(spec.width - 1).le16(spec.height - 1).le16(72).le16(72);
+  w.fill(48, 0);  // 16-colour palette
+  w.u8(0).u8(spec.planes).le16(spec.line_bytes).le16(1).le16(0).le16(0);
+  w.fill(128 - w.bytes.size(), 0);
+  for (const Bytes& row : spec.rows) {
+    for (std::size_t at = 0; at < row.size();) {
+      std::size_t run = 1;
+      while (at + run < row.size() && row[at + run] == row[at] && run < 63) ++run;
+      if (run > 1 || (row[at] & 0xC0) == 0xC0) w.u8(0xC0 | static_cast<unsigned>(run));
+      w.u8(row[at]);
+      at += run;
+    }
+  }
+  if (!spec.palette.empty()) {
+    w.u8(0x0C);
+    for (const Rgb& c : spec.palette) w.u8(c.r).u8(c.g).u8(c.b);
+  }
+  return w.bytes;
+}
+
+}  // namespace decode::testing
