@@ -1,0 +1,56 @@
+// Pictures set from worker threads while the UI thread paints the box: the
+// hand-over must be race-free (this binary runs under ThreadSanitizer).
+#include <QApplication>
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+
+#include "assets/assets.h"
+#include "controls.h"
+#include "qt_env.h"
+#include "window/description.h"
+#include "window/runtime.h"
+#include "window/widgets.h"
+
+namespace {
+
+window::Bytes asset(const char* name) {
+  const auto s = assets::get(name);
+  return window::Bytes(s.begin(), s.end());
+}
+
+}  // namespace
+
+TEST(PictureFromWorkers, ManyHandOversWhileTheBoxPaints) {
+  const window::WindowHandle w = window::load_window(window::main_window_description(), {});
+  auto* banner = static_cast<window::PicBox*>(window::control_widget(w, "图片框1"));
+  ASSERT_NE(banner, nullptr);
+  const std::vector<window::Bytes> pictures = {asset("hand.png"), asset("logo.jpg"), {}, {'G', 'I', 'F'},
+                                               asset("tip_strip.png")};
+  constexpr int kRounds = 150;
+  std::atomic<int> done{0};
+  auto worker = [&](int seed) {
+    for (int i = 0; i < kRounds; ++i)
+      window::set_property(w, "图片框1", 10, pictures[static_cast<std::size_t>(i + seed) % pictures.size()]);
+    ++done;
+  };
+  std::thread a(worker, 0), b(worker, 2);
+  while (done.load() < 2) {
+    banner->repaint();
+    QCoreApplication::processEvents();
+  }
+  a.join();
+  b.join();
+  // A last picture from one more worker settles what the box shows.
+  std::thread last([&] { window::set_property(w, "图片框1", 10, asset("hand.png")); });
+  last.join();
+  QTRY_VERIFY_WITH_TIMEOUT(banner->picture_bytes() == asset("hand.png"), 5000);
+  EXPECT_TRUE(banner->has_picture());
+  banner->repaint();
+  window::close_window(w);
+  // Workers that outlive the window are dropped without touching it.
+  std::thread after([&] { window::set_property(w, "图片框1", 10, asset("hand.png")); });
+  after.join();
+  QCoreApplication::processEvents();
+}
