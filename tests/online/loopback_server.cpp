@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <stdexcept>
 
 namespace online_test {
@@ -96,19 +97,22 @@ std::vector<std::string> EventLog::events() const {
   return events_;
 }
 
-LoopbackServer::LoopbackServer(std::chrono::seconds lifetime, EventLog* log)
+LoopbackServer::LoopbackServer(std::chrono::seconds lifetime, EventLog* log, int port)
     : deadline_(std::chrono::steady_clock::now() + lifetime), log_(log) {
   listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = 0;
+  address.sin_port = htons(std::uint16_t(port));
   socklen_t length = sizeof address;
+  const int yes = 1;
+  if (listener_ >= 0) ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
       ::listen(listener_, 64) != 0 ||
       ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     if (listener_ >= 0) ::close(listener_);
-    throw std::runtime_error("loopback server: cannot listen on 127.0.0.1");
+    throw std::runtime_error("loopback server: cannot listen on 127.0.0.1:" +
+                             std::to_string(port));
   }
   port_ = ntohs(address.sin_port);
   acceptor_ = std::thread([this] { accept_loop(); });

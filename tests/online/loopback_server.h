@@ -73,8 +73,9 @@ class EventLog {
 
 class LoopbackServer {
  public:
+  // `port` 0 lets the system choose a free one.
   explicit LoopbackServer(std::chrono::seconds lifetime = std::chrono::seconds(60),
-                          EventLog* log = nullptr);
+                          EventLog* log = nullptr, int port = 0);
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;

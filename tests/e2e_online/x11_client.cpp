@@ -1,0 +1,75 @@
+#include "x11_client.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <thread>
+
+namespace online_test {
+namespace {
+
+Display* as_display(void* d) { return static_cast<Display*>(d); }
+
+}  // namespace
+
+X11Client::X11Client(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+
+X11Client::~X11Client() {
+  if (display_) XCloseDisplay(as_display(display_));
+}
+
+XWindow X11Client::find(pid_t pid) {
+  Display* d = as_display(display_);
+  const Atom pid_atom = XInternAtom(d, "_NET_WM_PID", False);
+  Window root_return, parent, *children = nullptr;
+  unsigned count = 0;
+  XWindow found = 0;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root_return, &parent, &children, &count)) return 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &items, &after, &data) == Success && data) {
+      if (items == 1 && pid_t(*reinterpret_cast<unsigned long*>(data)) == pid) found = children[i];
+      XFree(data);
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+XWindow X11Client::wait_for(pid_t pid, std::chrono::milliseconds timeout) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < until) {
+    if (XWindow w = find(pid)) return w;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return 0;
+}
+
+std::pair<int, int> X11Client::origin(XWindow w) {
+  Display* d = as_display(display_);
+  int x = 0, y = 0;
+  Window child;
+  XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &x, &y, &child);
+  return {x, y};
+}
+
+void X11Client::close(XWindow w) {
+  Display* d = as_display(display_);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(d, w, False, NoEventMask, &e);
+  XFlush(d);
+}
+
+}  // namespace online_test
