@@ -98,10 +98,14 @@ def walk(o, depth=0):
         return
     text = ""
     try:
+        showing = o.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        showing = False
+    try:
         t = o.queryText(); text = t.getText(0, t.characterCount)
     except Exception:
         pass
-    print(f"{role}|{name}|{desc}|{text}")
+    print(f"{role}|{name}|{desc}|{text}|{int(showing)}")
     for i in range(o.childCount):
         try: walk(o.getChildAtIndex(i), depth + 1)
         except Exception: pass
@@ -115,8 +119,8 @@ for i in range(desktop.childCount):
     rows = {}
     for line in out.splitlines():
         parts = line.split("|")
-        if len(parts) == 4:
-            rows.setdefault(parts[2], []).append((parts[0], parts[1], parts[3]))
+        if len(parts) == 5:
+            rows.setdefault(parts[2], []).append((parts[0], parts[1], parts[3], parts[4] == "1"))
     return rows
 
 
@@ -199,18 +203,30 @@ def main():
         check(bool(rows), "the accessibility bus lists the window's controls")
         if rows:
             def name_of(control):
-                return rows.get(control, [("", "", "")])[0][1]
+                return rows.get(control, [("", "", "", False)])[0][1]
 
             def text_of(control):
-                return rows.get(control, [("", "", "")])[0][2]
+                return rows.get(control, [("", "", "", False)])[0][2]
 
             for control, expected in (("高抛极限", "10.53"), ("高抛正常", "11.28"), ("低吸正常", "9.04"),
                                       ("低吸极限", "8.41")):
                 check(name_of(control) == expected, f"{control} reads {expected!r} ({name_of(control)!r})")
             check(text_of("生命线") == "10" and text_of("持股线") == "8", "the typed figures are in the boxes")
             check(name_of("透明标签31") != "", f"the fund-flow hint shows ({name_of('透明标签31')!r})")
-            check(rows.get("超级按钮1", [("", "", "")])[0][0] == "push button", "超级按钮1 is a push button")
-            check(rows.get("透明标签29", [("", "", "")])[0][0] == "label", "透明标签29 is a label")
+            check(rows.get("超级按钮1", [("", "", "", False)])[0][0] == "push button", "超级按钮1 is a push button")
+            check(rows.get("透明标签29", [("", "", "", False)])[0][0] == "label", "透明标签29 is a label")
+
+        # The second tab shows an empty page and hides the support page; the first brings it back.
+        click(200, 34)
+        time.sleep(0.3)
+        if shots:
+            run("import", "-window", "root", os.path.join(shots, "e2e_second_tab.png"), env=env, timeout=20)
+        rows = accessible_texts(env)
+        check(not rows.get("生命线", [("", "", "", True)])[0][3], "the second tab hides the support page")
+        click(60, 34)
+        time.sleep(0.3)
+        rows = accessible_texts(env)
+        check(rows.get("生命线", [("", "", "", False)])[0][3], "the first tab shows it again")
 
         XDisplay(display).close_window(wid)
         try:

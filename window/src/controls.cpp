@@ -447,13 +447,25 @@ void PageControl::paintEvent(QPaintEvent*) {
   const QColor face = to_qcolor(kSystemFace);
   const QColor light = palette().color(QPalette::Light), dark = palette().color(QPalette::Shadow);
   const QColor mid = palette().color(QPalette::Mid);
-  for (int i = 0; i < static_cast<int>(s_.tabs.size()); ++i) {
+  // The page's top edge, broken under the chosen tab.
+  painter.setPen(light);
+  painter.drawLine(0, kStripHeight - 1, width() - 1, kStripHeight - 1);
+  // The chosen tab is drawn last, standing out over its neighbours.
+  std::vector<int> order;
+  for (int i = 0; i < static_cast<int>(s_.tabs.size()); ++i)
+    if (i != current_) order.push_back(i);
+  order.push_back(current_);
+  for (int i : order) {
+    if (i < 0 || i >= static_cast<int>(s_.tabs.size())) continue;
     const TabSettings& t = s_.tabs[static_cast<std::size_t>(i)];
     QRect r = tab_rect(i);
     if (r.isEmpty()) continue;
     const bool selected = i == current_;
-    if (selected) r.adjust(-2, -2, 2, 1);  // the chosen tab stands out and joins its page
-    painter.fillRect(r.adjusted(1, 1, -1, 0), face);
+    if (selected)
+      r.adjust(-2, -2, 2, 1);  // taller and wider, joined to the page
+    else
+      r.adjust(0, 1, 0, -1);
+    painter.fillRect(r.adjusted(1, 1, -1, 0), selected ? face : face.darker(112));
     painter.setPen(light);
     painter.drawLine(r.left(), r.bottom(), r.left(), r.top() + 1);
     painter.drawLine(r.left() + 1, r.top(), r.right() - 1, r.top());
@@ -462,8 +474,8 @@ void PageControl::paintEvent(QPaintEvent*) {
     painter.setPen(mid);
     painter.drawLine(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom());
     const QColor text = t.enabled ? palette().color(QPalette::ButtonText) : QColor(0x80, 0x80, 0x80);
-    draw_text(painter, font_, text, r.adjusted(0, selected ? 1 : 0, 0, 0),
-              kDtCenter | kDtVCenter | kDtSingleLine, gbk_to_qstring(t.caption));
+    draw_text(painter, font_, text, r.adjusted(0, 1, 0, 0), kDtCenter | kDtVCenter | kDtSingleLine,
+              gbk_to_qstring(t.caption));
   }
 }
 
