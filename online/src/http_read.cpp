@@ -107,8 +107,10 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
   return length;
 }
 
-// Parses the address without changing it: no escaping, no dot-segment
-// removal, spaces and 8-bit bytes passed through. The fragment is kept in the
+// Parses the address without changing it: no escaping, no unescaping, no
+// dot-segment removal. The only bytes the library encodes are those that
+// cannot stand in a request line at all (spaces, 8-bit bytes), which it
+// sends as %XX rather than break the request. The fragment is kept in the
 // handle but never sent.
 Url parse_address(std::string_view address) {
   Url url(curl_url());

@@ -13,8 +13,4 @@ void open_address(std::string_view address) {
   (void)QDesktopServices::openUrl(QUrl::fromEncoded(bytes, QUrl::TolerantMode));
 }
 
-std::function<void()> link_handler(std::string address) {
-  return [address = std::move(address)] { open_address(address); };
-}
-
 }  // namespace online

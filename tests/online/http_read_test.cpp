@@ -139,8 +139,8 @@ const AnswerCase kAnswerCases[] = {
     {"empty_200_gives_empty", ok(""), ""},
     {"no_content_length_is_read_to_the_close", ok(kLarge, false), kLarge},
     {"body_over_102400_is_read_whole", ok(kLarge), kLarge},
-    {"content_length_of_zero_is_not_trusted", answer("200 OK", "abc", false, "Content-Length: 0\r\n"),
-     ""},
+    {"content_length_of_zero_ends_the_body",
+     answer("200 OK", "abc", false, "Content-Length: 0\r\n"), ""},
     {"drop_mid_body_keeps_what_arrived", drop_mid_body(kLarge, 150'000), kLarge.substr(0, 150'000)},
     {"answer_slower_than_a_tick_but_within_the_low_speed_time_is_read",
      slow(ok(kGif), 700ms), kGif},
@@ -163,6 +163,14 @@ TEST(HttpRead, FailuresGiveEmpty) {
   EXPECT_EQ(http_read("http://", quick()), "") << "no host";
   EXPECT_EQ(http_read("not an address at all", quick()), "") << "no scheme, no host";
   EXPECT_EQ(http_read("file:///etc/hostname", quick()), "") << "only http and https";
+}
+
+TEST(HttpRead, RedirectLoopEnds) {
+  LoopbackServer server;
+  server.route("/a", redirect("/b"));
+  server.route("/b", redirect("/a"));
+  EXPECT_EQ(http_read(server.url("/a"), quick()), "");
+  EXPECT_EQ(server.request_count(), 11u) << "the first request and ten redirects";
 }
 
 TEST(HttpRead, RedirectToAnotherSchemeIsRefused) {

@@ -11,6 +11,10 @@
 // Step 5 runs in every cycle, after step 4, whatever step 1 gave. Cycles may
 // overlap; the stored banner and the picture end up holding the banner that
 // completed last. Nothing is fetched until the first tick.
+//
+// Constructing a fetcher fixes glibc's mmap threshold at 128 KiB for the
+// process, so that large bodies read by short-lived workers go back to the
+// system when freed instead of staying in per-thread arenas.
 #pragma once
 
 #include <atomic>

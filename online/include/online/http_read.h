@@ -9,9 +9,13 @@
 //   Cache-Control: no-cache
 // with no referrer and no body. The host, port, path and query go out as the
 // address spells them: nothing is escaped, nothing is unescaped, dot segments
-// stay; the fragment (from "#" on) is not sent. Redirects are followed (http
-// and https only). The proxy comes from the usual environment variables
-// (http_proxy, https_proxy, all_proxy, no_proxy) and from nothing else.
+// stay; the fragment (from "#" on) is not sent. Only bytes that may not stand
+// in a request line (space, 8-bit bytes) go out as %XX:
+//   "/a%20b/../c?x=%2F#top" -> "GET /a%20b/../c?x=%2F HTTP/1.0"
+//   "/a b/\xB9\xFA"          -> "GET /a%20b/%b9%fa HTTP/1.0"
+// Redirects are followed (http and https only, at most ten). The proxy comes
+// from the usual environment variables (http_proxy, https_proxy, all_proxy,
+// no_proxy) and from nothing else.
 // Each request has its own handle and its own connection, closed once the
 // body is read. https:// addresses are checked against the system's
 // certificate store.

@@ -2,8 +2,6 @@
 // default browser.
 #pragma once
 
-#include <functional>
-#include <string>
 #include <string_view>
 
 namespace online {
@@ -12,8 +10,5 @@ namespace online {
 // Linux) and returns without waiting for it. Run it on the UI thread. The
 // address is passed as written; a browser that cannot be started is ignored.
 void open_address(std::string_view address);
-
-// The press handler of a link label: each call opens `address` once.
-std::function<void()> link_handler(std::string address);
 
 }  // namespace online
