@@ -23,8 +23,8 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exit "$status"
 fi
 
-# No display: a virtual one on a free number, the window for a few seconds,
-# then a screenshot of the whole screen.
+# No display: a virtual one on a free number, the window until just after
+# the first banner fetch (15 s), then a screenshot of the whole screen.
 n=90
 while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
 Xvfb ":$n" -screen 0 1280x800x24 -noreset -nolisten tcp >/dev/null 2>&1 &
@@ -34,8 +34,10 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 "$app" &
 app_pid=$!
 pids+=("$app_pid")
-sleep "${XHY_RUN_SECONDS:-4}"
+seconds=${XHY_RUN_SECONDS:-17}
+echo "no display: running the window on the virtual display $DISPLAY for ${seconds} s"
+sleep "$seconds"
 shot="$build/screenshot.png"
 import -window root "$shot"
-echo "no display: the window ran on the virtual display $DISPLAY; screenshot: $shot"
+echo "screenshot: $shot"
 kill "$app_pid" 2>/dev/null || true
