@@ -179,8 +179,7 @@ Fixture gif_transparent() {
 
 // Four frames on a 4 x 4 screen, one for each disposal:
 //   1 red everywhere, kept (disposal 1)
-//   2 green 2 x 2 at (1, 1), then restored to the background colour, palette
-//     entry 0 (disposal 2; there is no transparent index to clear to)
+//   2 green 2 x 2 at (1, 1), then cleared to transparent (disposal 2)
 //   3 blue 1 x 1 at (0, 0), then restored to what was before it (disposal 3)
 //   4 green 1 x 1 at (3, 3) (disposal 0)
 // Delays 10, 25, 0 and 2 centiseconds: 100, 250, 100 (the browsers' minimum) and 20 ms.
@@ -193,8 +192,8 @@ Fixture gif_animated() {
       {.x = 0, .y = 0, .width = 1, .height = 1, .indices = {3}, .delay_cs = 0, .disposal = 3},
       {.x = 3, .y = 3, .width = 1, .height = 1, .indices = {2}, .delay_cs = 2, .disposal = 0},
   };
-  const auto R = kRed, G = kGreen, B = kBlue, C = kBlack;
-  Fixture f{"gif_animated_disposal", gif_encode(s), {}, false, 0};
+  const auto R = kRed, G = kGreen, B = kBlue, C = kClear;
+  Fixture f{"gif_animated_disposal", gif_encode(s), {}, true, 0};
   f.frames = {
       {4, 4, {R, R, R, R, R, R, R, R, R, R, R, R, R, R, R, R}, {}, 100},
       {4, 4, {R, R, R, R, R, G, G, R, R, G, G, R, R, R, R, R}, {}, 250},

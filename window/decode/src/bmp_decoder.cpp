@@ -78,9 +78,7 @@ std::optional<Picture> decode_bmp(Bytes b, const Limits& limits) {
   QtReader qt(b, "bmp");
   auto frame = to_frame(qt.reader().read(), static_cast<int>(width), static_cast<int>(height));
   if (!frame) return std::nullopt;
-  Picture picture;
-  picture.frames.push_back(std::move(*frame));
-  return picture;
+  return still_picture(std::move(*frame));
 }
 
 }  // namespace decode::detail

@@ -20,6 +20,23 @@ inline bool frame_fits(const Limits& limits, std::int64_t width, std::int64_t he
          width * height <= limits.max_frame_pixels;
 }
 
+// True when some pixel is not opaque. An AND over all pixels keeps alpha 0xFF
+// only if every pixel has it; the loop has no branch and vectorises. Decoders
+// call it on each frame while the frame is still in the cache.
+inline bool any_alpha(std::span<const std::uint32_t> pixels) {
+  std::uint32_t all = 0xFFFFFFFFu;
+  for (std::uint32_t p : pixels) all &= p;
+  return (all >> 24) != 0xFF;
+}
+
+// A picture of one frame, has_alpha set.
+inline Picture still_picture(Frame frame) {
+  Picture picture;
+  picture.has_alpha = any_alpha(frame.pixels);
+  picture.frames.push_back(std::move(frame));
+  return picture;
+}
+
 // Little-endian reads; the caller has checked the range.
 inline std::uint16_t le16(Bytes b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
@@ -40,6 +57,7 @@ inline bool starts_with_png_signature(Bytes b) {
   return b.size() >= 8 && std::memcmp(b.data(), kPngSignature, 8) == 0;
 }
 
+// Each sets has_alpha as Picture defines it.
 std::optional<Picture> decode_png(Bytes bytes, const Limits& limits);
 std::optional<Picture> decode_jpeg(Bytes bytes, const Limits& limits);
 std::optional<Picture> decode_pcx(Bytes bytes, const Limits& limits);

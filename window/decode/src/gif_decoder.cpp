@@ -1,18 +1,36 @@
-// GIF: our own walk over the block structure first (complete blocks up to the
-// trailer, frame count, each frame's delay, the canvas size), then Qt's reader for the
-// pixels, which composes each frame on the logical screen with the previous
-// frame's disposal applied.
+// GIF: a decoder of our own. A walk over the block structure first (every
+// block complete up to the trailer, each image's placement, palette, disposal,
+// delay and transparent index), then the LZW data of each image into palette
+// indices, composed frame by frame on the logical screen.
+//
+// Qt's reader does the same work several times slower (10 frames of 640 x 150
+// take it over 10 ms), and the banner is decoded every 15 seconds.
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
 
-#include "qt_reader.h"
+#include "decoders.h"
 
 namespace decode::detail {
 
 namespace {
 
+struct Image {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool interlaced = false;
+  Bytes palette;  // 3 bytes an entry; empty: the global palette
+  int min_code_size = 0;
+  std::size_t data_at = 0;  // the first data sub-block
+  int delay_cs = 0;
+  int disposal = 0;
+  int transparent = -1;
+};
+
 struct Layout {
   int screen_width = 0, screen_height = 0;
-  std::vector<int> delays_cs;  // one per image, from the graphic control extension before it
+  Bytes palette;
+  std::vector<Image> images;
 };
 
 // Skips a chain of data sub-blocks (length byte, that many bytes, ..., 0).
@@ -25,32 +43,61 @@ bool skip_sub_blocks(Bytes b, std::size_t& at) {
   return false;
 }
 
-std::optional<Layout> scan(Bytes b, int max_frames) {
+std::optional<Layout> scan(Bytes b, const Limits& limits) {
   if (b.size() < 13) return std::nullopt;
   Layout layout;
   layout.screen_width = le16(b, 6);
   layout.screen_height = le16(b, 8);
   std::size_t at = 13;
-  if (b[10] & 0x80) at += 3u << ((b[10] & 7) + 1);  // global colour table
-  int delay_cs = 0;
+  if (b[10] & 0x80) {
+    const std::size_t size = 3u << ((b[10] & 7) + 1);
+    if (at + size > b.size()) return std::nullopt;
+    layout.palette = b.subspan(at, size);
+    at += size;
+  }
+  Image next;  // what the graphic control extension says about the next image
+  std::int64_t image_pixels = 0;
   while (at < b.size()) {
     const std::uint8_t block = b[at++];
     if (block == 0x3B) return layout;  // trailer
     if (block == 0x21) {               // extension: label, then sub-blocks
       if (at >= b.size()) return std::nullopt;
       const std::uint8_t label = b[at++];
-      if (label == 0xF9 && at + 5 < b.size() && b[at] >= 4) delay_cs = le16(b, at + 2);
+      if (label == 0xF9 && at + 5 < b.size() && b[at] >= 4) {
+        const std::uint8_t flags = b[at + 1];
+        next.disposal = (flags >> 2) & 7;
+        next.delay_cs = le16(b, at + 2);
+        next.transparent = (flags & 1) ? b[at + 4] : -1;
+      }
       if (!skip_sub_blocks(b, at)) return std::nullopt;
-    } else if (block == 0x2C) {  // image: descriptor, local colour table, LZW data
-      if (at + 9 > b.size()) return std::nullopt;
+    } else if (block == 0x2C) {  // image: descriptor, local palette, LZW data
+      if (at + 10 > b.size()) return std::nullopt;
+      Image image = next;
+      next = Image{};
+      image.x = le16(b, at);
+      image.y = le16(b, at + 2);
+      image.width = le16(b, at + 4);
+      image.height = le16(b, at + 6);
       const std::uint8_t flags = b[at + 8];
+      image.interlaced = flags & 0x40;
       at += 9;
-      if (flags & 0x80) at += 3u << ((flags & 7) + 1);
-      at += 1;  // LZW minimum code size
-      if (at > b.size() || !skip_sub_blocks(b, at)) return std::nullopt;
-      if (std::ssize(layout.delays_cs) == max_frames) return std::nullopt;
-      layout.delays_cs.push_back(delay_cs);
-      delay_cs = 0;
+      if (flags & 0x80) {
+        const std::size_t size = 3u << ((flags & 7) + 1);
+        if (at + size > b.size()) return std::nullopt;
+        image.palette = b.subspan(at, size);
+        at += size;
+      }
+      if (at >= b.size()) return std::nullopt;
+      image.min_code_size = b[at++];
+      if (image.min_code_size < 1 || image.min_code_size > 11) return std::nullopt;
+      image.data_at = at;
+      if (!skip_sub_blocks(b, at)) return std::nullopt;
+      // Images may reach past the screen but cannot be larger in all than the
+      // frames they compose: that bounds the decoding work as well.
+      image_pixels += std::int64_t{image.width} * image.height;
+      if (image_pixels > limits.max_total_pixels) return std::nullopt;
+      if (std::ssize(layout.images) == limits.max_frames) return std::nullopt;
+      layout.images.push_back(image);
     } else {
       return std::nullopt;
     }
@@ -60,6 +107,116 @@ std::optional<Layout> scan(Bytes b, int max_frames) {
   return std::nullopt;
 }
 
+// LZW decoding of one image into `out`: its pixel count of palette indices and
+// kSlack bytes more, which strings may overrun (copies go 8 bytes at a time).
+// Every string in the code table already stands in `out` where it was last
+// written, so a code's string is copied from there: for each code the table
+// keeps that position and the length, and the first index for new entries.
+class Lzw {
+ public:
+  static constexpr std::size_t kSlack = 8;
+
+  bool decode(Bytes b, const Image& image, std::vector<std::uint8_t>& out) {
+    gather(b, image.data_at);
+    const int clear = 1 << image.min_code_size, end = clear + 1;
+    for (int i = 0; i < clear; ++i) {
+      first_[i] = static_cast<std::uint8_t>(i);
+      length_[i] = 1;
+    }
+    int code_size = image.min_code_size + 1, next = end + 1, prev = -1;
+    std::size_t pos = 0, prev_pos = 0;
+    const std::size_t total = out.size() - kSlack;
+    std::uint32_t bits = 0;
+    int bit_count = 0;
+    std::size_t in = 0;
+    while (pos < total) {
+      while (bit_count < code_size) {
+        if (in >= data_.size()) return false;  // the pixels stop short
+        bits |= std::uint32_t{data_[in++]} << bit_count;
+        bit_count += 8;
+      }
+      const int code = static_cast<int>(bits & ((1u << code_size) - 1));
+      bits >>= code_size;
+      bit_count -= code_size;
+
+      if (code == clear) {
+        code_size = image.min_code_size + 1;
+        next = end + 1;
+        prev = -1;
+        continue;
+      }
+      if (code == end) return false;
+      if (prev >= 0 && code > next) return false;
+      if (prev < 0 && code > clear) return false;
+
+      const std::size_t at = pos;
+      if (code < clear) {
+        out[pos++] = static_cast<std::uint8_t>(code);
+      } else if (code < next) {
+        pos = copy(out.data(), offset_[code], length_[code], pos, total);
+      } else {  // code == next: the previous string and its own first index
+        pos = copy(out.data(), offset_[prev], length_[prev], pos, total);
+        if (pos < total) out[pos++] = first_[prev];
+      }
+      if (prev >= 0 && next < 4096) {
+        // The new entry is the previous string followed by this one's first
+        // index, and it stands just so in `out`, from the previous position.
+        offset_[next] = static_cast<std::uint32_t>(prev_pos);
+        length_[next] = static_cast<std::uint16_t>(length_[prev] + 1);
+        first_[next] = first_[prev];
+        ++next;
+        if (next == (1 << code_size) && code_size < 12) ++code_size;
+      }
+      if (code < clear) offset_[code] = static_cast<std::uint32_t>(at);
+      prev = code;
+      prev_pos = at;
+    }
+    return true;
+  }
+
+ private:
+  void gather(Bytes b, std::size_t at) {
+    data_.clear();
+    for (std::size_t length; (length = b[at++]) != 0; at += length)
+      data_.insert(data_.end(), b.begin() + at, b.begin() + at + length);
+  }
+
+  // Copies `length` indices from `from` to `pos`, cut at `total`. The source
+  // lies wholly before `pos`, so a chunk that reads past the source's end only
+  // carries bytes past the string's end, which the next string overwrites; the
+  // strings are short (a few indices), and this beats a call to memcpy.
+  static std::size_t copy(std::uint8_t* out, std::size_t from, std::size_t length,
+                          std::size_t pos, std::size_t total) {
+    length = std::min(length, total - pos);
+    for (std::size_t done = 0; done < length; done += 8) {
+      std::uint64_t chunk;
+      std::memcpy(&chunk, out + from + done, 8);
+      std::memcpy(out + pos + done, &chunk, 8);
+    }
+    return pos + length;
+  }
+
+  std::vector<std::uint8_t> data_;
+  std::array<std::uint32_t, 4096> offset_{};
+  std::array<std::uint16_t, 4096> length_{};
+  std::array<std::uint8_t, 4096> first_{};
+};
+
+// The rows of an interlaced image come in four passes: every 8th from 0,
+// every 8th from 4, every 4th from 2, every 2nd from 1.
+std::vector<int> row_order(int height, bool interlaced) {
+  std::vector<int> rows;
+  rows.reserve(static_cast<std::size_t>(height));
+  if (!interlaced) {
+    for (int y = 0; y < height; ++y) rows.push_back(y);
+    return rows;
+  }
+  constexpr int kStart[] = {0, 4, 2, 1}, kStep[] = {8, 8, 4, 2};
+  for (int pass = 0; pass < 4; ++pass)
+    for (int y = kStart[pass]; y < height; y += kStep[pass]) rows.push_back(y);
+  return rows;
+}
+
 // Browsers show a frame of 0 or 1 centiseconds for 100 ms, and animations are
 // made for that; a 0 ms frame would also make the player spin.
 int frame_delay_ms(int centiseconds) { return centiseconds < 2 ? 100 : centiseconds * 10; }
@@ -67,22 +224,70 @@ int frame_delay_ms(int centiseconds) { return centiseconds < 2 ? 100 : centiseco
 }  // namespace
 
 std::optional<Picture> decode_gif(Bytes b, const Limits& limits) {
-  const auto layout = scan(b, limits.max_frames);
-  if (!layout || layout->delays_cs.empty()) return std::nullopt;
+  const auto layout = scan(b, limits);
+  if (!layout || layout->images.empty()) return std::nullopt;
   const int width = layout->screen_width, height = layout->screen_height;
-  const std::int64_t frames = std::ssize(layout->delays_cs);
-  if (!frame_fits(limits, width, height) ||
-      frames * width * height > limits.max_total_pixels)
+  const std::int64_t frames = std::ssize(layout->images);
+  if (!frame_fits(limits, width, height) || frames * width * height > limits.max_total_pixels)
     return std::nullopt;
 
-  QtReader qt(b, "gif");
+  // The screen starts transparent, and disposal 2 clears to transparent, as
+  // browsers do (the background colour index is not used by any of them).
+  std::vector<std::uint32_t> screen(std::size_t(width) * height, 0);
+  std::vector<std::uint32_t> saved;
+  std::vector<std::uint8_t> indices;
+  Lzw lzw;
   Picture picture;
   picture.frames.reserve(static_cast<std::size_t>(frames));
-  for (const int delay_cs : layout->delays_cs) {
-    auto frame = to_frame(qt.reader().read(), width, height);
-    if (!frame) return std::nullopt;
-    frame->delay_ms = frames > 1 ? frame_delay_ms(delay_cs) : 0;
-    picture.frames.push_back(std::move(*frame));
+  for (const Image& image : layout->images) {
+    const Bytes palette_bytes = image.palette.empty() ? layout->palette : image.palette;
+    std::array<std::uint32_t, 256> palette;
+    palette.fill(0xFF000000u);  // an index past the palette shows black
+    for (std::size_t i = 0; i < palette_bytes.size() / 3; ++i)
+      palette[i] = 0xFF000000u | (std::uint32_t{palette_bytes[3 * i]} << 16) |
+                   (std::uint32_t{palette_bytes[3 * i + 1]} << 8) | palette_bytes[3 * i + 2];
+
+    indices.resize(std::size_t(image.width) * image.height + Lzw::kSlack);
+    if (!lzw.decode(b, image, indices)) return std::nullopt;
+
+    // The part of the image on the screen.
+    const int x0 = std::min(image.x, width), x1 = std::min(image.x + image.width, width);
+    const int y0 = std::min(image.y, height), y1 = std::min(image.y + image.height, height);
+    const auto rect_row = [&](int y) { return screen.data() + std::size_t(y) * width; };
+    if (image.disposal == 3) {
+      saved.clear();
+      for (int y = y0; y < y1; ++y) saved.insert(saved.end(), rect_row(y) + x0, rect_row(y) + x1);
+    }
+    const std::vector<int> rows = row_order(image.height, image.interlaced);
+    for (int r = 0; r < image.height; ++r) {
+      const int y = image.y + rows[static_cast<std::size_t>(r)];
+      if (y >= height) continue;
+      const std::uint8_t* in = indices.data() + std::size_t(r) * image.width;
+      std::uint32_t* out = rect_row(y);
+      if (image.transparent < 0) {
+        for (int x = x0; x < x1; ++x) out[x] = palette[in[x - image.x]];
+      } else {
+        for (int x = x0; x < x1; ++x) {
+          const std::uint8_t index = in[x - image.x];
+          if (index != image.transparent) out[x] = palette[index];
+        }
+      }
+    }
+
+    picture.has_alpha = picture.has_alpha || any_alpha(screen);
+    Frame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.pixels = screen;
+    frame.delay_ms = frames > 1 ? frame_delay_ms(image.delay_cs) : 0;
+    picture.frames.push_back(std::move(frame));
+
+    if (image.disposal == 2) {
+      for (int y = y0; y < y1; ++y) std::fill(rect_row(y) + x0, rect_row(y) + x1, 0u);
+    } else if (image.disposal == 3) {
+      auto from = saved.begin();
+      for (int y = y0; y < y1; ++y, from += x1 - x0) std::copy(from, from + (x1 - x0), rect_row(y) + x0);
+    }
   }
   return picture;
 }

@@ -114,9 +114,7 @@ std::optional<Picture> decode_icon(Bytes b, const Limits& limits) {
                         static_cast<int>(best->height));
   if (!frame) return std::nullopt;
   if (best->bits < 32) apply_mask(*best, *frame);
-  Picture picture;
-  picture.frames.push_back(std::move(*frame));
-  return picture;
+  return still_picture(std::move(*frame));
 }
 
 }  // namespace decode::detail

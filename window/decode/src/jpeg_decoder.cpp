@@ -166,9 +166,7 @@ std::optional<Picture> decode_jpeg(Bytes bytes, const Limits& limits) {
   if (!read_rows(d.get(), frame.pixels.data())) return std::nullopt;
   if (d->cinfo.out_color_space == JCS_CMYK) cmyk_to_argb(frame.pixels, d->cinfo.saw_Adobe_marker);
 
-  Picture picture;
-  picture.frames.push_back(std::move(frame));
-  return picture;
+  return still_picture(std::move(frame));
 }
 
 }  // namespace decode::detail

@@ -105,9 +105,7 @@ std::optional<Picture> decode_pcx(Bytes b, const Limits& limits) {
       out[x] = 0xFF000000u | (r << 16) | (g << 8) | bl;
     }
   }
-  Picture picture;
-  picture.frames.push_back(std::move(frame));
-  return picture;
+  return still_picture(std::move(frame));
 }
 
 }  // namespace decode::detail

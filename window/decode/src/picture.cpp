@@ -57,18 +57,13 @@ std::optional<Picture> decode_picture(std::span<const std::uint8_t> bytes, const
   // the drawing code relies on, checked once for all of them.
   if (std::ssize(picture->frames) > limits.max_frames) return std::nullopt;
   std::int64_t total = 0;
-  bool has_alpha = false;
   for (const Frame& frame : picture->frames) {
     if (!detail::frame_fits(limits, frame.width, frame.height) ||
         std::ssize(frame.pixels) != std::int64_t{frame.width} * frame.height)
       return std::nullopt;
     total += std::ssize(frame.pixels);
     if (total > limits.max_total_pixels) return std::nullopt;
-    if (!has_alpha)
-      has_alpha = std::any_of(frame.pixels.begin(), frame.pixels.end(),
-                              [](std::uint32_t p) { return p < 0xFF000000u; });
   }
-  picture->has_alpha = has_alpha;
   return picture;
 }
 

@@ -16,7 +16,14 @@ namespace decode::detail {
 namespace {
 
 static_assert(std::endian::native == std::endian::little,
-              "0xAARRGGBB pixels are written as the bytes B, G, R, A");
+              "0xAARRGGBB pixels are the bytes B, G, R, A");
+
+// R, G, B, A bytes to 0xAARRGGBB: swap red and blue. This loop vectorises;
+// libpng's own swap (png_set_bgr) goes byte by byte and costs several times more.
+void rgba_to_argb(std::vector<std::uint32_t>& pixels) {
+  for (std::uint32_t& p : pixels)
+    p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+}
 
 struct Source {
   const std::uint8_t* data;
@@ -48,7 +55,7 @@ struct Header {
 };
 
 // Reads the chunks up to the image data and sets the transforms that turn every
-// colour type and depth into 8-bit B, G, R, A bytes.
+// colour type and depth into 8-bit R, G, B, A bytes.
 bool read_header(png_structp png, png_infop info, Header* header) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_read_info(png, info);
@@ -63,7 +70,6 @@ bool read_header(png_structp png, png_infop info, Header* header) {
   if (color_type == PNG_COLOR_TYPE_GRAY || color_type == PNG_COLOR_TYPE_GRAY_ALPHA)
     png_set_gray_to_rgb(png);
   png_set_filler(png, 0xFF, PNG_FILLER_AFTER);  // only acts when there is no alpha
-  png_set_bgr(png);
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
   header->width = png_get_image_width(png, info);
@@ -109,10 +115,9 @@ std::optional<Picture> decode_png(Bytes bytes, const Limits& limits) {
   for (png_uint_32 y = 0; y < header.height; ++y)
     rows[y] = reinterpret_cast<png_bytep>(frame.pixels.data() + std::size_t{y} * header.width);
   if (!read_rows(owner.png, owner.info, rows.data())) return std::nullopt;
+  rgba_to_argb(frame.pixels);
 
-  Picture picture;
-  picture.frames.push_back(std::move(frame));
-  return picture;
+  return still_picture(std::move(frame));
 }
 
 }  // namespace decode::detail

@@ -1,5 +1,5 @@
 // Qt's image readers over bytes in memory: one place that knows how to drive
-// QImageReader safely, shared by the BMP, icon and GIF decoders.
+// QImageReader safely, shared by the BMP and icon decoders.
 #pragma once
 
 #include <QBuffer>

@@ -76,11 +76,14 @@ struct Limits {
 //   JPEG  grey, YCbCr, RGB, CMYK and YCCK (Adobe files store CMYK inverted), baseline
 //         and progressive. The file must reach its end marker; data that libjpeg
 //         reports as corrupt or missing is no picture rather than a grey patch.
-//   GIF   every frame, composed on the logical screen with its disposal applied;
-//         a frame's delay is its centiseconds x 10, and, as browsers do, an animated
-//         frame of less than 20 ms is shown for 100 ms. Disposal 2 restores the background
-//         colour, or transparency when the frame has a transparent index. Every block must
-//         be complete up to the trailer byte: a GIF cut between two frames is truncated too.
+//   GIF   every frame, composed on the logical screen (which starts transparent) with the
+//         previous frame's disposal applied: 2 clears its rectangle to transparent, as
+//         browsers do, 3 restores what was there before it. A frame's delay is its
+//         centiseconds x 10, and, as browsers do, an animated frame of less than 20 ms is
+//         shown for 100 ms. Every block must be complete up to the trailer byte (a GIF cut
+//         between two frames is truncated too), and each image's LZW data must give all of
+//         its pixels. The images' own rectangles may not hold more pixels in all than the
+//         limit on all frames together.
 //   BMP   1, 4, 8, 16, 24 and 32 bits, RLE4 and RLE8, bottom-up and top-down; the pixel
 //         data must be all there (RLE: up to its end-of-bitmap code). 5-bit channels widen
 //         by a shift (31 -> 0xF8). 32 bits keep alpha only with an alpha mask (bit fields).

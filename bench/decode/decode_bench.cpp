@@ -1,0 +1,100 @@
+// Decoding a 640 x 150 banner: a JPEG, a PNG with alpha and a GIF of 10 full
+// frames. Each comes twice: banner-like content (gradients, bands, soft edges,
+// flat colours) and a noisy worst case that the coders cannot compress. The
+// target is under 2 ms median for the banner-like pictures.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+
+#include "decode/picture.h"
+#include "writers.h"
+
+namespace {
+
+using decode::testing::Bytes;
+constexpr int kWidth = 640, kHeight = 150;
+
+// `noise` is the amplitude of the random part of each sample.
+std::uint8_t noisy(int base, std::mt19937& rng, int noise) {
+  if (noise == 0) return static_cast<std::uint8_t>(std::clamp(base, 0, 255));
+  return static_cast<std::uint8_t>(std::clamp(base + int(rng() % (2 * noise + 1)) - noise, 0, 255));
+}
+
+Bytes banner_jpeg(int noise) {
+  std::mt19937 rng(1);
+  decode::testing::JpegSpec spec{.width = kWidth, .height = kHeight, .components = 3, .quality = 85};
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const bool band = (x / 40 + y / 30) % 2 == 0;
+      spec.samples.push_back(noisy(x * 255 / kWidth, rng, noise));
+      spec.samples.push_back(noisy(band ? 200 : 60, rng, noise));
+      spec.samples.push_back(noisy(y * 255 / kHeight, rng, noise));
+    }
+  return decode::testing::jpeg_encode(spec);
+}
+
+// A soft-edged ellipse on a transparent ground over a gradient, with bands.
+Bytes banner_png(int noise) {
+  std::mt19937 rng(2);
+  std::vector<std::uint32_t> argb;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      const double dx = (x - 320) / 300.0, dy = (y - 75) / 70.0;
+      const double d = dx * dx + dy * dy;
+      const int a = d < 0.9 ? 255 : d < 1.0 ? int((1.0 - d) * 2550) : 0;
+      const bool band = (x / 40 + y / 30) % 2 == 0;
+      argb.push_back((std::uint32_t(noisy(a, rng, noise)) << 24) |
+                     (std::uint32_t{noisy(y * 255 / kHeight, rng, noise)} << 16) |
+                     (std::uint32_t{noisy(band ? 220 : 40, rng, noise)} << 8) |
+                     noisy(x * 255 / kWidth, rng, noise));
+    }
+  return decode::testing::png_rgba(kWidth, kHeight, argb);
+}
+
+// Ten full frames of bands moving sideways; `speckle` of every 8 pixels random.
+Bytes banner_gif(bool speckle) {
+  std::mt19937 rng(3);
+  decode::testing::GifSpec spec{.width = kWidth, .height = kHeight};
+  for (int i = 0; i < 256; ++i)
+    spec.palette.push_back({std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i * 7)});
+  for (int f = 0; f < 10; ++f) {
+    decode::testing::GifFrame frame{.width = kWidth, .height = kHeight, .delay_cs = 10};
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        frame.indices.push_back(speckle && rng() % 8 == 0 ? std::uint8_t(rng())
+                                               : std::uint8_t((x + 16 * f) / 8 + y / 10));
+    spec.frames.push_back(std::move(frame));
+  }
+  return decode::testing::gif_encode(spec);
+}
+
+void decode_each(benchmark::State& state, const Bytes& bytes, std::size_t frames) {
+  for (auto _ : state) {
+    auto picture = decode::decode_picture(bytes);
+    if (!picture || picture->frames.size() != frames) std::abort();
+    benchmark::DoNotOptimize(picture);
+  }
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+}
+
+void BM_Jpeg640x150(benchmark::State& state) { decode_each(state, banner_jpeg(0), 1); }
+void BM_PngAlpha640x150(benchmark::State& state) { decode_each(state, banner_png(0), 1); }
+void BM_Gif640x150x10(benchmark::State& state) { decode_each(state, banner_gif(false), 10); }
+void BM_Jpeg640x150Noisy(benchmark::State& state) { decode_each(state, banner_jpeg(8), 1); }
+void BM_PngAlpha640x150Noisy(benchmark::State& state) { decode_each(state, banner_png(8), 1); }
+void BM_Gif640x150x10Noisy(benchmark::State& state) { decode_each(state, banner_gif(true), 10); }
+
+#define DECODE_BENCHMARK(name) \
+  BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly()
+DECODE_BENCHMARK(BM_Jpeg640x150);
+DECODE_BENCHMARK(BM_PngAlpha640x150);
+DECODE_BENCHMARK(BM_Gif640x150x10);
+DECODE_BENCHMARK(BM_Jpeg640x150Noisy);
+DECODE_BENCHMARK(BM_PngAlpha640x150Noisy);
+DECODE_BENCHMARK(BM_Gif640x150x10Noisy);
+
+}  // namespace
+
+BENCHMARK_MAIN();
