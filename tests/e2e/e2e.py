@@ -124,6 +124,42 @@ for i in range(desktop.childCount):
     return rows
 
 
+def press_accessible(env, description):
+    """Presses the control whose accessible description is its name, through
+    its accessible action, as a screen reader would."""
+    script = r'''
+import pyatspi, sys
+want = sys.argv[1]
+def find(o, depth=0):
+    if o is None or depth > 12: return None
+    try:
+        if o.description == want: return o
+        for i in range(o.childCount):
+            hit = find(o.getChildAtIndex(i), depth + 1)
+            if hit is not None: return hit
+    except Exception:
+        return None
+    return None
+desktop = pyatspi.Registry.getDesktop(0)
+for i in range(desktop.childCount):
+    app = desktop.getChildAtIndex(i)
+    if app is not None and app.name == "xinghengyi":
+        hit = find(app)
+        if hit is not None:
+            action = hit.queryAction()
+            names = [action.getName(k) for k in range(action.nActions)]
+            for k, n in enumerate(names):
+                if n.lower() in ("press", "click"):
+                    action.doAction(k); print("pressed"); sys.exit(0)
+            print("actions:", names); sys.exit(0)
+print("not found")
+'''
+    out = run("/usr/bin/python3", "-c", script, description, env=env, timeout=20).strip()
+    if out != "pressed":
+        print("     press through accessibility:", out)
+    return out == "pressed"
+
+
 def main():
     binary = os.path.abspath(sys.argv[1])
     shots = sys.argv[2] if len(sys.argv) > 2 else None
@@ -146,7 +182,7 @@ def main():
             env["DBUS_SESSION_BUS_ADDRESS"] = m.group(1)
         bus_pid = int(p.group(1)) if p else None
 
-        app = subprocess.Popen([binary], env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        app = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         procs.append(app)
         wid = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", "星衡仪", env=env).split(), 15)
         check(bool(wid), "the window appears")
@@ -194,13 +230,14 @@ def main():
         type_text("12")
         click(167 + 20, 259 + 64 + 12)
         type_text("1")
-        click(336 + 40, 259 + 15 + 40)
+        rows = wait_for(lambda: (lambda r: r if "高抛极限" in r else None)(accessible_texts(env)), 20, 1.0) or {}
+        check(bool(rows), "the accessibility bus lists the window's controls")
+        # 按钮1 pressed through the accessibility interface, as a screen reader would.
+        check(bool(rows) and press_accessible(env, "按钮1"), "按钮1 can be pressed through accessibility")
         time.sleep(0.5)
         if shots:
             run("import", "-window", "root", os.path.join(shots, "e2e_after.png"), env=env, timeout=20)
-
-        rows = wait_for(lambda: (lambda r: r if "高抛极限" in r else None)(accessible_texts(env)), 20, 1.0) or {}
-        check(bool(rows), "the accessibility bus lists the window's controls")
+        rows = accessible_texts(env) if rows else rows
         if rows:
             def name_of(control):
                 return rows.get(control, [("", "", "", False)])[0][1]

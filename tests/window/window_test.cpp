@@ -1,5 +1,6 @@
 // The main window built from its description, on the offscreen platform,
 // driven with real key and mouse events.
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QMessageBox>
 #include <QTimer>
@@ -451,6 +452,19 @@ TEST_F(MainWindowTest, PictureBytesDecodeOrLeaveTheBackground) {
   EXPECT_EQ(lit(), 0);
   window::set_property(w_, "图片框1", 10, std::string("<html>404</html>"));
   EXPECT_EQ(lit(), 0);
+}
+
+TEST_F(MainWindowTest, AnimatedGifPlaysItsFrames) {
+  QFile file(QStringLiteral(XHY_DEMO_BANNER));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray gif = file.readAll();
+  auto* banner = static_cast<window::PicBox*>(widget("图片框1"));
+  window::set_property(w_, "图片框1", 10, window::Bytes(gif.begin(), gif.end()));
+  ASSERT_TRUE(banner->has_picture());
+  const QRect r = window_rect(banner) & top_->rect();
+  const QImage first = grab_window(top_).copy(r);
+  QTRY_VERIFY_WITH_TIMEOUT(banner->frame_index() != 0, 10000);
+  EXPECT_NE(grab_window(top_).copy(r), first);
 }
 
 TEST_F(MainWindowTest, PictureFromAWorkerArrivesOnTheUiThread) {
