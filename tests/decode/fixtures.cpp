@@ -203,6 +203,58 @@ Fixture gif_animated() {
   return f;
 }
 
+// Ten rows in the four passes of interlacing, each row its own colour.
+Fixture gif_interlaced() {
+  GifSpec s{.width = 2, .height = 10};
+  Pixels px;
+  GifFrame f{.width = 2, .height = 10, .interlaced = true};
+  for (int i = 0; i < 16; ++i) s.palette.push_back({std::uint8_t(i * 16), 0, std::uint8_t(255 - i)});
+  for (int y = 0; y < 10; ++y)
+    for (int x = 0; x < 2; ++x) {
+      f.indices.push_back(static_cast<std::uint8_t>(y + x));
+      const Rgb c = s.palette[y + x];
+      px.push_back(0xFF000000u | (c.r << 16) | (c.g << 8) | c.b);
+    }
+  s.frames = {f};
+  return still("gif_interlaced", gif_encode(s), 2, 10, px, false);
+}
+
+// The second frame brings its own palette and lies partly off the screen.
+Fixture gif_local_palette_clipped() {
+  GifSpec s{.width = 3, .height = 2, .palette = kGifPalette};
+  s.frames = {
+      {.width = 3, .height = 2, .indices = Bytes(6, 1), .delay_cs = 10, .disposal = 1},
+      {.x = 1, .y = 1, .width = 4, .height = 3, .indices = {0, 1, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0},
+       .delay_cs = 10, .local_palette = {{9, 9, 9}, {0xAB, 0xCD, 0xEF}}},
+  };
+  const std::uint32_t R = kRed, D = 0xFF090909, L = 0xFFABCDEF;
+  Fixture f{"gif_local_palette_clipped", gif_encode(s), {}, false, 0};
+  f.frames = {{3, 2, {R, R, R, R, R, R}, {}, 100}, {3, 2, {R, R, R, R, D, L}, {}, 100}};
+  return f;
+}
+
+// 256 colours of noise: the code table fills many times over. With
+// defer_clear the coder keeps going on a full table instead of clearing it.
+Fixture gif_full_code_table(bool defer_clear) {
+  GifSpec s{.width = 160, .height = 80, .defer_clear = defer_clear};
+  for (int i = 0; i < 256; ++i)
+    s.palette.push_back({std::uint8_t(i), std::uint8_t(i * 3), std::uint8_t(255 - i)});
+  GifFrame f{.width = 160, .height = 80};
+  std::uint32_t seed = 12345;
+  Pixels px;
+  for (int i = 0; i < 160 * 80; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    // Mostly runs of few values, so strings grow long too.
+    const auto index = static_cast<std::uint8_t>((seed >> 16) % 3 == 0 ? seed >> 24 : i / 40 % 4);
+    f.indices.push_back(index);
+    const Rgb c = s.palette[index];
+    px.push_back(0xFF000000u | (c.r << 16) | (c.g << 8) | c.b);
+  }
+  s.frames = {f};
+  return still(defer_clear ? "gif_full_code_table_deferred_clear" : "gif_full_code_table",
+               gif_encode(s), 160, 80, px, false);
+}
+
 // ---- BMP: rows bottom-up unless the height is negative, each padded to 4 bytes ----
 
 ByteWriter bmp_headers(int width, int height, int bits, std::uint32_t compression,
@@ -420,6 +472,10 @@ std::vector<Fixture> valid_fixtures() {
   all.push_back(gif_transparent_animation());
   all.push_back(gif_transparent());
   all.push_back(gif_animated());
+  all.push_back(gif_interlaced());
+  all.push_back(gif_local_palette_clipped());
+  all.push_back(gif_full_code_table(false));
+  all.push_back(gif_full_code_table(true));
   all.push_back(bmp24(false));
   all.push_back(bmp24(true));
   all.push_back(bmp8());

@@ -133,7 +133,7 @@ Bytes jpeg_encode(const JpegSpec& spec) {
   return out;
 }
 
-Bytes lzw_encode(const Bytes& indices, int min_code_size) {
+Bytes lzw_encode(const Bytes& indices, int min_code_size, bool defer_clear) {
   const int clear = 1 << min_code_size, end = clear + 1;
   Bytes out;
   std::uint32_t bit_buffer = 0;
@@ -163,12 +163,16 @@ Bytes lzw_encode(const Bytes& indices, int min_code_size) {
       continue;
     }
     emit(prefix);
+    if (next == 4096) {  // deferred clear: the table stays as it is
+      prefix = k;
+      continue;
+    }
     // The decoder adds each entry one code later than we do, so the code
     // width grows when the entry just added needs the extra bit.
     table[{prefix, k}] = next;
     if (next == (1 << code_size) && code_size < 12) ++code_size;
     ++next;
-    if (next == 4096) {
+    if (next == 4096 && !defer_clear) {
       emit(clear);
       table.clear();
       next = end + 1;
@@ -178,7 +182,7 @@ Bytes lzw_encode(const Bytes& indices, int min_code_size) {
   }
   if (prefix >= 0) {
     emit(prefix);
-    if (next == (1 << code_size) && code_size < 12) ++code_size;
+    if (next < 4096 && next == (1 << code_size) && code_size < 12) ++code_size;
   }
   emit(end);
   if (bit_count > 0) out.push_back(static_cast<std::uint8_t>(bit_buffer & 0xFF));
@@ -220,10 +224,22 @@ Bytes gif_encode(const GifSpec& spec) {
     w.u8(0x21).u8(0xF9).u8(4);
     w.u8((f.disposal << 2) | (f.transparent >= 0 ? 1 : 0)).le16(f.delay_cs);
     w.u8(f.transparent >= 0 ? f.transparent : 0).u8(0);
-    w.u8(0x2C).le16(f.x).le16(f.y).le16(f.width).le16(f.height).u8(0);
-    const int min_code_size = std::max(2, bits);
+    const int local_bits = f.local_palette.empty() ? 0 : table_bits(f.local_palette.size());
+    w.u8(0x2C).le16(f.x).le16(f.y).le16(f.width).le16(f.height);
+    w.u8((local_bits ? 0x80 | (local_bits - 1) : 0) | (f.interlaced ? 0x40 : 0));
+    for (const Rgb& c : f.local_palette) w.u8(c.r).u8(c.g).u8(c.b);
+    const int min_code_size = std::max(2, local_bits ? local_bits : bits);
     w.u8(min_code_size);
-    sub_blocks(w, lzw_encode(f.indices, min_code_size));
+    Bytes stored = f.indices;
+    if (f.interlaced) {  // rows in four passes: every 8th from 0, 8th from 4, 4th from 2, 2nd from 1
+      stored.clear();
+      const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
+      for (int pass = 0; pass < 4; ++pass)
+        for (int y = start[pass]; y < f.height; y += step[pass])
+          stored.insert(stored.end(), f.indices.begin() + y * f.width,
+                        f.indices.begin() + (y + 1) * f.width);
+    }
+    sub_blocks(w, lzw_encode(stored, min_code_size, spec.defer_clear));
   }
   if (spec.trailer) w.u8(0x3B);
   return w.bytes;

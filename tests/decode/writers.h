@@ -64,20 +64,23 @@ Bytes jpeg_encode(const JpegSpec& spec);
 // disposal (0 to 3), delay and transparent index (-1 for none).
 struct GifFrame {
   int x = 0, y = 0, width = 0, height = 0;
-  Bytes indices{};
+  Bytes indices{};  // top row first, whatever the row order in the file
   int delay_cs = 0;
   int disposal = 0;
   int transparent = -1;
+  bool interlaced = false;
+  std::vector<Rgb> local_palette{};  // a power of two entries, or empty
 };
 struct GifSpec {
   int width = 0, height = 0;
   std::vector<Rgb> palette{};  // size a power of two, 2 to 256
   std::vector<GifFrame> frames{};
   bool trailer = true;
+  bool defer_clear = false;  // once the code table is full, go on without a clear code
 };
 Bytes gif_encode(const GifSpec& spec);
 // The GIF LZW code stream (without sub-block framing).
-Bytes lzw_encode(const Bytes& indices, int min_code_size);
+Bytes lzw_encode(const Bytes& indices, int min_code_size, bool defer_clear = false);
 
 // PCX, run-length coded; `planes` lines of `line_bytes` per row, packed as the
 // file stores them. `palette` (256 entries) is appended for 8-bit, 1-plane files.
