@@ -38,6 +38,7 @@ struct FetcherConfig {
   std::function<void(std::function<void()>)> start_thread;
 };
 
+// Copies share one state: one stored banner, one count of workers.
 class Fetcher {
  public:
   // `show_picture` receives the new banner bytes from a worker thread; it
