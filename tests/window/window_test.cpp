@@ -209,6 +209,23 @@ TEST_F(MainWindowTest, SpaceClicksTheFocusedButton) {
   EXPECT_EQ(text("高抛极限"), "10.53");
 }
 
+TEST_F(MainWindowTest, SelectionShowsOnlyWithTheFocus) {
+  type_into("生命线", QStringLiteral("8888"));
+  auto* box = static_cast<QLineEdit*>(widget("生命线"));
+  box->selectAll();
+  const QColor highlight = box->palette().color(QPalette::Active, QPalette::Highlight);
+  const QRect r = window_rect(box);
+  EXPECT_GT(count_colour(grab_window(top_), r, highlight), 50);
+  // Another window takes the activation: the selection stays, undrawn.
+  QWidget other;
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  ASSERT_TRUE(box->hasSelectedText());
+  EXPECT_EQ(count_colour(grab_window(top_), r, highlight), 0);
+  EXPECT_GT(count_colour(grab_window(top_), r, QColor(255, 255, 0)), 20);  // the text still shows
+}
+
 TEST_F(MainWindowTest, FocusComesBackOnActivation) {
   widget("流通盘")->setFocus();
   ASSERT_EQ(focused(), "流通盘");
