@@ -69,9 +69,13 @@ void start_to_first_frame(benchmark::State& state, const char* program) {
 }
 
 BENCHMARK_CAPTURE(start_to_first_frame, baseline, "bench_baseline_window")
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 BENCHMARK_CAPTURE(start_to_first_frame, main_window, "bench_main_window_start")
-    ->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 
 void click_calculate(benchmark::State& state) {
   const window::WindowHandle w = window::load_window(window::main_window_description(), {});

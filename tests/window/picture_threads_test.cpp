@@ -26,13 +26,14 @@ TEST(PictureFromWorkers, ManyHandOversWhileTheBoxPaints) {
   const window::WindowHandle w = window::load_window(window::main_window_description(), {});
   auto* banner = static_cast<window::PicBox*>(window::control_widget(w, "图片框1"));
   ASSERT_NE(banner, nullptr);
-  const std::vector<window::Bytes> pictures = {asset("hand.png"), asset("logo.jpg"), {}, {'G', 'I', 'F'},
-                                               asset("tip_strip.png")};
+  const std::vector<window::Bytes> pictures = {
+      asset("hand.png"), asset("logo.jpg"), {}, {'G', 'I', 'F'}, asset("tip_strip.png")};
   constexpr int kRounds = 150;
   std::atomic<int> done{0};
   auto worker = [&](int seed) {
     for (int i = 0; i < kRounds; ++i)
-      window::set_property(w, "图片框1", 10, pictures[static_cast<std::size_t>(i + seed) % pictures.size()]);
+      window::set_property(w, "图片框1", 10,
+                           pictures[static_cast<std::size_t>(i + seed) % pictures.size()]);
     ++done;
   };
   std::thread a(worker, 0), b(worker, 2);

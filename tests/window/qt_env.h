@@ -1,8 +1,8 @@
 // One QApplication for a test binary, on the platform the test's ENV names.
 #pragma once
 
-#include <QApplication>
 #include <gtest/gtest.h>
+#include <QApplication>
 
 class QtEnvironment : public ::testing::Environment {
  public:
@@ -17,4 +17,5 @@ class QtEnvironment : public ::testing::Environment {
   QApplication* app_ = nullptr;  // ends with the process
 };
 
-inline ::testing::Environment* const kQtEnvironment = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
+inline ::testing::Environment* const kQtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtEnvironment);

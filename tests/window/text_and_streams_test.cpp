@@ -22,14 +22,19 @@ struct GbkCase {
 
 class GbkToUnicode : public ::testing::TestWithParam<GbkCase> {};
 
-TEST_P(GbkToUnicode, Decodes) { EXPECT_EQ(gbk_to_qstring(GetParam().gbk_bytes), GetParam().unicode); }
+TEST_P(GbkToUnicode, Decodes) {
+  EXPECT_EQ(gbk_to_qstring(GetParam().gbk_bytes), GetParam().unicode);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, GbkToUnicode,
     ::testing::Values(GbkCase{"ascii", "10.5", QStringLiteral("10.5")},
                       GbkCase{"two_byte", "\xC0\xE2", QStringLiteral("棱")},
                       GbkCase{"full_width_digits", "\xA3\xB1\xA3\xB0", QStringLiteral("１０")},
-                      GbkCase{"invalid_byte_replaced_and_skipped", "a\xFF" "b", QStringLiteral("a\uFFFDb")},
+                      GbkCase{"invalid_byte_replaced_and_skipped",
+                              "a\xFF"
+                              "b",
+                              QStringLiteral("a\uFFFDb")},
                       GbkCase{"truncated_lead_byte_at_end", "a\xC0", QStringLiteral("a\uFFFD")},
                       GbkCase{"empty", "", QString()}),
     [](const auto& info) { return std::string(info.param.rule); });
@@ -37,8 +42,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(UnicodeToGbk, CharactersGbkLacksBecomeQuestionMarks) {
   EXPECT_EQ(qstring_to_gbk(QStringLiteral("１０")), "\xA3\xB1\xA3\xB0");
   EXPECT_EQ(qstring_to_gbk(QStringLiteral("计算")), ::gbk("计算"));
-  EXPECT_EQ(qstring_to_gbk(QString::fromUtf8("a\xF0\x9F\x98\x80" "b")), "a?b");  // emoji
-  EXPECT_EQ(qstring_to_gbk(QString(QChar(0xD800))), "?");                        // lone surrogate
+  EXPECT_EQ(qstring_to_gbk(QString::fromUtf8("a\xF0\x9F\x98\x80"
+                                             "b")),
+            "a?b");                                        // emoji
+  EXPECT_EQ(qstring_to_gbk(QString(QChar(0xD800))), "?");  // lone surrogate
   EXPECT_EQ(qstring_to_gbk(QStringLiteral("한")), "?");
 }
 
@@ -93,27 +100,64 @@ TEST_P(TextLayout, FollowsDrawTextRules) {
     EXPECT_EQ(lines[0].baseline.x(), 10);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, TextLayout,
-    ::testing::Values(
-        LayoutCase{"single_line_top", kDtSingleLine, QStringLiteral("10.53"), 88, {QStringLiteral("10.53")}, LayoutCase::kTop},
-        LayoutCase{"single_line_vcenter", kDtSingleLine | kDtVCenter, QStringLiteral("10.53"), 88,
-                   {QStringLiteral("10.53")}, LayoutCase::kCentre},
-        LayoutCase{"single_line_bottom_right", kDtSingleLine | kDtBottom | kDtRight, QStringLiteral("8.41"), 88,
-                   {QStringLiteral("8.41")}, LayoutCase::kBottom},
-        LayoutCase{"single_line_never_wraps", kDtSingleLine | kDtCenter, QStringLiteral("每周大盘图解每周大盘图解"), 40,
-                   {QStringLiteral("每周大盘图解每周大盘图解")}, LayoutCase::kTop},
-        LayoutCase{"vcenter_ignored_with_word_break", kDtWordBreak | kDtVCenter | kDtCenter,
-                   QStringLiteral("主力"), 150, {QStringLiteral("主力")}, LayoutCase::kTop},
-        LayoutCase{"breaks_between_cjk_characters", kDtWordBreak, QStringLiteral("一二三四五"), 45,
-                   {QStringLiteral("一二"), QStringLiteral("三四"), QStringLiteral("五")}, LayoutCase::kTop},
-        LayoutCase{"breaks_at_spaces_and_drops_them", kDtWordBreak, QStringLiteral("ab cd"), 25,
-                   {QStringLiteral("ab"), QStringLiteral("cd")}, LayoutCase::kTop},
-        LayoutCase{"long_word_stays_whole", kDtWordBreak, QStringLiteral("abcdefgh"), 10,
-                   {QStringLiteral("abcdefgh")}, LayoutCase::kTop},
-        LayoutCase{"line_feed_breaks", kDtWordBreak, QStringLiteral("a\r\nb"), 150,
-                   {QStringLiteral("a"), QStringLiteral("b")}, LayoutCase::kTop}),
-    [](const auto& info) { return std::string(info.param.rule); });
+INSTANTIATE_TEST_SUITE_P(Rules, TextLayout,
+                         ::testing::Values(LayoutCase{"single_line_top",
+                                                      kDtSingleLine,
+                                                      QStringLiteral("10.53"),
+                                                      88,
+                                                      {QStringLiteral("10.53")},
+                                                      LayoutCase::kTop},
+                                           LayoutCase{"single_line_vcenter",
+                                                      kDtSingleLine | kDtVCenter,
+                                                      QStringLiteral("10.53"),
+                                                      88,
+                                                      {QStringLiteral("10.53")},
+                                                      LayoutCase::kCentre},
+                                           LayoutCase{"single_line_bottom_right",
+                                                      kDtSingleLine | kDtBottom | kDtRight,
+                                                      QStringLiteral("8.41"),
+                                                      88,
+                                                      {QStringLiteral("8.41")},
+                                                      LayoutCase::kBottom},
+                                           LayoutCase{"single_line_never_wraps",
+                                                      kDtSingleLine | kDtCenter,
+                                                      QStringLiteral("每周大盘图解每周大盘图解"),
+                                                      40,
+                                                      {QStringLiteral("每周大盘图解每周大盘图解")},
+                                                      LayoutCase::kTop},
+                                           LayoutCase{"vcenter_ignored_with_word_break",
+                                                      kDtWordBreak | kDtVCenter | kDtCenter,
+                                                      QStringLiteral("主力"),
+                                                      150,
+                                                      {QStringLiteral("主力")},
+                                                      LayoutCase::kTop},
+                                           LayoutCase{
+                                               "breaks_between_cjk_characters",
+                                               kDtWordBreak,
+                                               QStringLiteral("一二三四五"),
+                                               45,
+                                               {QStringLiteral("一二"), QStringLiteral("三四"),
+                                                QStringLiteral("五")},
+                                               LayoutCase::kTop},
+                                           LayoutCase{"breaks_at_spaces_and_drops_them",
+                                                      kDtWordBreak,
+                                                      QStringLiteral("ab cd"),
+                                                      25,
+                                                      {QStringLiteral("ab"), QStringLiteral("cd")},
+                                                      LayoutCase::kTop},
+                                           LayoutCase{"long_word_stays_whole",
+                                                      kDtWordBreak,
+                                                      QStringLiteral("abcdefgh"),
+                                                      10,
+                                                      {QStringLiteral("abcdefgh")},
+                                                      LayoutCase::kTop},
+                                           LayoutCase{"line_feed_breaks",
+                                                      kDtWordBreak,
+                                                      QStringLiteral("a\r\nb"),
+                                                      150,
+                                                      {QStringLiteral("a"), QStringLiteral("b")},
+                                                      LayoutCase::kTop}),
+                         [](const auto& info) { return std::string(info.param.rule); });
 
 // ---------------------------------------------------------- settings streams
 
@@ -137,8 +181,8 @@ TEST(SettingsStream, TransLabelLayoutAndDefaults) {
   s.caption = "ab";
   const Bytes b = encode(s);
   // version, effect, colour, h, v, wrap, empty font block, caption "ab"
-  const Bytes expected = {1, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x88, 0xFF, 0, 0, 0, 0, 0, 1, 0, 0, 0,
-                          0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 'a', 'b'};
+  const Bytes expected = {1, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x88, 0xFF, 0, 0, 0, 0, 0,   1,
+                          0, 0, 0, 0, 0, 0, 0, 0, 0,    0,    0,    2, 0, 0, 0, 'a', 'b'};
   EXPECT_EQ(b, expected);
   const auto defaults = decode_trans_label({});
   ASSERT_TRUE(defaults);
@@ -169,11 +213,26 @@ TEST_P(StreamVersion, AboveTheKindsVersionFails) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, StreamVersion,
     ::testing::Values(
-        VersionCase{"TransLabel", [](std::int32_t v) { TransLabelSettings s; s.version = v; return encode(s); },
+        VersionCase{"TransLabel",
+                    [](std::int32_t v) {
+                      TransLabelSettings s;
+                      s.version = v;
+                      return encode(s);
+                    },
                     [](const Bytes& b) { return decode_trans_label(b).has_value(); }, 1},
-        VersionCase{"SuperBtn", [](std::int32_t v) { SuperBtnSettings s; s.version = v; return encode(s); },
+        VersionCase{"SuperBtn",
+                    [](std::int32_t v) {
+                      SuperBtnSettings s;
+                      s.version = v;
+                      return encode(s);
+                    },
                     [](const Bytes& b) { return decode_super_btn(b).has_value(); }, 2},
-        VersionCase{"PageControl", [](std::int32_t v) { PageControlSettings s; s.version = v; return encode(s); },
+        VersionCase{"PageControl",
+                    [](std::int32_t v) {
+                      PageControlSettings s;
+                      s.version = v;
+                      return encode(s);
+                    },
                     [](const Bytes& b) { return decode_page_control(b).has_value(); }, 7}),
     [](const auto& info) { return std::string(info.param.kind); });
 

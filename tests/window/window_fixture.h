@@ -1,10 +1,10 @@
 // The main window loaded on the offscreen platform, driven by real input.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
@@ -26,11 +26,11 @@ class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     seen_.clear();
-    window::set_event_observer([this](window::WindowHandle w, std::string_view c, int e,
-                                      const window::EventArgs& a) {
-      QWidget* top = window::window_widget(w);
-      seen_.push_back({std::string(c), e, a, top && top->isVisible()});
-    });
+    window::set_event_observer(
+        [this](window::WindowHandle w, std::string_view c, int e, const window::EventArgs& a) {
+          QWidget* top = window::window_widget(w);
+          seen_.push_back({std::string(c), e, a, top && top->isVisible()});
+        });
     window::ExternalHandlers h;
     h.start_fetch_cycle = [this](window::WindowHandle) { ++fetches_; };
     h.open_first_blog = [this](window::WindowHandle) { ++first_blog_; };

@@ -18,7 +18,9 @@ using window::Value;
 
 namespace {
 
-QImage grab_window(QWidget* top) { return top->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+QImage grab_window(QWidget* top) {
+  return top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
 
 // Pixels in `r` (window coordinates) within a small distance of `c`.
 int count_colour(const QImage& img, const QRect& r, QColor c) {
@@ -26,12 +28,16 @@ int count_colour(const QImage& img, const QRect& r, QColor c) {
   for (int y = std::max(0, r.top()); y <= std::min(img.height() - 1, r.bottom()); ++y)
     for (int x = std::max(0, r.left()); x <= std::min(img.width() - 1, r.right()); ++x) {
       const QColor p = img.pixelColor(x, y);
-      n += std::abs(p.red() - c.red()) + std::abs(p.green() - c.green()) + std::abs(p.blue() - c.blue()) < 60;
+      n += std::abs(p.red() - c.red()) + std::abs(p.green() - c.green()) +
+               std::abs(p.blue() - c.blue()) <
+           60;
     }
   return n;
 }
 
-QRect window_rect(QWidget* w) { return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size()); }
+QRect window_rect(QWidget* w) {
+  return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+}
 
 }  // namespace
 
@@ -60,8 +66,9 @@ TEST_P(ControlTable, BuiltAsDescribed) {
   QWidget* w = widget(row.name);
   ASSERT_NE(w, nullptr);
   EXPECT_STREQ(w->metaObject()->className(), row.cls);
-  EXPECT_EQ(w->parentWidget() == top_ ? std::string() : w->parentWidget()->objectName().toStdString(),
-            std::string(row.parent));
+  EXPECT_EQ(
+      w->parentWidget() == top_ ? std::string() : w->parentWidget()->objectName().toStdString(),
+      std::string(row.parent));
   QRect expected = row.rect;
   if (auto* edit = dynamic_cast<window::EditBox*>(w)) {
     // "吴" in the box's font plus twice SM_CYEDGE, measured independently.
@@ -121,7 +128,8 @@ TEST_F(MainWindowTest, WindowIsTheFixedClientArea) {
   EXPECT_EQ(top_->size(), QSize(634, 597));
   EXPECT_EQ(top_->minimumSize(), top_->maximumSize());
   EXPECT_EQ(top_->windowTitle(),
-            QStringLiteral("T1.2星衡仪-公测版（压力位、支撑位、资金交易模组化）『出品单位：青岚算理工坊』"));
+            QStringLiteral(
+                "T1.2星衡仪-公测版（压力位、支撑位、资金交易模组化）『出品单位：青岚算理工坊』"));
   EXPECT_TRUE(top_->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_TRUE(top_->windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(top_->windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -167,8 +175,9 @@ INSTANTIATE_TEST_SUITE_P(
 // --------------------------------------------------------------------- focus
 
 TEST_F(MainWindowTest, FocusCyclesBothWays) {
-  const std::vector<std::string> order = {"超级按钮1", "按钮1",  "生命线", "持股线", "收盘价",     "换手率",
-                                          "流通盘",     "今天净流入", "今天大宗交易", "编辑框1", "编辑框2"};
+  const std::vector<std::string> order = {"超级按钮1",    "按钮1",   "生命线", "持股线",
+                                          "收盘价",       "换手率",  "流通盘", "今天净流入",
+                                          "今天大宗交易", "编辑框1", "编辑框2"};
   EXPECT_EQ(window::focus_order(w_), order);
   ASSERT_EQ(focused(), "超级按钮1");
   for (std::size_t i = 1; i <= order.size(); ++i) {
@@ -287,8 +296,11 @@ TEST_F(MainWindowTest, FundFlowClickGivesHintColourAndHiddenValues) {
   EXPECT_GT(count_colour(grab_window(top_), hint, QColor(0, 255, 0)), 30);
 
   // A second reading in another band: values of the worked example, azure again.
-  for (const auto& [box, figure] : {std::pair{"换手率", "5"}, {"流通盘", "2"}, {"收盘价", "10.5"},
-                                    {"今天净流入", "0.3"}, {"今天大宗交易", "0.05"}}) {
+  for (const auto& [box, figure] : {std::pair{"换手率", "5"},
+                                    {"流通盘", "2"},
+                                    {"收盘价", "10.5"},
+                                    {"今天净流入", "0.3"},
+                                    {"今天大宗交易", "0.05"}}) {
     widget(box)->setFocus();
     static_cast<QLineEdit*>(widget(box))->selectAll();
     type_chars(widget(box), QString::fromLatin1(figure));
@@ -349,21 +361,20 @@ TEST_P(Clamping, OutOfRangeValuesAreClamped) {
   EXPECT_EQ(window::to_int(window::get_property(w_, c.control, c.number)), c.read);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rules, Clamping,
-    ::testing::Values(ClampRow{"left_above", "图片框1", 0, 40000, 32627},
-                      ClampRow{"left_below", "图片框1", 0, -40000, -32627},
-                      ClampRow{"top_negative_kept", "图片框1", 1, -5, -5},
-                      ClampRow{"width_negative_is_zero", "图片框1", 2, -5, 0},
-                      ClampRow{"height_above", "图片框4", 3, 99999, 32627},
-                      ClampRow{"timer_left_above", "时钟1", 0, 32628, 32627},
-                      ClampRow{"label_effect_above", "透明标签31", 9, 7, 3},
-                      ClampRow{"label_effect_below", "透明标签31", 9, -2, 0},
-                      ClampRow{"label_h_align_above", "透明标签31", 12, 5, 2},
-                      ClampRow{"label_v_align_below", "透明标签31", 14, -1, 0},
-                      ClampRow{"button_style_above", "超级按钮1", 8, 9, 2},
-                      ClampRow{"button_align_above", "超级按钮1", 11, 9, 3}),
-    [](const auto& info) { return std::string(info.param.rule); });
+INSTANTIATE_TEST_SUITE_P(Rules, Clamping,
+                         ::testing::Values(ClampRow{"left_above", "图片框1", 0, 40000, 32627},
+                                           ClampRow{"left_below", "图片框1", 0, -40000, -32627},
+                                           ClampRow{"top_negative_kept", "图片框1", 1, -5, -5},
+                                           ClampRow{"width_negative_is_zero", "图片框1", 2, -5, 0},
+                                           ClampRow{"height_above", "图片框4", 3, 99999, 32627},
+                                           ClampRow{"timer_left_above", "时钟1", 0, 32628, 32627},
+                                           ClampRow{"label_effect_above", "透明标签31", 9, 7, 3},
+                                           ClampRow{"label_effect_below", "透明标签31", 9, -2, 0},
+                                           ClampRow{"label_h_align_above", "透明标签31", 12, 5, 2},
+                                           ClampRow{"label_v_align_below", "透明标签31", 14, -1, 0},
+                                           ClampRow{"button_style_above", "超级按钮1", 8, 9, 2},
+                                           ClampRow{"button_align_above", "超级按钮1", 11, 9, 3}),
+                         [](const auto& info) { return std::string(info.param.rule); });
 
 TEST_F(MainWindowTest, TimerIntervalRules) {
   auto* t1 = qobject_cast<QTimer*>(window::control_timer(w_, "时钟1"));
@@ -425,7 +436,8 @@ TEST_F(MainWindowTest, LinkPressesOpenTheirPagesOncePerPress) {
   EXPECT_EQ(first_blog_, 1);
   QTest::mouseRelease(widget("透明标签29"), Qt::LeftButton, Qt::ControlModifier, QPoint(30, 7));
   EXPECT_EQ(first_blog_, 1);
-  const auto press = std::find_if(seen_.begin(), seen_.end(), [](const SeenEvent& e) { return e.event == -1; });
+  const auto press =
+      std::find_if(seen_.begin(), seen_.end(), [](const SeenEvent& e) { return e.event == -1; });
   ASSERT_NE(press, seen_.end());
   EXPECT_EQ(press->control, "透明标签29");
   EXPECT_EQ(press->args.a, 30);
@@ -445,7 +457,8 @@ TEST_F(MainWindowTest, LinkPressesOpenTheirPagesOncePerPress) {
 
 TEST_F(MainWindowTest, KeysAndCharactersReachTheCommonEvents) {
   type_into("生命线", QStringLiteral("a"));
-  const auto key = std::find_if(seen_.begin(), seen_.end(), [](const SeenEvent& e) { return e.event == -9; });
+  const auto key =
+      std::find_if(seen_.begin(), seen_.end(), [](const SeenEvent& e) { return e.event == -9; });
   ASSERT_NE(key, seen_.end());
   EXPECT_EQ(key->control, "生命线");
   EXPECT_EQ(key->args.a, 'A');
@@ -458,8 +471,11 @@ TEST_F(MainWindowTest, KeysAndCharactersReachTheCommonEvents) {
 TEST_F(MainWindowTest, PictureBytesDecodeOrLeaveTheBackground) {
   auto* banner = static_cast<window::PicBox*>(widget("图片框1"));
   const auto hand = assets::get("hand.png");
-  const QRect r = window_rect(banner) & top_->rect();  // its right columns lie outside the client area
-  const auto lit = [&] { return r.width() * r.height() - count_colour(grab_window(top_), r, Qt::black); };
+  const QRect r =
+      window_rect(banner) & top_->rect();  // its right columns lie outside the client area
+  const auto lit = [&] {
+    return r.width() * r.height() - count_colour(grab_window(top_), r, Qt::black);
+  };
   EXPECT_EQ(lit(), 0);  // black until the first banner
   window::set_property(w_, "图片框1", 10, window::Bytes(hand.begin(), hand.end()));
   EXPECT_TRUE(banner->has_picture());
@@ -487,14 +503,16 @@ TEST_F(MainWindowTest, AnimatedGifPlaysItsFrames) {
 TEST_F(MainWindowTest, PictureFromAWorkerArrivesOnTheUiThread) {
   auto* banner = static_cast<window::PicBox*>(widget("图片框1"));
   const auto hand = assets::get("hand.png");
-  std::thread worker([&] { window::set_property(w_, "图片框1", 10, window::Bytes(hand.begin(), hand.end())); });
+  std::thread worker(
+      [&] { window::set_property(w_, "图片框1", 10, window::Bytes(hand.begin(), hand.end())); });
   worker.join();
   EXPECT_FALSE(banner->has_picture());  // not before the UI thread takes it
   QTRY_VERIFY_WITH_TIMEOUT(banner->has_picture(), 2000);
   // After the window is gone a worker's call is dropped.
   const window::WindowHandle gone = w_;
   window::close_window(w_);
-  std::thread late([&] { window::set_property(gone, "图片框1", 10, window::Bytes(hand.begin(), hand.end())); });
+  std::thread late(
+      [&] { window::set_property(gone, "图片框1", 10, window::Bytes(hand.begin(), hand.end())); });
   late.join();
   QCoreApplication::processEvents();
   EXPECT_FALSE(window::window_exists(gone));
@@ -512,8 +530,8 @@ void close_error_box_when_shown(const std::string& message_utf8) {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box) return;
     poll->stop();
-    const QString expected = QStringLiteral("运行时出错!\r\n\r\n错误信息：") + QString::fromStdString(message_utf8) +
-                             QStringLiteral("\r\n");
+    const QString expected = QStringLiteral("运行时出错!\r\n\r\n错误信息：") +
+                             QString::fromStdString(message_utf8) + QStringLiteral("\r\n");
     const bool ok = box->windowTitle() == QStringLiteral("错误") && box->text() == expected &&
                     box->icon() == QMessageBox::Critical;
     fprintf(stderr, ok ? "ERROR-BOX-EXACT\n" : "ERROR-BOX-DIFFERS\n");

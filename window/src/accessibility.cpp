@@ -12,8 +12,10 @@ namespace {
 QAccessibleInterface* factory(const QString& class_name, QObject* object) {
   auto* w = qobject_cast<QWidget*>(object);
   if (!w) return nullptr;
-  if (class_name == QLatin1String("window::TransLabel")) return new QAccessibleWidget(w, QAccessible::StaticText);
-  if (class_name == QLatin1String("window::PicBox")) return new QAccessibleWidget(w, QAccessible::Graphic);
+  if (class_name == QLatin1String("window::TransLabel"))
+    return new QAccessibleWidget(w, QAccessible::StaticText);
+  if (class_name == QLatin1String("window::PicBox"))
+    return new QAccessibleWidget(w, QAccessible::Graphic);
   if (class_name == QLatin1String("window::PageControl"))
     return new QAccessibleWidget(w, QAccessible::PageTabList);
   return nullptr;

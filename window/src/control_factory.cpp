@@ -34,20 +34,34 @@ class PicBoxControl final : public Control {
   // 8 display mode, 9 background colour, 10 picture, 11 play animation.
   Value get(int n) const override {
     switch (n) {
-      case 0: return box_->mode;
-      case 1: return Colour{box_->background};
-      case 2: return box_->picture_bytes();
-      case 3: return box_->animate;
+      case 0:
+        return box_->mode;
+      case 1:
+        return Colour{box_->background};
+      case 2:
+        return box_->picture_bytes();
+      case 3:
+        return box_->animate;
     }
     return std::int32_t{0};
   }
   void set(int n, const Value& v) override {
     switch (n) {
-      case 0: box_->mode = std::clamp(to_int(v), 0, 2); break;
-      case 1: box_->background = to_colour(v); break;
-      case 2: box_->set_picture(to_bytes(v)); return;
-      case 3: box_->animate = to_bool(v); box_->set_picture(Bytes(box_->picture_bytes())); return;
-      default: return;
+      case 0:
+        box_->mode = std::clamp(to_int(v), 0, 2);
+        break;
+      case 1:
+        box_->background = to_colour(v);
+        break;
+      case 2:
+        box_->set_picture(to_bytes(v));
+        return;
+      case 3:
+        box_->animate = to_bool(v);
+        box_->set_picture(Bytes(box_->picture_bytes()));
+        return;
+      default:
+        return;
     }
     box_->update();
   }
@@ -124,7 +138,8 @@ class TransLabelControl final : public Control {
 
 class SuperBtnControl final : public Control {
  public:
-  SuperBtnControl(const ControlRecord& r, const SuperBtnSettings& s, QWidget* parent, std::function<void(int)> raise)
+  SuperBtnControl(const ControlRecord& r, const SuperBtnSettings& s, QWidget* parent,
+                  std::function<void(int)> raise)
       : Control(r), button_(new SuperBtn(s, parent)) {
     QObject::connect(button_, &QAbstractButton::clicked, button_, [raise] { raise(0); });
   }
@@ -197,7 +212,8 @@ std::unique_ptr<Control> create_control(const ControlRecord& r, QWidget* parent,
       if (!s) return nullptr;
       return std::make_unique<PageControlControl>(r, *s, parent);
     }
-    case Kind::kWindow: break;
+    case Kind::kWindow:
+      break;
   }
   return nullptr;
 }

@@ -56,7 +56,8 @@ EditBox::EditBox(const EditBoxProps& props, QWidget* parent) : QLineEdit(parent)
 int EditBox::min_line_height() const {
   // The text extent of "吴" is one cell high: ascent plus descent.
   const QFontMetrics fm(font());
-  return fm.boundingRect(QStringLiteral("吴")).isEmpty() ? kEdgeHeight * 2 : fm.height() + 2 * kEdgeHeight;
+  return fm.boundingRect(QStringLiteral("吴")).isEmpty() ? kEdgeHeight * 2
+                                                         : fm.height() + 2 * kEdgeHeight;
 }
 
 void EditBox::paintEvent(QPaintEvent* e) {
@@ -80,7 +81,10 @@ void EditBox::paintEvent(QPaintEvent* e) {
 // ------------------------------------------------------------- picture box
 
 PicBox::PicBox(const PicBoxProps& props, QWidget* parent)
-    : QWidget(parent), mode(props.display_mode), background(props.background), animate(props.animate) {
+    : QWidget(parent),
+      mode(props.display_mode),
+      background(props.background),
+      animate(props.animate) {
   animation_.setSingleShot(true);
   connect(&animation_, &QTimer::timeout, this, &PicBox::next_frame);
   set_picture(asset_bytes(props.picture));
@@ -131,7 +135,8 @@ PushButton::PushButton(const ButtonProps& props, QWidget* parent) : QPushButton(
   setDefault(props.default_button);
   setFont(default_gui_font());
   if (auto pic = decode_box_picture(asset_bytes(props.picture)); pic && !pic->frames.empty()) {
-    face_ = pic->has_alpha ? blend_box_picture(pic->frames[0], to_qcolor(kSystemFace)) : pic->frames[0];
+    face_ =
+        pic->has_alpha ? blend_box_picture(pic->frames[0], to_qcolor(kSystemFace)) : pic->frames[0];
   }
 }
 
@@ -148,8 +153,8 @@ void PushButton::paintEvent(QPaintEvent*) {
   if (isDown()) at += QPoint(1, 1);
   painter.drawImage(at, face_);
   if (!text().isEmpty())
-    draw_text(painter, font(), palette().color(QPalette::ButtonText), inner, kDtCenter | kDtWordBreak,
-              text());
+    draw_text(painter, font(), palette().color(QPalette::ButtonText), inner,
+              kDtCenter | kDtWordBreak, text());
 }
 
 // ------------------------------------------------------- transparent label
@@ -164,34 +169,56 @@ TransLabel::TransLabel(const TransLabelSettings& s, QWidget* parent) : QWidget(p
   setAccessibleName(caption_text());
 }
 
-QString TransLabel::caption_text() const { return gbk_to_qstring(s_.caption); }
+QString TransLabel::caption_text() const {
+  return gbk_to_qstring(s_.caption);
+}
 
 Value TransLabel::get(int n) const {
   switch (n) {
-    case 0: return s_.caption;
-    case 1: return s_.text_effect;
-    case 2: return s_.font;
-    case 3: return Colour{s_.text_colour};
-    case 4: return s_.h_align;
-    case 5: return s_.word_wrap != 0;
-    case 6: return s_.v_align;
+    case 0:
+      return s_.caption;
+    case 1:
+      return s_.text_effect;
+    case 2:
+      return s_.font;
+    case 3:
+      return Colour{s_.text_colour};
+    case 4:
+      return s_.h_align;
+    case 5:
+      return s_.word_wrap != 0;
+    case 6:
+      return s_.v_align;
   }
   return std::int32_t{0};
 }
 
 void TransLabel::set(int n, const Value& v) {
   switch (n) {
-    case 0: s_.caption = to_text(v); break;
-    case 1: s_.text_effect = std::clamp(to_int(v), 0, 3); break;
+    case 0:
+      s_.caption = to_text(v);
+      break;
+    case 1:
+      s_.text_effect = std::clamp(to_int(v), 0, 3);
+      break;
     case 2:
       s_.font = to_font(v);
       font_ = make_font(s_.font);
       break;
-    case 3: s_.text_colour = to_colour(v); break;
-    case 4: s_.h_align = std::clamp(to_int(v), 0, 2); break;
-    case 5: s_.word_wrap = to_bool(v) ? 1 : 0; break;
-    case 6: s_.v_align = std::clamp(to_int(v), 0, 2); break;
-    default: return;
+    case 3:
+      s_.text_colour = to_colour(v);
+      break;
+    case 4:
+      s_.h_align = std::clamp(to_int(v), 0, 2);
+      break;
+    case 5:
+      s_.word_wrap = to_bool(v) ? 1 : 0;
+      break;
+    case 6:
+      s_.v_align = std::clamp(to_int(v), 0, 2);
+      break;
+    default:
+      return;
   }
   redraw();
 }
@@ -233,7 +260,8 @@ void TransLabel::paintEvent(QPaintEvent*) {
       draw_text(painter, font_, Qt::black, r.translated(2, 2), flags, text);
       draw_text(painter, font_, colour, r, flags, text);
       break;
-    default: draw_text(painter, font_, colour, r, flags, text);
+    default:
+      draw_text(painter, font_, colour, r, flags, text);
   }
 }
 
@@ -274,36 +302,64 @@ QColor SuperBtn::background() const {
 
 Value SuperBtn::get(int n) const {
   switch (n) {
-    case 0: return s_.btn_style;
-    case 1: return s_.check_box != 0;
-    case 2: return isCheckable() ? isChecked() : s_.checked != 0;
-    case 3: return s_.align_style;
-    case 4: return s_.press_style;
-    case 5: return s_.draw_border != 0;
-    case 6: return s_.draw_focus != 0;
-    case 7: return s_.pic_out;
-    case 8: return Colour{s_.trans_colour_out};
-    case 9: return s_.pic_in;
-    case 10: return Colour{s_.trans_colour_in};
-    case 11: return s_.pic_disabled;
-    case 12: return Colour{s_.trans_colour_disabled};
-    case 13: return s_.font;
-    case 14: return s_.caption;
-    case 15: return s_.default_colour != 0;
-    case 16: case 17: case 18: case 19: case 20: case 21:
+    case 0:
+      return s_.btn_style;
+    case 1:
+      return s_.check_box != 0;
+    case 2:
+      return isCheckable() ? isChecked() : s_.checked != 0;
+    case 3:
+      return s_.align_style;
+    case 4:
+      return s_.press_style;
+    case 5:
+      return s_.draw_border != 0;
+    case 6:
+      return s_.draw_focus != 0;
+    case 7:
+      return s_.pic_out;
+    case 8:
+      return Colour{s_.trans_colour_out};
+    case 9:
+      return s_.pic_in;
+    case 10:
+      return Colour{s_.trans_colour_in};
+    case 11:
+      return s_.pic_disabled;
+    case 12:
+      return Colour{s_.trans_colour_disabled};
+    case 13:
+      return s_.font;
+    case 14:
+      return s_.caption;
+    case 15:
+      return s_.default_colour != 0;
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
       return Colour{s_.colours[static_cast<std::size_t>(n - 16)]};
-    case 22: return s_.standard_sound != 0;
-    case 23: return s_.over_sound;
-    case 24: return s_.click_sound;
-    case 25: return s_.tool_tip;
-    case 26: return s_.default_style;
+    case 22:
+      return s_.standard_sound != 0;
+    case 23:
+      return s_.over_sound;
+    case 24:
+      return s_.click_sound;
+    case 25:
+      return s_.tool_tip;
+    case 26:
+      return s_.default_style;
   }
   return std::int32_t{0};
 }
 
 void SuperBtn::set(int n, const Value& v) {
   switch (n) {
-    case 0: s_.btn_style = std::clamp(to_int(v), 0, 2); break;
+    case 0:
+      s_.btn_style = std::clamp(to_int(v), 0, 2);
+      break;
     case 1:
       s_.check_box = to_bool(v);
       setCheckable(s_.check_box != 0);
@@ -312,16 +368,36 @@ void SuperBtn::set(int n, const Value& v) {
       s_.checked = to_bool(v);
       setChecked(s_.checked != 0);
       break;
-    case 3: s_.align_style = std::clamp(to_int(v), 0, 3); break;
-    case 4: s_.press_style = std::clamp(to_int(v), 0, 1); break;
-    case 5: s_.draw_border = to_bool(v); break;
-    case 6: s_.draw_focus = to_bool(v); break;
-    case 7: s_.pic_out = to_bytes(v); break;
-    case 8: s_.trans_colour_out = to_colour(v); break;
-    case 9: s_.pic_in = to_bytes(v); break;
-    case 10: s_.trans_colour_in = to_colour(v); break;
-    case 11: s_.pic_disabled = to_bytes(v); break;
-    case 12: s_.trans_colour_disabled = to_colour(v); break;
+    case 3:
+      s_.align_style = std::clamp(to_int(v), 0, 3);
+      break;
+    case 4:
+      s_.press_style = std::clamp(to_int(v), 0, 1);
+      break;
+    case 5:
+      s_.draw_border = to_bool(v);
+      break;
+    case 6:
+      s_.draw_focus = to_bool(v);
+      break;
+    case 7:
+      s_.pic_out = to_bytes(v);
+      break;
+    case 8:
+      s_.trans_colour_out = to_colour(v);
+      break;
+    case 9:
+      s_.pic_in = to_bytes(v);
+      break;
+    case 10:
+      s_.trans_colour_in = to_colour(v);
+      break;
+    case 11:
+      s_.pic_disabled = to_bytes(v);
+      break;
+    case 12:
+      s_.trans_colour_disabled = to_colour(v);
+      break;
     case 13:
       s_.font = to_font(v);
       font_ = make_font(s_.font);
@@ -330,19 +406,35 @@ void SuperBtn::set(int n, const Value& v) {
       s_.caption = to_text(v);
       setText(gbk_to_qstring(s_.caption));
       break;
-    case 15: s_.default_colour = to_bool(v); break;
-    case 16: case 17: case 18: case 19: case 20: case 21:
+    case 15:
+      s_.default_colour = to_bool(v);
+      break;
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
       s_.colours[static_cast<std::size_t>(n - 16)] = to_colour(v);
       break;
-    case 22: s_.standard_sound = to_bool(v); break;
-    case 23: s_.over_sound = to_bytes(v); break;
-    case 24: s_.click_sound = to_bytes(v); break;
+    case 22:
+      s_.standard_sound = to_bool(v);
+      break;
+    case 23:
+      s_.over_sound = to_bytes(v);
+      break;
+    case 24:
+      s_.click_sound = to_bytes(v);
+      break;
     case 25:
       s_.tool_tip = to_text(v);
       setToolTip(gbk_to_qstring(s_.tool_tip));
       break;
-    case 26: s_.default_style = std::clamp(to_int(v), 0, 1); break;
-    default: return;
+    case 26:
+      s_.default_style = std::clamp(to_int(v), 0, 1);
+      break;
+    default:
+      return;
   }
   update();
 }
@@ -380,7 +472,8 @@ void SuperBtn::paintEvent(QPaintEvent*) {
   }
   QRect text_rect = rect();
   if (pressed) text_rect.translate(s_.press_style == 0 ? QPoint(1, 0) : QPoint(0, 1));
-  draw_text(painter, font_, foreground(), text_rect, kDtCenter | kDtVCenter | kDtSingleLine, text());
+  draw_text(painter, font_, foreground(), text_rect, kDtCenter | kDtVCenter | kDtSingleLine,
+            text());
   if (s_.draw_focus && hasFocus()) {
     QPen pen(foreground(), 1, Qt::DotLine);
     painter.setPen(pen);
@@ -473,7 +566,8 @@ void PageControl::paintEvent(QPaintEvent*) {
     painter.drawLine(r.right(), r.top() + 1, r.right(), r.bottom());
     painter.setPen(mid);
     painter.drawLine(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom());
-    const QColor text = t.enabled ? palette().color(QPalette::ButtonText) : QColor(0x80, 0x80, 0x80);
+    const QColor text =
+        t.enabled ? palette().color(QPalette::ButtonText) : QColor(0x80, 0x80, 0x80);
     draw_text(painter, font_, text, r.adjusted(0, 1, 0, 0), kDtCenter | kDtVCenter | kDtSingleLine,
               gbk_to_qstring(t.caption));
   }

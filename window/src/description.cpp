@@ -16,7 +16,8 @@ constexpr std::uint32_t kHidden = 0;
 constexpr std::uint32_t kBlack = 0x000000, kRed = 0x0000FF, kYellow = 0x00FFFF, kWhite = 0xFFFFFF;
 constexpr std::uint32_t kGreen = 0x008000, kAzure = 0xFF8800, kBlue = 0xC06000;
 
-EditBoxProps edit(std::string_view face, std::int32_t height, std::int32_t weight, std::uint32_t colour) {
+EditBoxProps edit(std::string_view face, std::int32_t height, std::int32_t weight,
+                  std::uint32_t colour) {
   return EditBoxProps{logfont(face, height, weight), colour, kBlack};
 }
 
@@ -64,7 +65,8 @@ SettingsStream advanced_tab() {
 
 WindowDescription build() {
   WindowDescription d;
-  d.window.title = gbk("T1.2星衡仪-公测版（压力位、支撑位、资金交易模组化）『出品单位：青岚算理工坊』");
+  d.window.title =
+      gbk("T1.2星衡仪-公测版（压力位、支撑位、资金交易模组化）『出品单位：青岚算理工坊』");
   d.window.outer = {50, 50, 640, 622};
   d.window.client = {0, 0, 634, 597};
   d.window.icon = "window_icon.ico";
@@ -72,6 +74,7 @@ WindowDescription build() {
   d.window.bindings = {{0, Handler::kNothing}};
 
   const std::string_view none;
+  // clang-format off
   d.controls = {
       // #  name            kind              parent         rectangle            flags      key children props bindings
       /* 1 */ {"编辑框2", Kind::kEditBox, "图片框3", {165, 123, 18, 27}, kShownTab, 0, {}, edit("黑体", -21, 700, kRed), {}},
@@ -114,6 +117,7 @@ WindowDescription build() {
                PicBoxProps{"support_page.jpg", 0, kSystemFace, true}, {}},
       /*34 */ {"高级选择夹1", Kind::kPageControl, none, {-9, 22, 640, 234}, kShown, 0, {"图片框2", ""}, advanced_tab(), {}},
   };
+  // clang-format on
   return d;
 }
 
@@ -121,14 +125,22 @@ WindowDescription build() {
 
 std::string_view kind_name(Kind kind) {
   switch (kind) {
-    case Kind::kWindow: return "window";
-    case Kind::kEditBox: return "EditBox";
-    case Kind::kPicBox: return "PicBox";
-    case Kind::kButton: return "Button";
-    case Kind::kTimer: return "Timer";
-    case Kind::kPageControl: return "PageControl";
-    case Kind::kTransLabel: return "TransLabel";
-    case Kind::kSuperBtn: return "SuperBtn";
+    case Kind::kWindow:
+      return "window";
+    case Kind::kEditBox:
+      return "EditBox";
+    case Kind::kPicBox:
+      return "PicBox";
+    case Kind::kButton:
+      return "Button";
+    case Kind::kTimer:
+      return "Timer";
+    case Kind::kPageControl:
+      return "PageControl";
+    case Kind::kTransLabel:
+      return "TransLabel";
+    case Kind::kSuperBtn:
+      return "SuperBtn";
   }
   return {};
 }

@@ -20,7 +20,8 @@ std::optional<BoxPicture> decode_box_picture(const Bytes& bytes) {
     QImage img(f.width, f.height, QImage::Format_ARGB32);
     if (img.isNull()) return std::nullopt;
     for (int y = 0; y < f.height; ++y)
-      std::memcpy(img.scanLine(y), f.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width),
+      std::memcpy(img.scanLine(y),
+                  f.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width),
                   static_cast<std::size_t>(f.width) * 4);
     out.frames.push_back(std::move(img));
     out.delays_ms.push_back(f.delay_ms);
@@ -29,7 +30,8 @@ std::optional<BoxPicture> decode_box_picture(const Bytes& bytes) {
 }
 
 QRect place_box_picture(int mode, QSize box, QSize picture) {
-  const decode::Rect r = decode::place_picture(mode, box.width(), box.height(), picture.width(), picture.height());
+  const decode::Rect r =
+      decode::place_picture(mode, box.width(), box.height(), picture.width(), picture.height());
   return QRect(r.x, r.y, r.width, r.height);
 }
 

@@ -47,8 +47,8 @@ QStringList families_for(const QString& face) {
 
 bool is_cjk(QChar c) {
   const char16_t u = c.unicode();
-  return (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFF00 && u <= 0xFFEF) ||
-         (u >= 0xAC00 && u <= 0xD7AF) || c.isSurrogate();
+  return (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) ||
+         (u >= 0xFF00 && u <= 0xFFEF) || (u >= 0xAC00 && u <= 0xD7AF) || c.isSurrogate();
 }
 
 }  // namespace
@@ -91,7 +91,8 @@ QFont make_font(const Font& block) {
   return f;
 }
 
-std::vector<TextLine> layout_text(const QFont& font, const QRect& rect, unsigned flags, const QString& text) {
+std::vector<TextLine> layout_text(const QFont& font, const QRect& rect, unsigned flags,
+                                  const QString& text) {
   const QFontMetrics fm(font);
   const int line_height = fm.height();
   std::vector<QString> lines;
@@ -99,7 +100,8 @@ std::vector<TextLine> layout_text(const QFont& font, const QRect& rect, unsigned
     lines.push_back(text);
   } else {
     // Paragraphs at line feeds (a CR before one goes with it).
-    const QStringList paragraphs = QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n');
+    const QStringList paragraphs =
+        QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).split(u'\n');
     for (const QString& para : paragraphs) {
       if (!(flags & kDtWordBreak)) {
         lines.push_back(para);
@@ -123,7 +125,8 @@ std::vector<TextLine> layout_text(const QFont& font, const QRect& rect, unsigned
       QString line;
       for (const QString& t : tokens) {
         const bool space = t.startsWith(u' ');
-        if (line.isEmpty() && space && !lines.empty()) continue;  // no blanks at the start of a wrapped line
+        if (line.isEmpty() && space && !lines.empty())
+          continue;  // no blanks at the start of a wrapped line
         if (!line.isEmpty() && !space && fm.horizontalAdvance(line + t) > rect.width()) {
           lines.push_back(line);
           line.clear();
@@ -159,12 +162,13 @@ std::vector<TextLine> layout_text(const QFont& font, const QRect& rect, unsigned
   return out;
 }
 
-void draw_text(QPainter& painter, const QFont& font, const QColor& colour, const QRect& rect, unsigned flags,
-               const QString& text) {
+void draw_text(QPainter& painter, const QFont& font, const QColor& colour, const QRect& rect,
+               unsigned flags, const QString& text) {
   painter.save();
   painter.setFont(font);
   painter.setPen(colour);
-  for (const TextLine& line : layout_text(font, rect, flags, text)) painter.drawText(line.baseline, line.text);
+  for (const TextLine& line : layout_text(font, rect, flags, text))
+    painter.drawText(line.baseline, line.text);
   painter.restore();
 }
 

@@ -48,9 +48,10 @@ struct TextLine {
   QString text;
   QPoint baseline;
 };
-std::vector<TextLine> layout_text(const QFont& font, const QRect& rect, unsigned flags, const QString& text);
+std::vector<TextLine> layout_text(const QFont& font, const QRect& rect, unsigned flags,
+                                  const QString& text);
 
-void draw_text(QPainter& painter, const QFont& font, const QColor& colour, const QRect& rect, unsigned flags,
-               const QString& text);
+void draw_text(QPainter& painter, const QFont& font, const QColor& colour, const QRect& rect,
+               unsigned flags, const QString& text);
 
 }  // namespace window

@@ -82,33 +82,57 @@ std::shared_ptr<WindowState> find_window(WindowHandle w) {
   return it == g_windows.end() ? nullptr : it->second;
 }
 
-QString qs(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+QString qs(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
 
 // Windows virtual-key codes of the keys that have one.
 std::int32_t virtual_key(int key) {
   if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) return key;
   if (key >= Qt::Key_F1 && key <= Qt::Key_F24) return 0x70 + (key - Qt::Key_F1);
   switch (key) {
-    case Qt::Key_Backspace: return 0x08;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 0x09;
-    case Qt::Key_Return: case Qt::Key_Enter: return 0x0D;
-    case Qt::Key_Shift: return 0x10;
-    case Qt::Key_Control: return 0x11;
-    case Qt::Key_Alt: return 0x12;
-    case Qt::Key_Escape: return 0x1B;
-    case Qt::Key_Space: return 0x20;
-    case Qt::Key_PageUp: return 0x21;
-    case Qt::Key_PageDown: return 0x22;
-    case Qt::Key_End: return 0x23;
-    case Qt::Key_Home: return 0x24;
-    case Qt::Key_Left: return 0x25;
-    case Qt::Key_Up: return 0x26;
-    case Qt::Key_Right: return 0x27;
-    case Qt::Key_Down: return 0x28;
-    case Qt::Key_Insert: return 0x2D;
-    case Qt::Key_Delete: return 0x2E;
-    case Qt::Key_Period: return 0xBE;
-    case Qt::Key_Minus: return 0xBD;
+    case Qt::Key_Backspace:
+      return 0x08;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      return 0x09;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return 0x0D;
+    case Qt::Key_Shift:
+      return 0x10;
+    case Qt::Key_Control:
+      return 0x11;
+    case Qt::Key_Alt:
+      return 0x12;
+    case Qt::Key_Escape:
+      return 0x1B;
+    case Qt::Key_Space:
+      return 0x20;
+    case Qt::Key_PageUp:
+      return 0x21;
+    case Qt::Key_PageDown:
+      return 0x22;
+    case Qt::Key_End:
+      return 0x23;
+    case Qt::Key_Home:
+      return 0x24;
+    case Qt::Key_Left:
+      return 0x25;
+    case Qt::Key_Up:
+      return 0x26;
+    case Qt::Key_Right:
+      return 0x27;
+    case Qt::Key_Down:
+      return 0x28;
+    case Qt::Key_Insert:
+      return 0x2D;
+    case Qt::Key_Delete:
+      return 0x2E;
+    case Qt::Key_Period:
+      return 0xBE;
+    case Qt::Key_Minus:
+      return 0xBD;
   }
   return 0;
 }
@@ -119,15 +143,15 @@ std::int32_t key_state(Qt::KeyboardModifiers m) {
 }
 
 // The low and high 16 bits of a message position, as signed values.
-std::int32_t coord(double v) { return static_cast<std::int16_t>(static_cast<int>(v)); }
+std::int32_t coord(double v) {
+  return static_cast<std::int16_t>(static_cast<int>(v));
+}
 
 void destroy_window(std::uint32_t id);
 
 class MainWindow final : public QWidget {
  public:
-  explicit MainWindow(WindowState& state) : state_(state) {
-    setAttribute(Qt::WA_QuitOnClose);
-  }
+  explicit MainWindow(WindowState& state) : state_(state) { setAttribute(Qt::WA_QuitOnClose); }
 
   void move_focus(bool forward) {
     const std::vector<int>& order = state_.focus_order;
@@ -135,11 +159,14 @@ class MainWindow final : public QWidget {
     QWidget* current = focusWidget();
     int at = -1;
     for (std::size_t i = 0; i < order.size(); ++i)
-      if (state_.controls[static_cast<std::size_t>(order[i])]->widget() == current) at = static_cast<int>(i);
+      if (state_.controls[static_cast<std::size_t>(order[i])]->widget() == current)
+        at = static_cast<int>(i);
     const int n = static_cast<int>(order.size());
     for (int step = 1; step <= n; ++step) {
-      const int i = at < 0 ? (forward ? step - 1 : n - step) : ((at + (forward ? step : -step)) % n + n) % n;
-      QWidget* w = state_.controls[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])]->widget();
+      const int i =
+          at < 0 ? (forward ? step - 1 : n - step) : ((at + (forward ? step : -step)) % n + n) % n;
+      QWidget* w =
+          state_.controls[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])]->widget();
       if (w->isVisible() && w->isEnabled()) {
         w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return;
@@ -159,7 +186,8 @@ class MainWindow final : public QWidget {
     const QRect frame = frameGeometry();
     if (frame.size() == geometry().size()) return;
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    move(screen.x() + (screen.width() - frame.width()) / 2, screen.y() + (screen.height() - frame.height()) / 2);
+    move(screen.x() + (screen.width() - frame.width()) / 2,
+         screen.y() + (screen.height() - frame.height()) / 2);
   }
 
  protected:
@@ -202,7 +230,8 @@ class EventRelay final : public QObject {
     auto it = state_.by_widget.find(watched);
     if (it == state_.by_widget.end()) return false;
     const std::string_view name =
-        it->second < 0 ? std::string_view{} : state_.description->controls[static_cast<std::size_t>(it->second)].name;
+        it->second < 0 ? std::string_view{}
+                       : state_.description->controls[static_cast<std::size_t>(it->second)].name;
     const WindowHandle w = state_.handle;
     switch (e->type()) {
       case QEvent::MouseButtonPress:
@@ -221,7 +250,8 @@ class EventRelay final : public QObject {
       }
       case QEvent::MouseMove: {
         auto* m = static_cast<QMouseEvent*>(e);
-        fire_event(w, name, -6, {coord(m->position().x()), coord(m->position().y()), key_state(m->modifiers())});
+        fire_event(w, name, -6,
+                   {coord(m->position().x()), coord(m->position().y()), key_state(m->modifiers())});
         return false;
       }
       case QEvent::Wheel: {
@@ -234,8 +264,10 @@ class EventRelay final : public QObject {
         fire_event(w, name, -10, {virtual_key(k->key()), 0, key_state(k->modifiers())});
         return false;
       }
-      case QEvent::KeyPress: return key_press(w, name, it->second, static_cast<QKeyEvent*>(e));
-      default: return false;
+      case QEvent::KeyPress:
+        return key_press(w, name, it->second, static_cast<QKeyEvent*>(e));
+      default:
+        return false;
     }
   }
 
@@ -253,7 +285,8 @@ class EventRelay final : public QObject {
       case Qt::Key_Return:
       case Qt::Key_Enter: {
         if (index >= 0) {
-          auto* sb = dynamic_cast<SuperBtn*>(state_.controls[static_cast<std::size_t>(index)]->widget());
+          auto* sb =
+              dynamic_cast<SuperBtn*>(state_.controls[static_cast<std::size_t>(index)]->widget());
           if (sb && sb->settings().default_style == 1) {
             sb->click();
             return true;
@@ -263,8 +296,10 @@ class EventRelay final : public QObject {
         return true;
       }
       case Qt::Key_Escape:
-      case Qt::Key_F1: return true;
-      default: break;
+      case Qt::Key_F1:
+        return true;
+      default:
+        break;
     }
     if (!k->text().isEmpty() && k->text()[0].isPrint()) {
       for (unsigned char c : qstring_to_gbk(k->text())) fire_event(w, name, -11, {c, 0, 0});
@@ -285,18 +320,22 @@ void apply_writes(WindowHandle w, const calc::LabelWrites& writes) {
   }
 }
 
-std::string content(WindowHandle w, std::string_view box) { return to_text(get_property(w, box, 8)); }
+std::string content(WindowHandle w, std::string_view box) {
+  return to_text(get_property(w, box, 8));
+}
 
 void run_handler(WindowState& s, Handler h) {
   const WindowHandle w = s.handle;
   switch (h) {
-    case Handler::kNothing: return;
+    case Handler::kNothing:
+      return;
     case Handler::kCalcSupportPressure:
       apply_writes(w, calc::calc_support_pressure(content(w, "生命线"), content(w, "持股线")));
       return;
     case Handler::kCalcFundFlow:
-      apply_writes(w, calc::calc_fund_flow(content(w, "换手率"), content(w, "流通盘"), content(w, "收盘价"),
-                                           content(w, "今天净流入"), content(w, "今天大宗交易")));
+      apply_writes(
+          w, calc::calc_fund_flow(content(w, "换手率"), content(w, "流通盘"), content(w, "收盘价"),
+                                  content(w, "今天净流入"), content(w, "今天大宗交易")));
       return;
     case Handler::kStartFetchCycle:
       if (s.handlers.start_fetch_cycle) s.handlers.start_fetch_cycle(w);
@@ -348,7 +387,9 @@ void drain_mailbox(std::uint32_t id) {
   }
 }
 
-[[noreturn]] void not_loaded() { fatal_error(std::nullopt, gbk("指定窗口尚未载入")); }
+[[noreturn]] void not_loaded() {
+  fatal_error(std::nullopt, gbk("指定窗口尚未载入"));
+}
 
 Control* lookup(WindowState& s, std::string_view name) {
   const int i = find_control(*s.description, name);
@@ -356,17 +397,26 @@ Control* lookup(WindowState& s, std::string_view name) {
 }
 
 Value get_common(QWidget* w, const Control* c, int number) {
-  const QRect g = w ? w->geometry() : QRect(c->timer_rect.left, c->timer_rect.top, c->timer_rect.width,
-                                            c->timer_rect.height);
+  const QRect g =
+      w ? w->geometry()
+        : QRect(c->timer_rect.left, c->timer_rect.top, c->timer_rect.width, c->timer_rect.height);
   switch (number) {
-    case 0: return g.x();
-    case 1: return g.y();
-    case 2: return g.width();
-    case 3: return g.height();
-    case 4: return c ? c->tag : std::string();
-    case 5: return w ? !w->isHidden() : false;
-    case 6: return w ? !w->isEnabled() : false;
-    case 7: return c ? c->pointer : 0;
+    case 0:
+      return g.x();
+    case 1:
+      return g.y();
+    case 2:
+      return g.width();
+    case 3:
+      return g.height();
+    case 4:
+      return c ? c->tag : std::string();
+    case 5:
+      return w ? !w->isHidden() : false;
+    case 6:
+      return w ? !w->isEnabled() : false;
+    case 7:
+      return c ? c->pointer : 0;
   }
   return std::int32_t{0};
 }
@@ -396,8 +446,8 @@ WindowHandle load_window(const WindowDescription& d, const ExternalHandlers& han
 
   // 1. The window itself, hidden.
   const WindowRecord& wr = d.window;
-  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint;
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (wr.minimize_button) flags |= Qt::WindowMinimizeButtonHint;
   if (wr.maximize_button) flags |= Qt::WindowMaximizeButtonHint;
   if (wr.always_on_top) flags |= Qt::WindowStaysOnTopHint;
@@ -418,9 +468,11 @@ WindowHandle load_window(const WindowDescription& d, const ExternalHandlers& han
     // Centred by the outer rectangle on the primary display's full size;
     // until a window manager reports its frame, the frame drawn for.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const int left = (screen.width() - wr.outer.width) / 2, top = (screen.height() - wr.outer.height) / 2;
-    s.top->setGeometry(screen.x() + left + kDrawnBorder, screen.y() + top + kDrawnBorder + kDrawnCaption,
-                       wr.client.width, wr.client.height);
+    const int left = (screen.width() - wr.outer.width) / 2,
+              top = (screen.height() - wr.outer.height) / 2;
+    s.top->setGeometry(screen.x() + left + kDrawnBorder,
+                       screen.y() + top + kDrawnBorder + kDrawnCaption, wr.client.width,
+                       wr.client.height);
   }
   s.top->setAccessibleName(gbk_to_qstring(wr.title));
   s.by_widget[s.top] = -1;
@@ -457,7 +509,8 @@ WindowHandle load_window(const WindowDescription& d, const ExternalHandlers& han
                                        : Qt::NoFocus);
       w->setObjectName(qs(r.name));
       w->setAccessibleDescription(qs(r.name));
-      if (w->accessibleName().isEmpty() && !dynamic_cast<TransLabel*>(w) && !dynamic_cast<SuperBtn*>(w))
+      if (w->accessibleName().isEmpty() && !dynamic_cast<TransLabel*>(w) &&
+          !dynamic_cast<SuperBtn*>(w))
         w->setAccessibleName(qs(r.name));
     }
     s.controls[k] = std::move(c);
@@ -501,11 +554,13 @@ WindowHandle load_window(const WindowDescription& d, const ExternalHandlers& han
   // The focus order: tab-order key, then falling description order.
   for (std::size_t k = 0; k < n; ++k) {
     const ControlRecord& r = d.controls[k];
-    if (s.controls[k]->can_focus() && (r.flags & kVisible) && !(r.flags & kDisabled) && (r.flags & kTabStop))
+    if (s.controls[k]->can_focus() && (r.flags & kVisible) && !(r.flags & kDisabled) &&
+        (r.flags & kTabStop))
       s.focus_order.push_back(static_cast<int>(k));
   }
   std::stable_sort(s.focus_order.begin(), s.focus_order.end(), [&d](int a, int b) {
-    const int ka = d.controls[static_cast<std::size_t>(a)].tab_key, kb = d.controls[static_cast<std::size_t>(b)].tab_key;
+    const int ka = d.controls[static_cast<std::size_t>(a)].tab_key,
+              kb = d.controls[static_cast<std::size_t>(b)].tab_key;
     return ka != kb ? ka < kb : a > b;
   });
   {
@@ -561,7 +616,9 @@ WindowHandle load_window(const WindowDescription& d, const ExternalHandlers& han
   return handle;
 }
 
-bool window_exists(WindowHandle w) { return find_window(w) != nullptr; }
+bool window_exists(WindowHandle w) {
+  return find_window(w) != nullptr;
+}
 
 int run_message_loop() {
   QApplication::exec();
@@ -627,11 +684,21 @@ void set_property(WindowHandle window, std::string_view control, int number, Val
   Rect r = c->timer_rect;
   if (w) r = {w->x(), w->y(), w->width(), w->height()};
   switch (number) {
-    case 0: r.left = pos; break;
-    case 1: r.top = pos; break;
-    case 2: r.width = size; break;
-    case 3: r.height = size; break;
-    case 4: c->tag = to_text(value); return;
+    case 0:
+      r.left = pos;
+      break;
+    case 1:
+      r.top = pos;
+      break;
+    case 2:
+      r.width = size;
+      break;
+    case 3:
+      r.height = size;
+      break;
+    case 4:
+      c->tag = to_text(value);
+      return;
     case 5:
       if (!w) return;
       if (auto* tab = dynamic_cast<PageControl*>(w->parentWidget()))
@@ -642,8 +709,11 @@ void set_property(WindowHandle window, std::string_view control, int number, Val
     case 6:
       if (w) w->setEnabled(!to_bool(value));
       return;
-    case 7: c->pointer = v; return;
-    default: return;
+    case 7:
+      c->pointer = v;
+      return;
+    default:
+      return;
   }
   if (w)
     w->setGeometry(r.left, r.top, r.width, r.height);
@@ -673,7 +743,8 @@ void fatal_error(std::optional<std::int32_t> code, std::optional<std::string> me
   if (code) text += gbk("错误代码：") + std::to_string(*code) + "\r\n\r\n";
   if (message) text += gbk("错误信息：") + *message + "\r\n";
   if (on_ui_thread() && qobject_cast<QApplication*>(QCoreApplication::instance())) {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), gbk_to_qstring(text), QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), gbk_to_qstring(text),
+                    QMessageBox::Ok);
     box.setObjectName(QStringLiteral("fatal_error"));
     box.exec();
   } else {
@@ -737,11 +808,14 @@ std::vector<std::string> focus_order(WindowHandle window) {
   std::vector<std::string> out;
   auto s = find_window(window);
   if (!s) return out;
-  for (int i : s->focus_order) out.emplace_back(s->description->controls[static_cast<std::size_t>(i)].name);
+  for (int i : s->focus_order)
+    out.emplace_back(s->description->controls[static_cast<std::size_t>(i)].name);
   return out;
 }
 
-void set_event_observer(EventObserver observer) { g_observer = std::move(observer); }
+void set_event_observer(EventObserver observer) {
+  g_observer = std::move(observer);
+}
 
 void close_window(WindowHandle window) {
   if (QWidget* top = window_widget(window)) top->close();

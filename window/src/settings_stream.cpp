@@ -12,9 +12,9 @@ void put_le32(Bytes& out, std::uint32_t v) {
 }
 
 std::int32_t get_le32(const std::uint8_t* p) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                   static_cast<std::uint32_t>(p[2]) << 16 |
-                                   static_cast<std::uint32_t>(p[3]) << 24);
+  return static_cast<std::int32_t>(
+      static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+      static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
 }
 
 // Assigns a read value to a field only when the read succeeded, so a stream
@@ -33,8 +33,8 @@ Font encode_logfont(const LogFont& f) {
   put_le32(b, static_cast<std::uint32_t>(f.escapement));
   put_le32(b, static_cast<std::uint32_t>(f.orientation));
   put_le32(b, static_cast<std::uint32_t>(f.weight));
-  for (std::uint8_t v : {f.italic, f.underline, f.strike_out, f.charset, f.out_precision, f.clip_precision,
-                         f.quality, f.pitch_and_family})
+  for (std::uint8_t v : {f.italic, f.underline, f.strike_out, f.charset, f.out_precision,
+                         f.clip_precision, f.quality, f.pitch_and_family})
     b.push_back(v);
   std::uint8_t face[32] = {};
   std::memcpy(face, f.face.data(), std::min<std::size_t>(f.face.size(), 31));
@@ -72,7 +72,9 @@ Font logfont(std::string_view face_utf8, std::int32_t height, std::int32_t weigh
   return encode_logfont(f);
 }
 
-void StreamWriter::put_int(std::int32_t v) { put_le32(out_, static_cast<std::uint32_t>(v)); }
+void StreamWriter::put_int(std::int32_t v) {
+  put_le32(out_, static_cast<std::uint32_t>(v));
+}
 
 void StreamWriter::put_block(const std::vector<std::uint8_t>& b) {
   put_int(static_cast<std::int32_t>(b.size()));
@@ -84,7 +86,9 @@ void StreamWriter::put_text(std::string_view t) {
   out_.insert(out_.end(), t.begin(), t.end());
 }
 
-void StreamWriter::put_raw(const std::vector<std::uint8_t>& b) { out_.insert(out_.end(), b.begin(), b.end()); }
+void StreamWriter::put_raw(const std::vector<std::uint8_t>& b) {
+  out_.insert(out_.end(), b.begin(), b.end());
+}
 
 std::optional<std::int32_t> StreamReader::int32() {
   if (failed_ || data_.size() - pos_ < 4 || pos_ > data_.size()) {
@@ -161,8 +165,8 @@ std::optional<TransLabelSettings> decode_trans_label(const Bytes& data) {
 Bytes encode(const SuperBtnSettings& s) {
   StreamWriter w;
   w.put_int(s.version);
-  for (std::int32_t v : {s.btn_style, s.check_box, s.checked, s.align_style, s.press_style, s.draw_border,
-                         s.draw_focus})
+  for (std::int32_t v : {s.btn_style, s.check_box, s.checked, s.align_style, s.press_style,
+                         s.draw_border, s.draw_focus})
     w.put_int(v);
   w.put_colour(s.trans_colour_in);
   w.put_colour(s.trans_colour_out);

@@ -31,7 +31,9 @@ std::int32_t to_int(const Value& v) {
                     v);
 }
 
-bool to_bool(const Value& v) { return to_int(v) != 0; }
+bool to_bool(const Value& v) {
+  return to_int(v) != 0;
+}
 
 std::string to_text(const Value& v) {
   return std::visit(Overload{
@@ -45,7 +47,9 @@ std::string to_text(const Value& v) {
                     v);
 }
 
-std::uint32_t to_colour(const Value& v) { return static_cast<std::uint32_t>(to_int(v)); }
+std::uint32_t to_colour(const Value& v) {
+  return static_cast<std::uint32_t>(to_int(v));
+}
 
 Font to_font(const Value& v) {
   if (const Font* f = std::get_if<Font>(&v)) return *f;

@@ -237,6 +237,10 @@ std::optional<Picture> decode_gif(Bytes b, const Limits& limits) {
   std::vector<std::uint32_t> saved;
   std::vector<std::uint8_t> indices;
   Lzw lzw;
+  // Whether every screen pixel is opaque before the next image is drawn. An
+  // image only draws opaque pixels, so an opaque screen stays opaque and its
+  // frame needs no scan; most animations are opaque throughout.
+  bool screen_opaque = false;
   Picture picture;
   picture.frames.reserve(static_cast<std::size_t>(frames));
   for (const Image& image : layout->images) {
@@ -274,17 +278,27 @@ std::optional<Picture> decode_gif(Bytes b, const Limits& limits) {
       }
     }
 
-    picture.has_alpha = picture.has_alpha || any_alpha(screen);
+    const bool opaque_before = screen_opaque;
+    if (!screen_opaque) screen_opaque = !any_alpha(screen);
+    picture.has_alpha = picture.has_alpha || !screen_opaque;
     Frame frame;
     frame.width = width;
     frame.height = height;
-    frame.pixels = screen;
+    const bool last = picture.frames.size() + 1 == layout->images.size();
+    if (last) {
+      frame.pixels = std::move(screen);  // no disposal follows the last frame
+    } else {
+      frame.pixels = screen;
+    }
     frame.delay_ms = frames > 1 ? frame_delay_ms(image.delay_cs) : 0;
     picture.frames.push_back(std::move(frame));
 
+    if (last) break;
     if (image.disposal == 2) {
       for (int y = y0; y < y1; ++y) std::fill(rect_row(y) + x0, rect_row(y) + x1, 0u);
+      if (x0 < x1 && y0 < y1) screen_opaque = false;
     } else if (image.disposal == 3) {
+      screen_opaque = opaque_before;
       auto from = saved.begin();
       for (int y = y0; y < y1; ++y, from += x1 - x0) std::copy(from, from + (x1 - x0), rect_row(y) + x0);
     }

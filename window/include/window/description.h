@@ -14,7 +14,16 @@
 
 namespace window {
 
-enum class Kind { kWindow, kEditBox, kPicBox, kButton, kTimer, kPageControl, kTransLabel, kSuperBtn };
+enum class Kind {
+  kWindow,
+  kEditBox,
+  kPicBox,
+  kButton,
+  kTimer,
+  kPageControl,
+  kTransLabel,
+  kSuperBtn
+};
 
 // The kind names as the description stores them: "window", "EditBox", ...
 std::string_view kind_name(Kind kind);
@@ -30,12 +39,12 @@ struct Rect {
 // The program's handlers. The bindings of the description are the one place
 // that says which runs for which event.
 enum class Handler {
-  kNothing,             // the window's created event: no effect
-  kCalcSupportPressure, // read 生命线, 持股线; write the four level labels
-  kCalcFundFlow,        // read the five fund-flow boxes; write six captions and a colour
-  kStartFetchCycle,     // ExternalHandlers::start_fetch_cycle
-  kOpenFirstBlog,       // ExternalHandlers::open_first_blog
-  kOpenSecondBlog,      // ExternalHandlers::open_second_blog
+  kNothing,              // the window's created event: no effect
+  kCalcSupportPressure,  // read 生命线, 持股线; write the four level labels
+  kCalcFundFlow,         // read the five fund-flow boxes; write six captions and a colour
+  kStartFetchCycle,      // ExternalHandlers::start_fetch_cycle
+  kOpenFirstBlog,        // ExternalHandlers::open_first_blog
+  kOpenSecondBlog,       // ExternalHandlers::open_second_blog
 };
 
 struct Binding {
@@ -50,7 +59,7 @@ struct EditBoxProps {
   std::uint32_t background = 0;
 };
 struct PicBoxProps {
-  std::string_view picture;  // embedded file name, empty for none
+  std::string_view picture;       // embedded file name, empty for none
   std::int32_t display_mode = 0;  // 0 natural size at top left, 1 stretch, 2 fit centred
   std::uint32_t background = kSystemFace;
   bool animate = true;
@@ -68,7 +77,8 @@ struct TimerProps {
 struct SettingsStream {
   Bytes data;
 };
-using KindProps = std::variant<std::monostate, EditBoxProps, PicBoxProps, ButtonProps, TimerProps, SettingsStream>;
+using KindProps = std::variant<std::monostate, EditBoxProps, PicBoxProps, ButtonProps, TimerProps,
+                               SettingsStream>;
 
 struct ControlRecord {
   std::string_view name;  // UTF-8; unique in the window
@@ -85,9 +95,9 @@ struct ControlRecord {
 };
 
 struct WindowRecord {
-  std::string title;  // GBK
-  Rect outer;         // stored left and top (not used: the window is centred), outer size
-  Rect client;        // client area size (left, top 0)
+  std::string title;      // GBK
+  Rect outer;             // stored left and top (not used: the window is centred), outer size
+  Rect client;            // client area size (left, top 0)
   std::string_view icon;  // embedded file name
   std::uint32_t background = 0;
   bool visible = true;

@@ -126,7 +126,8 @@ void fire_event(WindowHandle window, std::string_view control, int event, EventA
 // Shows the error box, title "错误", text
 //   "运行时出错!\r\n\r\n" ["错误代码：" code "\r\n\r\n"] ["错误信息：" message "\r\n"]
 // (message as GBK), then runs the orderly end with exit code -1.
-[[noreturn]] void fatal_error(std::optional<std::int32_t> code, std::optional<std::string> message_gbk);
+[[noreturn]] void fatal_error(std::optional<std::int32_t> code,
+                              std::optional<std::string> message_gbk);
 
 // The orderly end: closes any window left, runs the exit routines in order,
 // flushes stdout and stderr and ends the process at once with `exit_code`.

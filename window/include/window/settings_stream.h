@@ -77,7 +77,7 @@ struct TransLabelSettings {
   std::int32_t h_align = 0;  // 0 left, 1 centre, 2 right
   std::int32_t v_align = 1;  // 0 top, 1 centre, 2 bottom
   std::int32_t word_wrap = 0;
-  Font font;                                     // empty: default GUI font
+  Font font;                                                 // empty: default GUI font
   std::string caption = "\xCD\xB8\xC3\xF7\xB1\xEA\xC7\xA9";  // "透明标签"
 };
 
@@ -104,12 +104,12 @@ struct SuperBtnSettings {
 
 // One tab of an advanced tab.
 struct TabSettings {
-  std::string caption;  // GBK
+  std::string caption;                  // GBK
   std::array<std::int32_t, 16> groups;  // per-tab colours and image indexes
   std::int32_t visible = 1;
   std::int32_t enabled = 1;
   std::array<std::int32_t, 2> reserved = {0, 0};
-  std::string hint;  // from list version 2
+  std::string hint;        // from list version 2
   std::int32_t extra = 0;  // from list version 3
   std::vector<std::array<std::uint8_t, 16>> records;
   TabSettings() { groups.fill(-1); }  // 0xFFFFFFFF: default

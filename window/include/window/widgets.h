@@ -34,7 +34,8 @@ std::vector<std::string> focus_order(WindowHandle window);
 
 // Sees every event that fire_event is given, bound or not, before its handler
 // runs. An empty function removes the observer.
-using EventObserver = std::function<void(WindowHandle, std::string_view control, int event, const EventArgs&)>;
+using EventObserver =
+    std::function<void(WindowHandle, std::string_view control, int event, const EventArgs&)>;
 void set_event_observer(EventObserver observer);
 
 // Closes and destroys the window at once (as the user closing it does).
