@@ -33,13 +33,6 @@ def run(*args, env=None, timeout=10):
     return subprocess.run(args, env=env, timeout=timeout, capture_output=True, text=True).stdout
 
 
-def free_display():
-    for n in range(120, 400):
-        if not os.path.exists(f"/tmp/.X11-unix/X{n}") and not os.path.exists(f"/tmp/.X{n}-lock"):
-            return n
-    raise SystemExit("no free display number")
-
-
 def wait_for(predicate, seconds, step=0.1):
     end = time.monotonic() + seconds
     while time.monotonic() < end:
@@ -163,18 +156,31 @@ print("not found")
 def main():
     binary = os.path.abspath(sys.argv[1])
     shots = sys.argv[2] if len(sys.argv) > 2 else None
-    n = free_display()
-    display = f":{n}"
+    # Xvfb picks a free display number itself and reports it once it is ready.
+    read_fd, write_fd = os.pipe()
     procs = []
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
+                             "-noreset", "-nolisten", "tcp"], pass_fds=(write_fd,),
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    procs.append(xvfb)
+    os.close(write_fd)
+    number = b""
+    end = time.monotonic() + 15
+    while not number.endswith(b"\n") and time.monotonic() < end:
+        chunk = os.read(read_fd, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_fd)
+    if not number.strip().isdigit():
+        xvfb.kill()
+        raise SystemExit("Xvfb did not start")
+    display = f":{int(number)}"
     env = dict(os.environ, DISPLAY=display, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
                XDG_RUNTIME_DIR=os.environ.get("XDG_RUNTIME_DIR", f"/tmp/xhy-e2e-{os.getpid()}"))
     os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
+    bus_pid = None
     try:
-        xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24", "-noreset",
-                                 "-nolisten", "tcp"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        procs.append(xvfb)
-        if not wait_for(lambda: subprocess.run(["xdpyinfo"], env=env, capture_output=True).returncode == 0, 10):
-            raise SystemExit("Xvfb did not start")
         bus = run("dbus-launch", "--sh-syntax", env=env)
         m = re.search(r"DBUS_SESSION_BUS_ADDRESS='([^']+)'", bus)
         p = re.search(r"DBUS_SESSION_BUS_PID=(\d+)", bus)
@@ -271,9 +277,12 @@ def main():
         except subprocess.TimeoutExpired:
             code = None
         check(code == 0, f"closing the window ends the process with exit code 0 ({code})")
-        if bus_pid:
-            os.kill(bus_pid, signal.SIGTERM)
     finally:
+        if bus_pid:
+            try:
+                os.kill(bus_pid, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
         for p in reversed(procs):
             if p.poll() is None:
                 p.kill()
