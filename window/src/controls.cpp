@@ -509,6 +509,7 @@ bool PageControl::select(int tab) {
   const TabSettings& t = s_.tabs[static_cast<std::size_t>(tab)];
   if (!t.visible || !t.enabled) return false;
   current_ = tab;
+  setAccessibleName(gbk_to_qstring(t.caption));  // a screen reader names the tab list by its chosen tab
   for (PageEntry& e : pages_) e.widget->setVisible(e.page == current_ && e.wanted);
   update();
   return true;
