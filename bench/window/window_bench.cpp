@@ -72,6 +72,10 @@ BENCHMARK_CAPTURE(start_to_first_frame, baseline, "bench_baseline_window")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);
+BENCHMARK_CAPTURE(start_to_first_frame, baseline_one_cjk_label, "bench_baseline_text_window")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 BENCHMARK_CAPTURE(start_to_first_frame, main_window, "bench_main_window_start")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
