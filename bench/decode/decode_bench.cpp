@@ -4,8 +4,10 @@
 // target is under 2 ms median for the banner-like pictures.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 
 #include "decode/picture.h"
@@ -24,7 +26,8 @@ std::uint8_t noisy(int base, std::mt19937& rng, int noise) {
 
 Bytes banner_jpeg(int noise) {
   std::mt19937 rng(1);
-  decode::testing::JpegSpec spec{.width = kWidth, .height = kHeight, .components = 3, .quality = 85};
+  decode::testing::JpegSpec spec{
+      .width = kWidth, .height = kHeight, .components = 3, .quality = 85};
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) {
       const bool band = (x / 40 + y / 30) % 2 == 0;
@@ -63,8 +66,9 @@ Bytes banner_gif(bool speckle) {
     decode::testing::GifFrame frame{.width = kWidth, .height = kHeight, .delay_cs = 10};
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x)
-        frame.indices.push_back(speckle && rng() % 8 == 0 ? std::uint8_t(rng())
-                                               : std::uint8_t((x + 16 * f) / 8 + y / 10));
+        frame.indices.push_back(speckle && rng() % 8 == 0
+                                    ? std::uint8_t(rng())
+                                    : std::uint8_t((x + 16 * f) / 8 + y / 10));
     spec.frames.push_back(std::move(frame));
   }
   return decode::testing::gif_encode(spec);
@@ -79,12 +83,24 @@ void decode_each(benchmark::State& state, const Bytes& bytes, std::size_t frames
   state.counters["bytes"] = static_cast<double>(bytes.size());
 }
 
-void BM_Jpeg640x150(benchmark::State& state) { decode_each(state, banner_jpeg(0), 1); }
-void BM_PngAlpha640x150(benchmark::State& state) { decode_each(state, banner_png(0), 1); }
-void BM_Gif640x150x10(benchmark::State& state) { decode_each(state, banner_gif(false), 10); }
-void BM_Jpeg640x150Noisy(benchmark::State& state) { decode_each(state, banner_jpeg(8), 1); }
-void BM_PngAlpha640x150Noisy(benchmark::State& state) { decode_each(state, banner_png(8), 1); }
-void BM_Gif640x150x10Noisy(benchmark::State& state) { decode_each(state, banner_gif(true), 10); }
+void BM_Jpeg640x150(benchmark::State& state) {
+  decode_each(state, banner_jpeg(0), 1);
+}
+void BM_PngAlpha640x150(benchmark::State& state) {
+  decode_each(state, banner_png(0), 1);
+}
+void BM_Gif640x150x10(benchmark::State& state) {
+  decode_each(state, banner_gif(false), 10);
+}
+void BM_Jpeg640x150Noisy(benchmark::State& state) {
+  decode_each(state, banner_jpeg(8), 1);
+}
+void BM_PngAlpha640x150Noisy(benchmark::State& state) {
+  decode_each(state, banner_png(8), 1);
+}
+void BM_Gif640x150x10Noisy(benchmark::State& state) {
+  decode_each(state, banner_gif(true), 10);
+}
 
 #define DECODE_BENCHMARK(name) \
   BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly()
@@ -97,4 +113,22 @@ DECODE_BENCHMARK(BM_Gif640x150x10Noisy);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// --warm_heap keeps freed memory in the process (no trimming, no mmap for large
+// blocks), so repeated decodes reuse pages instead of faulting fresh ones in:
+// the decoding work alone. Without it each run also pays for first touching its
+// output (3.75 MiB for the 10-frame GIF), which on a virtual machine is much of it.
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--warm_heap") == 0) {
+      mallopt(M_MMAP_THRESHOLD, 256 << 20);
+      mallopt(M_TRIM_THRESHOLD, 1 << 30);
+      std::copy(argv + i + 1, argv + argc, argv + i);
+      --argc;
+      break;
+    }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

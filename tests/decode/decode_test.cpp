@@ -17,10 +17,13 @@ using testing::Bytes;
 using testing::ByteWriter;
 using testing::Fixture;
 
-std::optional<Picture> decode(const Bytes& b) { return decode_picture(b); }
+std::optional<Picture> decode(const Bytes& b) {
+  return decode_picture(b);
+}
 
 std::string row_name(std::string name) {
-  std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+  std::replace_if(
+      name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
   return name;
 }
 
@@ -106,8 +109,9 @@ TEST_P(ValidTest, DecodesToTheExpectedFrames) {
             << std::hex << ") is " << got.pixels[p] << ", expected " << want.pixels[p];
     }
     for (const auto& probe : want.probes)
-      EXPECT_LE(channel_distance(got.pixels[std::size_t(probe.y) * want.width + probe.x], probe.argb),
-                f.tolerance)
+      EXPECT_LE(
+          channel_distance(got.pixels[std::size_t(probe.y) * want.width + probe.x], probe.argb),
+          f.tolerance)
           << std::hex << "pixel (" << std::dec << probe.x << ", " << probe.y << std::hex << ") is "
           << got.pixels[std::size_t(probe.y) * want.width + probe.x] << ", expected " << probe.argb;
   }
@@ -140,7 +144,9 @@ struct BadCase {
   friend void PrintTo(const BadCase& c, std::ostream* os) { *os << c.rule; }
 };
 
-Bytes text_bytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes text_bytes(const std::string& s) {
+  return Bytes(s.begin(), s.end());
+}
 
 // A real file with some bytes overwritten, so that only what they say is wrong.
 Bytes patched(Bytes b, std::size_t at, std::initializer_list<std::uint8_t> with) {
@@ -160,9 +166,10 @@ Bytes png_header_only(std::uint32_t width, std::uint32_t height) {
   testing::PngSpec spec{.width = 1, .height = 1, .color_type = 6};
   spec.rows = {{1, 2, 3, 4}};
   Bytes b = testing::png_encode(spec);
-  b = patched(b, 16, {std::uint8_t(width >> 24), std::uint8_t(width >> 16), std::uint8_t(width >> 8),
-                      std::uint8_t(width), std::uint8_t(height >> 24), std::uint8_t(height >> 16),
-                      std::uint8_t(height >> 8), std::uint8_t(height)});
+  b = patched(b, 16,
+              {std::uint8_t(width >> 24), std::uint8_t(width >> 16), std::uint8_t(width >> 8),
+               std::uint8_t(width), std::uint8_t(height >> 24), std::uint8_t(height >> 16),
+               std::uint8_t(height >> 8), std::uint8_t(height)});
   // Recompute the IHDR CRC (over type and data, bytes 12 to 28).
   std::uint32_t crc = 0xFFFFFFFFu;
   for (std::size_t i = 12; i < 29; ++i) {
@@ -170,8 +177,9 @@ Bytes png_header_only(std::uint32_t width, std::uint32_t height) {
     for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
   }
   crc ^= 0xFFFFFFFFu;
-  return patched(b, 29, {std::uint8_t(crc >> 24), std::uint8_t(crc >> 16), std::uint8_t(crc >> 8),
-                         std::uint8_t(crc)});
+  return patched(b, 29,
+                 {std::uint8_t(crc >> 24), std::uint8_t(crc >> 16), std::uint8_t(crc >> 8),
+                  std::uint8_t(crc)});
 }
 
 // The JPEG's SOF0 frame header carries the size as two big-endian words.
@@ -179,8 +187,9 @@ Bytes jpeg_claiming(std::uint16_t width, std::uint16_t height) {
   Bytes b = fixture("jpeg_ycbcr").bytes;
   for (std::size_t i = 2; i + 9 < b.size(); ++i)
     if (b[i] == 0xFF && b[i + 1] == 0xC0)
-      return patched(b, i + 5, {std::uint8_t(height >> 8), std::uint8_t(height),
-                                std::uint8_t(width >> 8), std::uint8_t(width)});
+      return patched(b, i + 5,
+                     {std::uint8_t(height >> 8), std::uint8_t(height), std::uint8_t(width >> 8),
+                      std::uint8_t(width)});
   std::abort();
 }
 
@@ -201,13 +210,14 @@ Bytes jpeg_sof_patched(std::size_t offset, std::uint8_t value) {
 
 class BadTest : public ::testing::TestWithParam<BadCase> {};
 
-TEST_P(BadTest, IsNoPicture) { EXPECT_FALSE(decode(GetParam().bytes).has_value()); }
+TEST_P(BadTest, IsNoPicture) {
+  EXPECT_FALSE(decode(GetParam().bytes).has_value());
+}
 
 INSTANTIATE_TEST_SUITE_P(
     NoPicture, BadTest,
     ::testing::Values(
-        BadCase{"empty", {}},
-        BadCase{"fewer_than_8_bytes", Bytes{'G', 'I', 'F', '8', '9', 'a', 1}},
+        BadCase{"empty", {}}, BadCase{"fewer_than_8_bytes", Bytes{'G', 'I', 'F', '8', '9', 'a', 1}},
         BadCase{"html_error_page",
                 text_bytes("<!DOCTYPE html>\n<html><head><title>404 Not Found</title></head>"
                            "<body><h1>Not Found</h1></body></html>\n")},
@@ -217,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"png_100000_by_100000", png_header_only(100000, 100000)},
         BadCase{"png_40000_wide_over_side", png_header_only(40000, 1)},
         BadCase{"png_zero_width", png_header_only(0, 1)},
-        BadCase{"png_pixel_data_corrupt", patched(fixture("png_interlaced").bytes, 60, {0, 0, 0, 0})},
+        BadCase{"png_pixel_data_corrupt",
+                patched(fixture("png_interlaced").bytes, 60, {0, 0, 0, 0})},
         BadCase{"jpeg_65000_by_65000", jpeg_claiming(65000, 65000)},
         BadCase{"jpeg_12_bit_samples", jpeg_sof_patched(4, 12)},
         BadCase{"jpeg_no_components", jpeg_sof_patched(9, 0)},
@@ -228,22 +239,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"bmp_unknown_compression", patched(fixture("bmp24_bottom_up").bytes, 30, {9})},
         BadCase{"bmp_rle_without_end_of_bitmap",
                 patched(fixture("bmp_rle8").bytes, fixture("bmp_rle8").bytes.size() - 1, {0})},
-        BadCase{"gif_65535_by_65535", patched(fixture("gif_still").bytes, 6, {0xFF, 0xFF, 0xFF, 0xFF})},
+        BadCase{"gif_65535_by_65535",
+                patched(fixture("gif_still").bytes, 6, {0xFF, 0xFF, 0xFF, 0xFF})},
         BadCase{"gif_zero_screen", patched(fixture("gif_still").bytes, 6, {0, 0, 0, 0})},
         BadCase{"gif_without_trailer",
                 Bytes(fixture("gif_still").bytes.begin(), fixture("gif_still").bytes.end() - 1)},
         BadCase{"gif_unknown_block",
                 patched(fixture("gif_still").bytes, fixture("gif_still").bytes.size() - 1, {0x99})},
-        BadCase{"gif_without_images", Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x3B}},
-        BadCase{"ico_100000_by_100000",
-                patched(fixture("cur_24bit").bytes, 22 + 4, {0xA0, 0x86, 0x01, 0, 0x40, 0x0D, 0x03, 0})},
+        BadCase{"gif_without_images",
+                Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x3B}},
+        BadCase{"ico_100000_by_100000", patched(fixture("cur_24bit").bytes, 22 + 4,
+                                                {0xA0, 0x86, 0x01, 0, 0x40, 0x0D, 0x03, 0})},
         BadCase{"ico_image_outside_the_file",
                 patched(fixture("ico_best_of_three").bytes, 6 + 16 * 2 + 12, {0xFF, 0xFF, 0, 0})},
-        BadCase{"ico_directory_longer_than_file", patched(fixture("cur_24bit").bytes, 4, {0xFF, 0x00})},
-        BadCase{"pcx_65536_by_65536", patched(fixture("pcx1_mono").bytes, 8, {0xFF, 0xFF, 0xFF, 0xFF})},
-        BadCase{"pcx_lines_shorter_than_width", patched(fixture("pcx24_three_planes").bytes, 66, {1, 0})},
-        BadCase{"pcx_without_palette",
-                Bytes(fixture("pcx8_palette").bytes.begin(), fixture("pcx8_palette").bytes.end() - 769)},
+        BadCase{"ico_directory_longer_than_file",
+                patched(fixture("cur_24bit").bytes, 4, {0xFF, 0x00})},
+        BadCase{"pcx_65536_by_65536",
+                patched(fixture("pcx1_mono").bytes, 8, {0xFF, 0xFF, 0xFF, 0xFF})},
+        BadCase{"pcx_lines_shorter_than_width",
+                patched(fixture("pcx24_three_planes").bytes, 66, {1, 0})},
+        BadCase{"pcx_without_palette", Bytes(fixture("pcx8_palette").bytes.begin(),
+                                             fixture("pcx8_palette").bytes.end() - 769)},
         BadCase{"pcx_4_planes", patched(fixture("pcx24_three_planes").bytes, 65, {4})}),
     [](const auto& info) { return std::string(info.param.rule); });
 
@@ -273,7 +289,8 @@ TEST(Limits, SideLimitIsSeparateFromPixelLimit) {
 testing::GifSpec frames_of(int count, int width, int height) {
   testing::GifSpec s{.width = width, .height = height, .palette = {{0, 0, 0}, {255, 255, 255}}};
   for (int i = 0; i < count; ++i)
-    s.frames.push_back({.width = width, .height = height,
+    s.frames.push_back({.width = width,
+                        .height = height,
                         .indices = Bytes(std::size_t(width) * height, std::uint8_t(i & 1)),
                         .delay_cs = 5});
   return s;

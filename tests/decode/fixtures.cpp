@@ -8,10 +8,18 @@ namespace {
 
 using Pixels = std::vector<std::uint32_t>;
 
-std::uint8_t r_of(std::uint32_t p) { return static_cast<std::uint8_t>(p >> 16); }
-std::uint8_t g_of(std::uint32_t p) { return static_cast<std::uint8_t>(p >> 8); }
-std::uint8_t b_of(std::uint32_t p) { return static_cast<std::uint8_t>(p); }
-std::uint8_t a_of(std::uint32_t p) { return static_cast<std::uint8_t>(p >> 24); }
+std::uint8_t r_of(std::uint32_t p) {
+  return static_cast<std::uint8_t>(p >> 16);
+}
+std::uint8_t g_of(std::uint32_t p) {
+  return static_cast<std::uint8_t>(p >> 8);
+}
+std::uint8_t b_of(std::uint32_t p) {
+  return static_cast<std::uint8_t>(p);
+}
+std::uint8_t a_of(std::uint32_t p) {
+  return static_cast<std::uint8_t>(p >> 24);
+}
 
 Fixture still(std::string name, Bytes bytes, int w, int h, Pixels pixels, bool alpha) {
   return {std::move(name), std::move(bytes), {{w, h, std::move(pixels), {}, 0}}, alpha, 0};
@@ -24,7 +32,8 @@ Fixture png_rgb8() {
   PngSpec s{.width = 3, .height = 2, .color_type = PNG_COLOR_TYPE_RGB};
   for (int y = 0; y < 2; ++y) {
     Bytes row;
-    for (int x = 0; x < 3; ++x) row.insert(row.end(), {r_of(px[y * 3 + x]), g_of(px[y * 3 + x]), b_of(px[y * 3 + x])});
+    for (int x = 0; x < 3; ++x)
+      row.insert(row.end(), {r_of(px[y * 3 + x]), g_of(px[y * 3 + x]), b_of(px[y * 3 + x])});
     s.rows.push_back(row);
   }
   return still("png_rgb8", png_encode(s), 3, 2, px, false);
@@ -78,7 +87,8 @@ Fixture png_interlaced() {
   for (int y = 0; y < 9; ++y) {
     Bytes row;
     for (int x = 0; x < 9; ++x) {
-      const std::uint8_t r = static_cast<std::uint8_t>(x * 28), g = static_cast<std::uint8_t>(y * 28),
+      const std::uint8_t r = static_cast<std::uint8_t>(x * 28),
+                         g = static_cast<std::uint8_t>(y * 28),
                          b = static_cast<std::uint8_t>(x * 9 + y);
       row.insert(row.end(), {r, g, b});
       px.push_back(0xFF000000u | (r << 16) | (g << 8) | b);
@@ -158,10 +168,8 @@ Fixture gif_still() {
 Fixture gif_transparent_animation() {
   GifSpec s{.width = 2, .height = 1, .palette = kGifPalette};
   s.frames = {
-      {.width = 2, .height = 1, .indices = {1, 2}, .delay_cs = 10, .disposal = 2,
-       .transparent = 0},
-      {.width = 2, .height = 1, .indices = {0, 3}, .delay_cs = 10, .disposal = 1,
-       .transparent = 0},
+      {.width = 2, .height = 1, .indices = {1, 2}, .delay_cs = 10, .disposal = 2, .transparent = 0},
+      {.width = 2, .height = 1, .indices = {0, 3}, .delay_cs = 10, .disposal = 1, .transparent = 0},
       {.width = 2, .height = 1, .indices = {1, 0}, .delay_cs = 10, .transparent = 0},
   };
   Fixture f{"gif_transparent_animation", gif_encode(s), {}, true, 0};
@@ -187,7 +195,12 @@ Fixture gif_animated() {
   GifSpec s{.width = 4, .height = 4, .palette = kGifPalette};
   s.frames = {
       {.width = 4, .height = 4, .indices = Bytes(16, 1), .delay_cs = 10, .disposal = 1},
-      {.x = 1, .y = 1, .width = 2, .height = 2, .indices = Bytes(4, 2), .delay_cs = 25,
+      {.x = 1,
+       .y = 1,
+       .width = 2,
+       .height = 2,
+       .indices = Bytes(4, 2),
+       .delay_cs = 25,
        .disposal = 2},
       {.x = 0, .y = 0, .width = 1, .height = 1, .indices = {3}, .delay_cs = 0, .disposal = 3},
       {.x = 3, .y = 3, .width = 1, .height = 1, .indices = {2}, .delay_cs = 2, .disposal = 0},
@@ -208,7 +221,8 @@ Fixture gif_interlaced() {
   GifSpec s{.width = 2, .height = 10};
   Pixels px;
   GifFrame f{.width = 2, .height = 10, .interlaced = true};
-  for (int i = 0; i < 16; ++i) s.palette.push_back({std::uint8_t(i * 16), 0, std::uint8_t(255 - i)});
+  for (int i = 0; i < 16; ++i)
+    s.palette.push_back({std::uint8_t(i * 16), 0, std::uint8_t(255 - i)});
   for (int y = 0; y < 10; ++y)
     for (int x = 0; x < 2; ++x) {
       f.indices.push_back(static_cast<std::uint8_t>(y + x));
@@ -224,8 +238,13 @@ Fixture gif_local_palette_clipped() {
   GifSpec s{.width = 3, .height = 2, .palette = kGifPalette};
   s.frames = {
       {.width = 3, .height = 2, .indices = Bytes(6, 1), .delay_cs = 10, .disposal = 1},
-      {.x = 1, .y = 1, .width = 4, .height = 3, .indices = {0, 1, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0},
-       .delay_cs = 10, .local_palette = {{9, 9, 9}, {0xAB, 0xCD, 0xEF}}},
+      {.x = 1,
+       .y = 1,
+       .width = 4,
+       .height = 3,
+       .indices = {0, 1, 0, 1, 1, 0, 1, 0, 0, 0, 0, 0},
+       .delay_cs = 10,
+       .local_palette = {{9, 9, 9}, {0xAB, 0xCD, 0xEF}}},
   };
   const std::uint32_t R = kRed, D = 0xFF090909, L = 0xFFABCDEF;
   Fixture f{"gif_local_palette_clipped", gif_encode(s), {}, false, 0};
@@ -263,7 +282,9 @@ ByteWriter bmp_headers(int width, int height, int bits, std::uint32_t compressio
   const std::uint32_t data_at = 14 + info_size + palette_entries * 4;
   ByteWriter w;
   w.text("BM").le32(data_at + data_size).le32(0).le32(data_at);
-  w.le32(info_size).le32(static_cast<std::uint32_t>(width)).le32(static_cast<std::uint32_t>(height));
+  w.le32(info_size)
+      .le32(static_cast<std::uint32_t>(width))
+      .le32(static_cast<std::uint32_t>(height));
   w.le16(1).le16(bits).le32(compression).le32(data_size).le32(2835).le32(2835);
   w.le32(palette_entries).le32(0);
   return w;
@@ -303,8 +324,8 @@ Fixture bmp1() {
   w.u8(0b00000000).u8(0b10000000).u8(0).u8(0);  // bottom row: only the 9th pixel set
   w.u8(0b10101010).u8(0b00000000).u8(0).u8(0);  // top row
   const auto R = 0xFFFF0000u, B = 0xFF0000FFu;
-  return still("bmp1_mono", w.bytes, 9, 2,
-               {B, R, B, R, B, R, B, R, R, R, R, R, R, R, R, R, R, B}, false);
+  return still("bmp1_mono", w.bytes, 9, 2, {B, R, B, R, B, R, B, R, R, R, R, R, R, R, R, R, R, B},
+               false);
 }
 
 // RLE8: a run, a literal, end of line; then a run, end of bitmap.
@@ -343,7 +364,8 @@ struct IconImage {
 };
 
 // A DIB for an icon: 24 or 32 bits, rows bottom-up, then the AND mask (1 = transparent).
-IconImage icon_dib(int width, int height, int bits, const Pixels& px, const std::vector<int>& masked) {
+IconImage icon_dib(int width, int height, int bits, const Pixels& px,
+                   const std::vector<int>& masked) {
   ByteWriter w;
   w.le32(40).le32(width).le32(height * 2).le16(1).le16(bits).le32(0).le32(0).le32(0).le32(0);
   w.le32(0).le32(0);
@@ -373,8 +395,10 @@ Bytes icon_file(int type, const std::vector<IconImage>& images) {
   std::uint32_t at = 6 + 16 * static_cast<std::uint32_t>(images.size());
   for (const IconImage& im : images) {
     w.u8(im.width & 0xFF).u8(im.height & 0xFF).u8(0).u8(0);
-    if (type == 2) w.le16(1).le16(1);  // the cursor's hot spot
-    else w.le16(1).le16(im.bits);
+    if (type == 2)
+      w.le16(1).le16(1);  // the cursor's hot spot
+    else
+      w.le16(1).le16(im.bits);
     w.le32(static_cast<std::uint32_t>(im.data.size())).le32(at);
     at += static_cast<std::uint32_t>(im.data.size());
   }
@@ -385,15 +409,16 @@ Bytes icon_file(int type, const std::vector<IconImage>& images) {
 // The best image is the largest, and of those the deepest: the 2 x 2 32-bit one.
 Fixture ico_best() {
   const IconImage small = icon_dib(1, 1, 32, {0xFF00FF00}, {});
-  const IconImage shallow = icon_dib(2, 2, 24, {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000}, {});
+  const IconImage shallow =
+      icon_dib(2, 2, 24, {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000}, {});
   const Pixels px = {0xFF0000FF, 0x80FF0000, 0x00000000, 0xFFFFFFFF};
   const IconImage best = icon_dib(2, 2, 32, px, {});
   return still("ico_best_of_three", icon_file(1, {small, shallow, best}), 2, 2, px, true);
 }
 
 Fixture ico_mask() {
-  const IconImage im = icon_dib(3, 2, 24, {0xFF112233, 0xFF445566, 0xFF778899, 0xFFAABBCC,
-                                           0xFFDDEEFF, 0xFF010203}, {1, 5});
+  const IconImage im = icon_dib(
+      3, 2, 24, {0xFF112233, 0xFF445566, 0xFF778899, 0xFFAABBCC, 0xFFDDEEFF, 0xFF010203}, {1, 5});
   return still("ico_24bit_and_mask", icon_file(1, {im}), 3, 2,
                {0xFF112233, 0x00000000, 0xFF778899, 0xFFAABBCC, 0xFFDDEEFF, 0x00000000}, true);
 }

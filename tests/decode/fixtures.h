@@ -32,7 +32,9 @@ struct Fixture {
   int tolerance = 0;  // per channel; lossy formats only
 };
 
-inline void PrintTo(const Fixture& f, std::ostream* os) { *os << f.name; }
+inline void PrintTo(const Fixture& f, std::ostream* os) {
+  *os << f.name;
+}
 
 std::vector<Fixture> valid_fixtures();
 

@@ -38,7 +38,12 @@ INSTANTIATE_TEST_SUITE_P(
         PlaceCase{"mode2_thin_side_keeps_one_pixel", 2, 100, 100, 10000, 1, {0, 49, 100, 1}},
         PlaceCase{"mode2_equal_ratios", 2, 100, 50, 200, 100, {0, 0, 100, 50}},
         PlaceCase{"mode2_empty_box", 2, 0, 0, 10, 10, {0, 0, 0, 0}},
-        PlaceCase{"mode2_huge_values_do_not_overflow", 2, 30000, 30000, 32767, 32767,
+        PlaceCase{"mode2_huge_values_do_not_overflow",
+                  2,
+                  30000,
+                  30000,
+                  32767,
+                  32767,
                   {0, 0, 30000, 30000}},
         PlaceCase{"unknown_mode_counts_as_0", 7, 10, 10, 20, 20, {0, 0, 20, 20}},
         PlaceCase{"no_pixels_lands_nowhere", 1, 10, 10, 0, 5, {0, 0, 0, 0}},
@@ -58,15 +63,15 @@ TEST_P(BlendTest, BlendsEachChannel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Channels, BlendTest,
-    ::testing::Values(
-        BlendCase{"opaque_stays_as_it_is", 0xFF123456, 0x00FFFFFF, 0xFF123456},
-        BlendCase{"transparent_gives_background", 0x00123456, 0x00ABCDEF, 0xFFABCDEF},
-        BlendCase{"half_over_black", 0x80FF0000, 0x00000000, 0xFF800000},
-        BlendCase{"rounds_to_nearest_not_down", 0x40102030, 0x00F0F0F0, 0xFFB8BCC0},
-        BlendCase{"alpha_1_moves_one_step", 0x01FFFFFF, 0x00000000, 0xFF010101},
-        BlendCase{"alpha_254_keeps_background_trace", 0xFE000000, 0x00FFFFFF, 0xFF010101},
-        BlendCase{"background_top_byte_ignored", 0x00000000, 0xFF123456, 0xFF123456},
-        BlendCase{"channels_stay_apart", 0x80FF00FF, 0x0000FF00, 0xFF807F80}),
+    ::testing::Values(BlendCase{"opaque_stays_as_it_is", 0xFF123456, 0x00FFFFFF, 0xFF123456},
+                      BlendCase{"transparent_gives_background", 0x00123456, 0x00ABCDEF, 0xFFABCDEF},
+                      BlendCase{"half_over_black", 0x80FF0000, 0x00000000, 0xFF800000},
+                      BlendCase{"rounds_to_nearest_not_down", 0x40102030, 0x00F0F0F0, 0xFFB8BCC0},
+                      BlendCase{"alpha_1_moves_one_step", 0x01FFFFFF, 0x00000000, 0xFF010101},
+                      BlendCase{"alpha_254_keeps_background_trace", 0xFE000000, 0x00FFFFFF,
+                                0xFF010101},
+                      BlendCase{"background_top_byte_ignored", 0x00000000, 0xFF123456, 0xFF123456},
+                      BlendCase{"channels_stay_apart", 0x80FF00FF, 0x0000FF00, 0xFF807F80}),
     [](const auto& info) { return std::string(info.param.rule); });
 
 TEST(BlendSpan, BlendsEveryPixelInPlace) {

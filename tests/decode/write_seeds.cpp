@@ -12,7 +12,8 @@ int main(int argc, char** argv) {
   }
   for (const auto& f : decode::testing::valid_fixtures()) {
     std::ofstream out(std::string(argv[1]) + "/" + f.name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(f.bytes.data()), static_cast<std::streamsize>(f.bytes.size()));
+    out.write(reinterpret_cast<const char*>(f.bytes.data()),
+              static_cast<std::streamsize>(f.bytes.size()));
     if (!out) return 1;
   }
   return 0;

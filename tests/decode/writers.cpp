@@ -1,6 +1,8 @@
 #include "writers.h"
 
+// jpeglib.h needs FILE and size_t declared first.
 #include <cstdio>
+
 #include <jpeglib.h>
 #include <png.h>
 
@@ -14,8 +16,12 @@ ByteWriter& ByteWriter::u8(unsigned v) {
   bytes.push_back(static_cast<std::uint8_t>(v));
   return *this;
 }
-ByteWriter& ByteWriter::le16(unsigned v) { return u8(v & 0xFF).u8((v >> 8) & 0xFF); }
-ByteWriter& ByteWriter::le32(std::uint32_t v) { return le16(v & 0xFFFF).le16(v >> 16); }
+ByteWriter& ByteWriter::le16(unsigned v) {
+  return u8(v & 0xFF).u8((v >> 8) & 0xFF);
+}
+ByteWriter& ByteWriter::le32(std::uint32_t v) {
+  return le16(v & 0xFFFF).le16(v >> 16);
+}
 ByteWriter& ByteWriter::be32(std::uint32_t v) {
   return u8(v >> 24).u8((v >> 16) & 0xFF).u8((v >> 8) & 0xFF).u8(v & 0xFF);
 }
@@ -121,9 +127,8 @@ Bytes jpeg_encode(const JpegSpec& spec) {
   }
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(spec.samples.data() +
-                                        std::size_t(cinfo.next_scanline) * spec.width *
-                                            spec.components);
+    JSAMPROW row = const_cast<JSAMPROW>(spec.samples.data() + std::size_t(cinfo.next_scanline) *
+                                                                  spec.width * spec.components);
     jpeg_write_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_compress(&cinfo);
@@ -231,7 +236,8 @@ Bytes gif_encode(const GifSpec& spec) {
     const int min_code_size = std::max(2, local_bits ? local_bits : bits);
     w.u8(min_code_size);
     Bytes stored = f.indices;
-    if (f.interlaced) {  // rows in four passes: every 8th from 0, 8th from 4, 4th from 2, 2nd from 1
+    if (f.interlaced) {  // rows in four passes: every 8th from 0, 8th from 4, 4th from 2, 2nd from
+                         // 1
       stored.clear();
       const int start[] = {0, 4, 2, 1}, step[] = {8, 8, 4, 2};
       for (int pass = 0; pass < 4; ++pass)

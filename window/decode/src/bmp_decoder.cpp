@@ -57,9 +57,9 @@ std::optional<Picture> decode_bmp(Bytes b, const Limits& limits) {
   switch (compression) {
     case kRgb:
     case kBitfields: {
-      if (compression == kRgb ? (bits != 1 && bits != 4 && bits != 8 && bits != 16 &&
-                                 bits != 24 && bits != 32)
-                              : (bits != 16 && bits != 32))
+      if (compression == kRgb
+              ? (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
+              : (bits != 16 && bits != 32))
         return std::nullopt;
       const std::uint64_t row_bytes = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
       if (row_bytes * static_cast<std::uint64_t>(height) > b.size() - data_at) return std::nullopt;

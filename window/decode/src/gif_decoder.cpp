@@ -89,7 +89,8 @@ std::optional<Layout> scan(Bytes b, const Limits& limits) {
       }
       if (at >= b.size()) return std::nullopt;
       image.min_code_size = b[at++];
-      if (image.min_code_size < 1 || image.min_code_size > 11) return std::nullopt;
+      // Literal codes are palette indices: at most 8 bits.
+      if (image.min_code_size < 1 || image.min_code_size > 8) return std::nullopt;
       image.data_at = at;
       if (!skip_sub_blocks(b, at)) return std::nullopt;
       // Images may reach past the screen but cannot be larger in all than the
@@ -107,16 +108,18 @@ std::optional<Layout> scan(Bytes b, const Limits& limits) {
   return std::nullopt;
 }
 
-// LZW decoding of one image into `out`: its pixel count of palette indices and
-// kSlack bytes more, which strings may overrun (copies go 8 bytes at a time).
+// LZW decoding of one image's `total` pixels into `out`. `Pixel` is a palette index, or, when the
+// image can go straight onto the screen, the colour itself (`palette` maps literal codes to
+// colours).
+//
 // Every string in the code table already stands in `out` where it was last
 // written, so a code's string is copied from there: for each code the table
 // keeps that position and the length, and the first index for new entries.
 class Lzw {
  public:
-  static constexpr std::size_t kSlack = 8;
-
-  bool decode(Bytes b, const Image& image, std::vector<std::uint8_t>& out) {
+  template <typename Pixel>
+  bool decode(Bytes b, const Image& image, Pixel* out, std::size_t total,
+              const std::array<std::uint32_t, 256>& palette) {
     gather(b, image.data_at);
     const int clear = 1 << image.min_code_size, end = clear + 1;
     for (int i = 0; i < clear; ++i) {
@@ -125,7 +128,6 @@ class Lzw {
     }
     int code_size = image.min_code_size + 1, next = end + 1, prev = -1;
     std::size_t pos = 0, prev_pos = 0;
-    const std::size_t total = out.size() - kSlack;
     std::uint32_t bits = 0;
     int bit_count = 0;
     std::size_t in = 0;
@@ -151,12 +153,12 @@ class Lzw {
 
       const std::size_t at = pos;
       if (code < clear) {
-        out[pos++] = static_cast<std::uint8_t>(code);
+        out[pos++] = literal<Pixel>(code, palette);
       } else if (code < next) {
-        pos = copy(out.data(), offset_[code], length_[code], pos, total);
+        pos = copy(out, offset_[code], length_[code], pos, total);
       } else {  // code == next: the previous string and its own first index
-        pos = copy(out.data(), offset_[prev], length_[prev], pos, total);
-        if (pos < total) out[pos++] = first_[prev];
+        pos = copy(out, offset_[prev], length_[prev], pos, total);
+        if (pos < total) out[pos++] = literal<Pixel>(first_[prev], palette);
       }
       if (prev >= 0 && next < 4096) {
         // The new entry is the previous string followed by this one's first
@@ -167,6 +169,8 @@ class Lzw {
         ++next;
         if (next == (1 << code_size) && code_size < 12) ++code_size;
       }
+      // A literal's string is read from `out` too (when the next code is the
+      // one not yet in the table), so it needs a place like every other.
       if (code < clear) offset_[code] = static_cast<std::uint32_t>(at);
       prev = code;
       prev_pos = at;
@@ -175,23 +179,42 @@ class Lzw {
   }
 
  private:
+  template <typename Pixel>
+  static Pixel literal(int code, const std::array<std::uint32_t, 256>& palette) {
+    if constexpr (sizeof(Pixel) == 1) {
+      return static_cast<Pixel>(code);
+    } else {
+      return palette[static_cast<std::size_t>(code)];
+    }
+  }
+
   void gather(Bytes b, std::size_t at) {
     data_.clear();
     for (std::size_t length; (length = b[at++]) != 0; at += length)
       data_.insert(data_.end(), b.begin() + at, b.begin() + at + length);
   }
 
-  // Copies `length` indices from `from` to `pos`, cut at `total`. The source
-  // lies wholly before `pos`, so a chunk that reads past the source's end only
-  // carries bytes past the string's end, which the next string overwrites; the
-  // strings are short (a few indices), and this beats a call to memcpy.
-  static std::size_t copy(std::uint8_t* out, std::size_t from, std::size_t length,
-                          std::size_t pos, std::size_t total) {
+  // Copies `length` pixels from `from` to `pos`, cut at `total`. Strings are
+  // short (a few pixels), so they go in 16-byte chunks rather than through a
+  // call to memcpy. The source lies wholly before `pos`: a chunk that reads
+  // past the source's end only carries pixels past the string's end, which the
+  // next string overwrites. Near `total` the copy is exact, so nothing past the
+  // image is touched (on the screen that is other pixels).
+  template <typename Pixel>
+  static std::size_t copy(Pixel* out, std::size_t from, std::size_t length, std::size_t pos,
+                          std::size_t total) {
     length = std::min(length, total - pos);
-    for (std::size_t done = 0; done < length; done += 8) {
-      std::uint64_t chunk;
-      std::memcpy(&chunk, out + from + done, 8);
-      std::memcpy(out + pos + done, &chunk, 8);
+    const auto* src = reinterpret_cast<const unsigned char*>(out + from);
+    auto* dst = reinterpret_cast<unsigned char*>(out + pos);
+    const std::size_t bytes = length * sizeof(Pixel);
+    if ((total - pos) * sizeof(Pixel) - bytes < 16) {
+      std::memcpy(dst, src, bytes);
+      return pos + length;
+    }
+    for (std::size_t done = 0; done < bytes; done += 16) {
+      unsigned char chunk[16];
+      std::memcpy(chunk, src + done, 16);
+      std::memcpy(dst + done, chunk, 16);
     }
     return pos + length;
   }
@@ -219,7 +242,9 @@ std::vector<int> row_order(int height, bool interlaced) {
 
 // Browsers show a frame of 0 or 1 centiseconds for 100 ms, and animations are
 // made for that; a 0 ms frame would also make the player spin.
-int frame_delay_ms(int centiseconds) { return centiseconds < 2 ? 100 : centiseconds * 10; }
+int frame_delay_ms(int centiseconds) {
+  return centiseconds < 2 ? 100 : centiseconds * 10;
+}
 
 }  // namespace
 
@@ -251,9 +276,6 @@ std::optional<Picture> decode_gif(Bytes b, const Limits& limits) {
       palette[i] = 0xFF000000u | (std::uint32_t{palette_bytes[3 * i]} << 16) |
                    (std::uint32_t{palette_bytes[3 * i + 1]} << 8) | palette_bytes[3 * i + 2];
 
-    indices.resize(std::size_t(image.width) * image.height + Lzw::kSlack);
-    if (!lzw.decode(b, image, indices)) return std::nullopt;
-
     // The part of the image on the screen.
     const int x0 = std::min(image.x, width), x1 = std::min(image.x + image.width, width);
     const int y0 = std::min(image.y, height), y1 = std::min(image.y + image.height, height);
@@ -262,18 +284,30 @@ std::optional<Picture> decode_gif(Bytes b, const Limits& limits) {
       saved.clear();
       for (int y = y0; y < y1; ++y) saved.insert(saved.end(), rect_row(y) + x0, rect_row(y) + x1);
     }
-    const std::vector<int> rows = row_order(image.height, image.interlaced);
-    for (int r = 0; r < image.height; ++r) {
-      const int y = image.y + rows[static_cast<std::size_t>(r)];
-      if (y >= height) continue;
-      const std::uint8_t* in = indices.data() + std::size_t(r) * image.width;
-      std::uint32_t* out = rect_row(y);
-      if (image.transparent < 0) {
-        for (int x = x0; x < x1; ++x) out[x] = palette[in[x - image.x]];
-      } else {
-        for (int x = x0; x < x1; ++x) {
-          const std::uint8_t index = in[x - image.x];
-          if (index != image.transparent) out[x] = palette[index];
+
+    const std::size_t pixels = std::size_t(image.width) * image.height;
+    if (image.x == 0 && image.width == width && image.y + image.height <= height &&
+        !image.interlaced && image.transparent < 0) {
+      // Whole rows of opaque pixels in order: the colours go straight onto the
+      // screen, with no pass over palette indices.
+      if (!lzw.decode(b, image, screen.data() + std::size_t(image.y) * width, pixels, palette))
+        return std::nullopt;
+    } else {
+      indices.resize(pixels);
+      if (!lzw.decode(b, image, indices.data(), pixels, palette)) return std::nullopt;
+      const std::vector<int> rows = row_order(image.height, image.interlaced);
+      for (int r = 0; r < image.height; ++r) {
+        const int y = image.y + rows[static_cast<std::size_t>(r)];
+        if (y >= height) continue;
+        const std::uint8_t* in = indices.data() + std::size_t(r) * image.width;
+        std::uint32_t* out = rect_row(y);
+        if (image.transparent < 0) {
+          for (int x = x0; x < x1; ++x) out[x] = palette[in[x - image.x]];
+        } else {
+          for (int x = x0; x < x1; ++x) {
+            const std::uint8_t index = in[x - image.x];
+            if (index != image.transparent) out[x] = palette[index];
+          }
         }
       }
     }
@@ -300,7 +334,8 @@ std::optional<Picture> decode_gif(Bytes b, const Limits& limits) {
     } else if (image.disposal == 3) {
       screen_opaque = opaque_before;
       auto from = saved.begin();
-      for (int y = y0; y < y1; ++y, from += x1 - x0) std::copy(from, from + (x1 - x0), rect_row(y) + x0);
+      for (int y = y0; y < y1; ++y, from += x1 - x0)
+        std::copy(from, from + (x1 - x0), rect_row(y) + x0);
     }
   }
   return picture;

@@ -21,12 +21,18 @@ struct Entry {
 
 int png_channels(std::uint8_t color_type) {
   switch (color_type) {
-    case 0: return 1;  // grey
-    case 2: return 3;  // RGB
-    case 3: return 1;  // palette
-    case 4: return 2;  // grey and alpha
-    case 6: return 4;  // RGBA
-    default: return 0;
+    case 0:
+      return 1;  // grey
+    case 2:
+      return 3;  // RGB
+    case 3:
+      return 1;  // palette
+    case 4:
+      return 2;  // grey and alpha
+    case 6:
+      return 4;  // RGBA
+    default:
+      return 0;
   }
 }
 
@@ -103,15 +109,15 @@ std::optional<Picture> decode_icon(Bytes b, const Limits& limits) {
 
   if (best->png) {
     auto picture = decode_png(best->data, limits);
-    if (picture && (picture->frames[0].width != best->width ||
-                    picture->frames[0].height != best->height))
+    if (picture &&
+        (picture->frames[0].width != best->width || picture->frames[0].height != best->height))
       return std::nullopt;
     return picture;
   }
   QtReader qt(b, cursor ? "cur" : "ico");
   if (!qt.reader().jumpToImage(best->index)) return std::nullopt;
-  auto frame = to_frame(qt.reader().read(), static_cast<int>(best->width),
-                        static_cast<int>(best->height));
+  auto frame =
+      to_frame(qt.reader().read(), static_cast<int>(best->width), static_cast<int>(best->height));
   if (!frame) return std::nullopt;
   if (best->bits < 32) apply_mask(*best, *frame);
   return still_picture(std::move(*frame));

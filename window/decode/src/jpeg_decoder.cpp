@@ -2,7 +2,9 @@
 // handler, so every libjpeg call that can fail runs inside one of the two
 // guarded functions below; they hold only plain C data. The C++ objects (the
 // pixel buffer and the owner of the decompressor) live in the caller.
-#include <cstdio>  // jpeglib.h needs FILE
+// jpeglib.h needs FILE and size_t declared first.
+#include <cstdio>
+
 #include <jerror.h>
 #include <jpeglib.h>
 
@@ -30,9 +32,13 @@ struct Decoder {
   bool created;
 };
 
-Decoder* decoder_of(j_common_ptr cinfo) { return static_cast<Decoder*>(cinfo->client_data); }
+Decoder* decoder_of(j_common_ptr cinfo) {
+  return static_cast<Decoder*>(cinfo->client_data);
+}
 
-[[noreturn]] void on_error(j_common_ptr cinfo) { std::longjmp(decoder_of(cinfo)->jump, 1); }
+[[noreturn]] void on_error(j_common_ptr cinfo) {
+  std::longjmp(decoder_of(cinfo)->jump, 1);
+}
 
 // libjpeg carries on after most data errors and fills in grey; a picture with
 // a grey patch where data was missing is not the picture that was sent, so
@@ -65,8 +71,7 @@ boolean fill_input_buffer(j_decompress_ptr cinfo) {
 void skip_input_data(j_decompress_ptr cinfo, long count) {
   if (count <= 0) return;
   jpeg_source_mgr* src = cinfo->src;
-  if (static_cast<unsigned long>(count) > src->bytes_in_buffer)
-    fill_input_buffer(cinfo);
+  if (static_cast<unsigned long>(count) > src->bytes_in_buffer) fill_input_buffer(cinfo);
   src->next_input_byte += count;
   src->bytes_in_buffer -= static_cast<std::size_t>(count);
 }
@@ -123,7 +128,8 @@ bool read_rows(Decoder* d, std::uint32_t* pixels) {
   if (setjmp(d->jump)) return false;
   const JDIMENSION width = d->cinfo.output_width;
   while (d->cinfo.output_scanline < d->cinfo.output_height) {
-    JSAMPROW row = reinterpret_cast<JSAMPROW>(pixels + std::size_t{d->cinfo.output_scanline} * width);
+    JSAMPROW row =
+        reinterpret_cast<JSAMPROW>(pixels + std::size_t{d->cinfo.output_scanline} * width);
     jpeg_read_scanlines(&d->cinfo, &row, 1);
   }
   jpeg_finish_decompress(&d->cinfo);

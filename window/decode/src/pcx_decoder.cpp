@@ -73,8 +73,7 @@ std::optional<Picture> decode_pcx(Bytes b, const Limits& limits) {
   Bytes data = b.subspan(kHeaderSize);
   const std::uint8_t* palette = nullptr;
   if (indexed) {
-    if (data.size() < kPaletteSize || data[data.size() - kPaletteSize] != 0x0C)
-      return std::nullopt;
+    if (data.size() < kPaletteSize || data[data.size() - kPaletteSize] != 0x0C) return std::nullopt;
     palette = data.data() + data.size() - kPaletteSize + 1;
     data = data.first(data.size() - kPaletteSize);
   }

@@ -38,14 +38,27 @@ std::optional<Picture> decode_picture(std::span<const std::uint8_t> bytes, const
   std::optional<Picture> picture;
   try {
     switch (sniff_format(bytes)) {
-      case Format::kNone: return std::nullopt;
-      case Format::kJpeg: picture = detail::decode_jpeg(bytes, limits); break;
-      case Format::kBmp: picture = detail::decode_bmp(bytes, limits); break;
+      case Format::kNone:
+        return std::nullopt;
+      case Format::kJpeg:
+        picture = detail::decode_jpeg(bytes, limits);
+        break;
+      case Format::kBmp:
+        picture = detail::decode_bmp(bytes, limits);
+        break;
       case Format::kIcon:
-      case Format::kCursor: picture = detail::decode_icon(bytes, limits); break;
-      case Format::kGif: picture = detail::decode_gif(bytes, limits); break;
-      case Format::kPcx: picture = detail::decode_pcx(bytes, limits); break;
-      case Format::kPng: picture = detail::decode_png(bytes, limits); break;
+      case Format::kCursor:
+        picture = detail::decode_icon(bytes, limits);
+        break;
+      case Format::kGif:
+        picture = detail::decode_gif(bytes, limits);
+        break;
+      case Format::kPcx:
+        picture = detail::decode_pcx(bytes, limits);
+        break;
+      case Format::kPng:
+        picture = detail::decode_png(bytes, limits);
+        break;
     }
   } catch (const std::bad_alloc&) {
     // A frame within the limits can still be more than this machine has free.

@@ -21,8 +21,7 @@ static_assert(std::endian::native == std::endian::little,
 // R, G, B, A bytes to 0xAARRGGBB: swap red and blue. This loop vectorises;
 // libpng's own swap (png_set_bgr) goes byte by byte and costs several times more.
 void rgba_to_argb(std::vector<std::uint32_t>& pixels) {
-  for (std::uint32_t& p : pixels)
-    p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+  for (std::uint32_t& p : pixels) p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
 }
 
 struct Source {
@@ -39,7 +38,9 @@ void read_source(png_structp png, png_bytep out, size_t count) {
 }
 
 // Nothing is reported: an error just ends the decode.
-[[noreturn]] void on_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+[[noreturn]] void on_error(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
 void on_warning(png_structp, png_const_charp) {}
 
 struct PngDeleter {

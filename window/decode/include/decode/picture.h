@@ -27,9 +27,9 @@ Format sniff_format(std::span<const std::uint8_t> bytes);
 struct Frame {
   int width = 0, height = 0;
   std::vector<std::uint32_t> pixels{};  // row-major, top row first, 0xAARRGGBB non-premultiplied
-                                      // (same layout as QImage::Format_ARGB32); a pixel
-                                      // of alpha 0 may carry any colour
-  int delay_ms = 0;                   // display time of the frame (0 for still pictures)
+                                        // (same layout as QImage::Format_ARGB32); a pixel
+                                        // of alpha 0 may carry any colour
+  int delay_ms = 0;                     // display time of the frame (0 for still pictures)
 };
 
 // has_alpha: some pixel of some frame has an alpha below 255. When it is false
@@ -89,8 +89,9 @@ struct Limits {
 //         by a shift (31 -> 0xF8). 32 bits keep alpha only with an alpha mask (bit fields).
 //   ICO, CUR  the best image: the most pixels, then the most bits per pixel, then the
 //         first; every image the directory lists must lie inside the bytes. PNG images
-//         inside an icon decode as PNG. Below 32 bits the AND mask makes pixels transparent. Semi-transparent pixels of BMP-coded icons pass
-//         through Qt's premultiplied form and may differ by one in a colour channel.
+//         inside an icon decode as PNG. Below 32 bits the AND mask makes pixels transparent.
+//         Semi-transparent pixels of BMP-coded icons pass through Qt's premultiplied form and may
+//         differ by one in a colour channel.
 //   PCX   8 bits per pixel with the 256-colour palette at the end, 8 bits per pixel in
 //         3 planes (RGB), 1 bit per pixel (0 black, 1 white).
 std::optional<Picture> decode_picture(std::span<const std::uint8_t> bytes);
