@@ -2,6 +2,7 @@
 // driven with real key and mouse events.
 #include <QFile>
 #include <QInputMethodEvent>
+#include <QScreen>
 #include <QMessageBox>
 #include <QTimer>
 
@@ -138,6 +139,17 @@ TEST_F(MainWindowTest, WindowIsTheFixedClientArea) {
   EXPECT_EQ(window_rect(widget("图片框2")).topLeft(), QPoint(-6, 45));
 }
 
+TEST_F(MainWindowTest, CentredByTheOuterRectangleOnTheFullScreen) {
+  // The offscreen screen is 800 x 600, lower than the window: its top edge
+  // lies off the screen. Quotients truncate toward zero: (600 - 622) / 2 = -11.
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const int left = (screen.width() - 640) / 2, top = (screen.height() - 622) / 2;
+  EXPECT_EQ(top_->geometry().topLeft(), QPoint(left + 3, top + 22));
+  if (screen.height() < 622) {
+    EXPECT_LT(top, 0);
+  }
+}
+
 TEST_F(MainWindowTest, ChildIdentifiersRiseInReverseDescriptionOrder) {
   EXPECT_EQ(window::control_child_id(w_, "高级选择夹1"), 100);
   EXPECT_EQ(window::control_child_id(w_, "图片框2"), 110);
@@ -208,6 +220,34 @@ TEST_F(MainWindowTest, EnterMovesTheFocusAndNeverCalculates) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
   EXPECT_TRUE(top_->isVisible());
   EXPECT_EQ(focused(), "生命线");
+}
+
+TEST_F(MainWindowTest, CalculateButtonStaysWhiteOnRedInEveryPointerState) {
+  auto* button = static_cast<window::SuperBtn*>(widget("超级按钮1"));
+  const QRect r = window_rect(button);
+  const auto check_state = [&](const char* state) {
+    EXPECT_EQ(button->foreground(), QColor(255, 255, 255)) << state;
+    EXPECT_EQ(button->background(), QColor(255, 0, 0)) << state;
+    const QImage img = grab_window(top_);
+    EXPECT_GT(count_colour(img, r, QColor(255, 0, 0)), r.width() * r.height() / 2) << state;
+    EXPECT_GT(count_colour(img, r, QColor(255, 255, 255)), 100) << state;
+  };
+  widget("生命线")->setFocus();
+  check_state("outside");
+  QTest::mouseMove(button, QPoint(10, 10));
+  QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+  QApplication::sendEvent(button, &enter);
+  EXPECT_EQ(button->state(), window::SuperBtn::State::kIn);
+  check_state("over");
+  QTest::mousePress(button, Qt::LeftButton, {}, QPoint(10, 10));
+  EXPECT_EQ(button->state(), window::SuperBtn::State::kPressed);
+  check_state("pressed");
+  QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(10, 10));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(button, &leave);
+  button->setFocus();
+  EXPECT_EQ(button->state(), window::SuperBtn::State::kFocus);
+  check_state("focused");
 }
 
 TEST_F(MainWindowTest, SpaceClicksTheFocusedButton) {
