@@ -273,3 +273,23 @@ TEST(SettingsStream, HostileLengthsAreRefused) {
   tab.put_block(list.bytes());
   EXPECT_FALSE(decode_page_control(tab.bytes()));
 }
+
+TEST(Description, ChildrenListsAgreeWithParents) {
+  // Every container lists exactly the controls that name it as parent, in
+  // description order; the advanced tab's list ends its only page with an
+  // empty entry.
+  const WindowDescription& d = main_window_description();
+  ASSERT_EQ(d.controls.size(), 34u);
+  for (const ControlRecord& container : d.controls) {
+    std::vector<std::string_view> expected;
+    for (const ControlRecord& r : d.controls)
+      if (r.parent == container.name) expected.push_back(r.name);
+    std::vector<std::string_view> listed;
+    for (std::string_view c : container.children)
+      if (!c.empty()) listed.push_back(c);
+    EXPECT_EQ(listed, expected) << std::string(container.name);
+  }
+  const ControlRecord& tab = d.controls[static_cast<std::size_t>(find_control(d, "高级选择夹1"))];
+  EXPECT_EQ(tab.children, (std::vector<std::string_view>{"图片框2", ""}));
+  for (const ControlRecord& r : d.controls) EXPECT_EQ(r.tab_key, 0) << std::string(r.name);
+}
