@@ -267,7 +267,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A flat RGBA PNG of width x height (deflate makes it small).
 Bytes flat_png(int width, int height) {
-  testing::PngSpec spec{.width = width, .height = height, .color_type = 6};
+  testing::PngSpec spec{.width = width, .height = height, .color_type = 6, .compression_level = 1};
   spec.rows.assign(height, Bytes(std::size_t(width) * 4, 0x7F));
   return testing::png_encode(spec);
 }
@@ -278,6 +278,21 @@ TEST(Limits, LargestFrameDecodesAndOneMoreRowDoesNot) {
   EXPECT_EQ(largest->frames[0].pixels.size(), std::size_t{8192} * 8192);
   EXPECT_EQ(largest->frames[0].pixels[8192 * 8192 - 1], 0x7F7F7F7Fu);
   EXPECT_FALSE(decode(flat_png(8192, 8193)).has_value());
+}
+
+// Through Qt's reader too: its own allocation limit (128 MiB by default) would
+// refuse the 256 MiB of a 32-bit 8192 x 8192 frame.
+TEST(Limits, LargestFrameDecodesThroughQtsReader) {
+  const std::uint32_t side = 8192, data = side * 3 * side;
+  ByteWriter w;
+  w.text("BM").le32(54 + data).le32(0).le32(54);
+  w.le32(40).le32(side).le32(side).le16(1).le16(24).le32(0).le32(data).le32(0).le32(0);
+  w.le32(0).le32(0);
+  w.fill(data, 0x40);
+  const auto picture = decode(w.bytes);
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_EQ(picture->frames[0].pixels.size(), std::size_t{side} * side);
+  EXPECT_EQ(picture->frames[0].pixels.back(), 0xFF404040u);
 }
 
 // The same frame budget in another shape; either side may be up to 32767.

@@ -54,6 +54,7 @@ Bytes png_encode(const PngSpec& spec) {
   png_infop info = png_create_info_struct(png);
   if (!png || !info) std::abort();
   png_set_write_fn(png, &out, png_append, png_flush);
+  if (spec.compression_level >= 0) png_set_compression_level(png, spec.compression_level);
   png_set_IHDR(png, info, spec.width, spec.height, spec.bit_depth, spec.color_type,
                spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);

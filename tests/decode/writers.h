@@ -37,6 +37,7 @@ struct PngSpec {
   std::vector<Bytes> rows{};
   std::vector<Rgb> palette{};
   Bytes trns{};
+  int compression_level = -1;  // zlib's 0 to 9; -1 for libpng's default
 };
 Bytes png_encode(const PngSpec& spec);
 
