@@ -61,18 +61,9 @@ int EditBox::min_line_height() const {
 }
 
 void EditBox::paintEvent(QPaintEvent* e) {
-  // Without the focus a selection stays but is not drawn.
-  if (!hasFocus() && hasSelectedText()) {
-    QPalette p = palette();
-    p.setColor(QPalette::Active, QPalette::Highlight, p.color(QPalette::Base));
-    p.setColor(QPalette::Active, QPalette::HighlightedText, p.color(QPalette::Text));
-    const QPalette keep = palette();
-    setPalette(p);
-    QLineEdit::paintEvent(e);
-    setPalette(keep);
-  } else {
-    QLineEdit::paintEvent(e);
-  }
+  // The selection's hiding is the inactive palette's (set above): the box
+  // keeps its selection only when its window loses the activation.
+  QLineEdit::paintEvent(e);
   QPainter painter(this);
   painter.setPen(frame_colour_);
   painter.drawRect(rect().adjusted(0, 0, -1, -1));
