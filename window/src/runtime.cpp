@@ -746,6 +746,8 @@ void fatal_error(std::optional<std::int32_t> code, std::optional<std::string> me
     QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), gbk_to_qstring(text),
                     QMessageBox::Ok);
     box.setObjectName(QStringLiteral("fatal_error"));
+    // Above the main window, which stays on top itself.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
   } else {
     std::fputs(gbk_to_qstring(text).toLocal8Bit().constData(), stderr);
