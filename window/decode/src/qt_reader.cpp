@@ -7,12 +7,23 @@ namespace decode::detail {
 
 namespace {
 
-void raise_allocation_limit() {
-  // In MiB; one 32-bit frame of the largest allowed size, plus a row of slack
-  // for Qt's own rounding. Never lowered if someone set it higher.
+// Once per process, before the first reader: raise Qt's allocation limit (in
+// MiB: one 32-bit frame of the largest allowed size, plus a row of slack for
+// Qt's own rounding; never lowered if someone set it higher), and load the
+// handlers of our formats. Qt loads its image plugins on first use under its
+// own locks; doing it here, under the guard of a function-local static, makes
+// that first use happen once, before any decode on any thread.
+void set_up_qt_once() {
   static const bool done = [] {
     const int needed = static_cast<int>((kMaxFramePixels * 4 >> 20) + 1);
     if (QImageReader::allocationLimit() < needed) QImageReader::setAllocationLimit(needed);
+    for (const char* format : {"bmp", "ico", "cur"}) {
+      QByteArray empty;
+      QBuffer buffer(&empty);
+      buffer.open(QIODevice::ReadOnly);
+      QImageReader reader(&buffer, format);
+      (void)reader.canRead();
+    }
     return true;
   }();
   (void)done;
@@ -24,7 +35,7 @@ QtReader::QtReader(Bytes bytes, const char* format)
     : raw_(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                    static_cast<qsizetype>(bytes.size()))),
       buffer_(&raw_) {
-  raise_allocation_limit();
+  set_up_qt_once();
   buffer_.open(QIODevice::ReadOnly);
   reader_.setDevice(&buffer_);
   reader_.setFormat(format);
