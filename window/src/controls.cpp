@@ -33,8 +33,10 @@ T clamp_choice(std::int32_t v, std::int32_t high) {
 EditBox::EditBox(const EditBoxProps& props, QWidget* parent) : QLineEdit(parent) {
   setFrame(false);
   setFont(make_font(props.font));
-  // A plain 1-pixel line frame in the window-frame colour, inside the box.
-  frame_colour_ = QColor(0, 0, 0);
+  // A plain 1-pixel line frame inside the box, in the grey of a themed edit
+  // border: a black frame would leave the empty boxes unseen on the black
+  // panels, and the user must see where to type.
+  frame_colour_ = QColor(0x7A, 0x7A, 0x7A);
   setContentsMargins(1, 1, 1, 1);
   setTextMargins(1, 0, 1, 0);
   setAlignment(Qt::AlignLeft | Qt::AlignTop);
