@@ -13,7 +13,9 @@ cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; }
 trap cleanup EXIT
 
 if [ -f "$root/tools/demo_server.py" ]; then
-  python3 "$root/tools/demo_server.py" --port 18615 --root "$root/tools/demo" >/dev/null 2>&1 &
+  # The port the build's addresses point at.
+  port=$(sed -n 's/^XHY_DEMO_PORT:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null)
+  python3 "$root/tools/demo_server.py" --port "${port:-18615}" --root "$root/tools/demo" >/dev/null 2>&1 &
   pids+=($!)
 fi
 
