@@ -1,29 +1,42 @@
 // Pictures for the boxes: every picture, start-up ones included, goes
 // through the decoding module, the same path as picture property 10.
-#include <cstring>
 
 #include "controls.h"
 #include "decode/picture.h"
 #include "decode/placement.h"
 
 namespace window {
+namespace {
+
+// The decoder's pixels become the image's without a copy; the image frees
+// them when its last copy goes.
+QImage adopt_pixels(std::vector<std::uint32_t>&& pixels, int width, int height,
+                    QImage::Format format) {
+  auto* owned = new std::vector<std::uint32_t>(std::move(pixels));
+  QImage img(reinterpret_cast<uchar*>(owned->data()), width, height,
+             static_cast<qsizetype>(width) * 4, format,
+             [](void* p) { delete static_cast<std::vector<std::uint32_t>*>(p); }, owned);
+  if (img.isNull()) delete owned;
+  return img;
+}
+
+}  // namespace
 
 std::optional<BoxPicture> decode_box_picture(const Bytes& bytes) {
   std::optional<decode::Picture> pic = decode::decode_picture(std::span<const std::uint8_t>(bytes));
   if (!pic || pic->frames.empty()) return std::nullopt;
   BoxPicture out;
   out.has_alpha = pic->has_alpha;
-  for (const decode::Frame& f : pic->frames) {
+  for (decode::Frame& f : pic->frames) {
     if (f.width <= 0 || f.height <= 0 ||
         f.pixels.size() != static_cast<std::size_t>(f.width) * static_cast<std::size_t>(f.height))
       return std::nullopt;
-    QImage img(f.width, f.height, QImage::Format_ARGB32);
-    if (img.isNull()) return std::nullopt;
-    for (int y = 0; y < f.height; ++y)
-      std::memcpy(img.scanLine(y),
-                  f.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(f.width),
-                  static_cast<std::size_t>(f.width) * 4);
-    out.frames.push_back(std::move(img));
+    // An opaque picture is RGB32 (its alpha bytes are all 0xFF already), so
+    // painting it is a plain copy rather than a per-pixel blend of ARGB32.
+    out.frames.push_back(
+        adopt_pixels(std::move(f.pixels), f.width, f.height,
+                     pic->has_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32));
+    if (out.frames.back().isNull()) return std::nullopt;
     out.delays_ms.push_back(f.delay_ms);
   }
   return out;
@@ -42,7 +55,9 @@ QImage blend_box_picture(const QImage& argb, QColor background) {
     auto* row = reinterpret_cast<std::uint32_t*>(out.scanLine(y));
     decode::blend_over(std::span<std::uint32_t>(row, static_cast<std::size_t>(out.width())), bg);
   }
-  return out.convertToFormat(QImage::Format_RGB32);
+  // Every pixel is 0xFFRRGGBB now: the same bytes read as RGB32, no second copy.
+  out.reinterpretAsFormat(QImage::Format_RGB32);
+  return out;
 }
 
 }  // namespace window
