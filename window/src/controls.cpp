@@ -105,19 +105,28 @@ void PicBox::next_frame() {
 QRect place_box_picture(int mode, QSize box, QSize picture);
 QImage blend_box_picture(const QImage& argb, QColor background);
 
-void PicBox::paintEvent(QPaintEvent*) {
+void PicBox::paintEvent(QPaintEvent* e) {
   QPainter painter(this);
   const QColor bg = to_qcolor(background);
-  painter.fillRect(rect(), bg);
-  if (!picture_ || picture_->frames.empty()) return;
-  if (picture_->has_alpha && (blended_.empty() || blended_over_ != bg)) {
-    blended_.clear();
-    for (const QImage& f : picture_->frames) blended_.push_back(blend_box_picture(f, bg));
-    blended_over_ = bg;
+  const QImage* img = nullptr;
+  if (picture_ && !picture_->frames.empty()) {
+    if (picture_->has_alpha && (blended_.empty() || blended_over_ != bg)) {
+      blended_.clear();
+      for (const QImage& f : picture_->frames) blended_.push_back(blend_box_picture(f, bg));
+      blended_over_ = bg;
+    }
+    const std::size_t i = static_cast<std::size_t>(frame_);
+    img = picture_->has_alpha ? &blended_[i] : &picture_->frames[i];
   }
-  const std::size_t i = static_cast<std::size_t>(frame_);
-  const QImage& img = picture_->has_alpha ? blended_[i] : picture_->frames[i];
-  painter.drawImage(place_box_picture(mode, size(), img.size()), img);
+  const QRect at = img ? place_box_picture(mode, size(), img->size()) : QRect();
+  // Rectangle by rectangle of the exposed region: the region itself (the box
+  // less its opaque children) makes Qt blend the picture span by span over a
+  // thread pool, where one plain rectangle lets it copy the rows across.
+  for (const QRect& r : e->region()) {
+    painter.setClipRect(r);
+    painter.fillRect(r, bg);
+    if (img) painter.drawImage(at, *img);
+  }
 }
 
 // ------------------------------------------------------------- push button
