@@ -56,10 +56,11 @@ EditBox::EditBox(const EditBoxProps& props, QWidget* parent) : QLineEdit(parent)
 }
 
 int EditBox::min_line_height() const {
-  // The text extent of "吴" is one cell high: ascent plus descent.
+  // The text extent of "吴" is one cell high: ascent plus descent. Its one
+  // glyph's box says whether the font draws it; shaping it as a string would
+  // load the face's layout tables, which an empty box never needs.
   const QFontMetrics fm(font());
-  return fm.boundingRect(QStringLiteral("吴")).isEmpty() ? kEdgeHeight * 2
-                                                         : fm.height() + 2 * kEdgeHeight;
+  return fm.boundingRect(QChar(u'吴')).isEmpty() ? kEdgeHeight * 2 : fm.height() + 2 * kEdgeHeight;
 }
 
 void EditBox::paintEvent(QPaintEvent* e) {
