@@ -40,6 +40,15 @@ locale_t c_locale() {
   return locale;
 }
 
+// 10 to the power n, exact for the places in use (10^22 is the largest
+// power of ten that a double holds exactly).
+double power_of_ten(long n) {
+  static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  return n <= 22 ? kExact[n] : std::pow(10.0, static_cast<double>(n));
+}
+
 // Splits b into its integer part and fraction and rounds a fraction of one
 // half or more up. An infinite b stays infinite (its fraction counts as 0).
 double round_half_up(double b) {
@@ -113,8 +122,16 @@ double text_to_number(std::string_view gbk) {
       while (is_digit(s[j])) number.push_back(s[j++]);
     }
   }
-  // strtod rounds to nearest and gives an infinity or a zero of the sign
-  // beyond the double range.
+  // from_chars rounds to nearest whatever the process locale; beyond the
+  // double range it gives up, and strtod_l gives the infinity or zero of the
+  // sign that atof would.
+  const char* first = number.data();
+  const char* last = first + number.size();
+  const bool negative = *first == '-';
+  if (negative || *first == '+') ++first;
+  double magnitude = 0;
+  const auto [end, ec] = std::from_chars(first, last, magnitude, std::chars_format::general);
+  if (ec == std::errc() && end == last) return negative ? -magnitude : magnitude;
   return strtod_l(number.c_str(), nullptr, c_locale());
 }
 
@@ -202,7 +219,7 @@ double to_decimal_places(double x, int n) {
   const double a = std::fabs(x);
   double value;
   if (n >= 1) {
-    const double p = std::pow(10.0, n);  // exact for the places in use
+    const double p = power_of_ten(n);
     const double m = store(Extended{a} * p);  // beyond the double range: +inf
     const double b = store(Extended{m} + kRoundingBias);
     value = store(Extended{round_half_up(b)} / p);
@@ -210,7 +227,7 @@ double to_decimal_places(double x, int n) {
     const double b = store(Extended{a} + kRoundingBias);
     value = round_half_up(b);
   } else {
-    const double p = std::pow(10.0, -n);
+    const double p = power_of_ten(-static_cast<long>(n));
     const double m = store(Extended{a} / p);
     const double b = store(Extended{m} + kRoundingBias);
     value = store(Extended{round_half_up(b)} * p);

@@ -233,6 +233,14 @@ INSTANTIATE_TEST_SUITE_P(
                    std::bit_cast<double>(0xFFF8000000000000ULL), "-1.#IND"}),
     [](const auto& info) { return std::string(info.param.rule); });
 
+TEST(ToDecimalPlaces, PlacesBeyondTheDoubleRangeFollowTheSameSteps) {
+  // 10^n is then infinite: the scaled value is infinite (or 0) and the final
+  // division (or product) is invalid. No n may overflow on the way.
+  for (int n : {400, -400, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
+    EXPECT_SAME_DOUBLE(default_nan(), to_decimal_places(0.1, n)) << n;
+  }
+}
+
 // ---- power -----------------------------------------------------------------
 
 TEST(Power, SpecialBases) {
