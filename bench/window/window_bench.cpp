@@ -76,6 +76,10 @@ BENCHMARK_CAPTURE(start_to_first_frame, baseline_one_cjk_label, "bench_baseline_
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);
+BENCHMARK_CAPTURE(start_to_first_frame, baseline_four_faces, "bench_baseline_faces_window")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(15);
 BENCHMARK_CAPTURE(start_to_first_frame, main_window, "bench_main_window_start")
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
