@@ -13,9 +13,9 @@ namespace {
 QImage adopt_pixels(std::vector<std::uint32_t>&& pixels, int width, int height,
                     QImage::Format format) {
   auto* owned = new std::vector<std::uint32_t>(std::move(pixels));
-  QImage img(reinterpret_cast<uchar*>(owned->data()), width, height,
-             static_cast<qsizetype>(width) * 4, format,
-             [](void* p) { delete static_cast<std::vector<std::uint32_t>*>(p); }, owned);
+  QImage img(
+      reinterpret_cast<uchar*>(owned->data()), width, height, static_cast<qsizetype>(width) * 4,
+      format, [](void* p) { delete static_cast<std::vector<std::uint32_t>*>(p); }, owned);
   if (img.isNull()) delete owned;
   return img;
 }

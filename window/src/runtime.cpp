@@ -431,7 +431,8 @@ class FontListReader {
  public:
   FontListReader() {
     static std::once_flag once;
-    std::call_once(once, [this] { thread_ = std::thread([] { (void)QFontDatabase::families(); }); });
+    std::call_once(once,
+                   [this] { thread_ = std::thread([] { (void)QFontDatabase::families(); }); });
   }
   ~FontListReader() {
     if (thread_.joinable()) thread_.join();
