@@ -3,7 +3,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
@@ -422,28 +421,6 @@ Value get_common(QWidget* w, const Control* c, int number) {
   return std::int32_t{0};
 }
 
-// The font list: the first font asked for makes fontconfig read its
-// configuration and caches, several milliseconds that the first edit box's
-// metrics would wait for. A helper reads it while the window and its
-// pictures are built, once per process. Qt's font database locks itself:
-// a font asked for meanwhile waits for the helper, it never races it.
-class FontListReader {
- public:
-  FontListReader() {
-    static std::once_flag once;
-    std::call_once(once,
-                   [this] { thread_ = std::thread([] { (void)QFontDatabase::families(); }); });
-  }
-  ~FontListReader() {
-    if (thread_.joinable()) thread_.join();
-  }
-  FontListReader(const FontListReader&) = delete;
-  FontListReader& operator=(const FontListReader&) = delete;
-
- private:
-  std::thread thread_;
-};
-
 }  // namespace
 
 void init_services(int& argc, char** argv) {
@@ -462,7 +439,6 @@ void register_exit_routine(void (*routine)()) {
 
 WindowHandle load_window(const WindowDescription& d, const ExternalHandlers& handlers) {
   install_accessibility();
-  const FontListReader font_list;
   auto state = std::make_shared<WindowState>();
   WindowState& s = *state;
   s.description = &d;
