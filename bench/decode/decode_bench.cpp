@@ -26,16 +26,16 @@ std::uint8_t noisy(int base, std::mt19937& rng, int noise) {
 
 Bytes banner_jpeg(int noise) {
   std::mt19937 rng(1);
-  decode::testing::JpegSpec spec{
+  decode::testing::JpegPlan plan{
       .width = kWidth, .height = kHeight, .components = 3, .quality = 85};
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) {
       const bool band = (x / 40 + y / 30) % 2 == 0;
-      spec.samples.push_back(noisy(x * 255 / kWidth, rng, noise));
-      spec.samples.push_back(noisy(band ? 200 : 60, rng, noise));
-      spec.samples.push_back(noisy(y * 255 / kHeight, rng, noise));
+      plan.samples.push_back(noisy(x * 255 / kWidth, rng, noise));
+      plan.samples.push_back(noisy(band ? 200 : 60, rng, noise));
+      plan.samples.push_back(noisy(y * 255 / kHeight, rng, noise));
     }
-  return decode::testing::jpeg_encode(spec);
+  return decode::testing::jpeg_encode(plan);
 }
 
 // A soft-edged ellipse on a transparent ground over a gradient, with bands.
@@ -59,9 +59,9 @@ Bytes banner_png(int noise) {
 // Ten full frames of bands moving sideways; `speckle` of every 8 pixels random.
 Bytes banner_gif(bool speckle) {
   std::mt19937 rng(3);
-  decode::testing::GifSpec spec{.width = kWidth, .height = kHeight};
+  decode::testing::GifPlan plan{.width = kWidth, .height = kHeight};
   for (int i = 0; i < 256; ++i)
-    spec.palette.push_back({std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i * 7)});
+    plan.palette.push_back({std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i * 7)});
   for (int f = 0; f < 10; ++f) {
     decode::testing::GifFrame frame{.width = kWidth, .height = kHeight, .delay_cs = 10};
     for (int y = 0; y < kHeight; ++y)
@@ -69,9 +69,9 @@ Bytes banner_gif(bool speckle) {
         frame.indices.push_back(speckle && rng() % 8 == 0
                                     ? std::uint8_t(rng())
                                     : std::uint8_t((x + 16 * f) / 8 + y / 10));
-    spec.frames.push_back(std::move(frame));
+    plan.frames.push_back(std::move(frame));
   }
-  return decode::testing::gif_encode(spec);
+  return decode::testing::gif_encode(plan);
 }
 
 void decode_each(benchmark::State& state, const Bytes& bytes, std::size_t frames) {

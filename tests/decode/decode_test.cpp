@@ -163,9 +163,9 @@ const Fixture& fixture(const std::string& name) {
 
 Bytes png_header_only(std::uint32_t width, std::uint32_t height) {
   // Signature and IHDR with a correct CRC, then an empty IDAT and IEND.
-  testing::PngSpec spec{.width = 1, .height = 1, .color_type = 6};
-  spec.rows = {{1, 2, 3, 4}};
-  Bytes b = testing::png_encode(spec);
+  testing::PngPlan plan{.width = 1, .height = 1, .color_type = 6};
+  plan.rows = {{1, 2, 3, 4}};
+  Bytes b = testing::png_encode(plan);
   b = patched(b, 16,
               {std::uint8_t(width >> 24), std::uint8_t(width >> 16), std::uint8_t(width >> 8),
                std::uint8_t(width), std::uint8_t(height >> 24), std::uint8_t(height >> 16),
@@ -267,9 +267,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A flat RGBA PNG of width x height (deflate makes it small).
 Bytes flat_png(int width, int height) {
-  testing::PngSpec spec{.width = width, .height = height, .color_type = 6, .compression_level = 1};
-  spec.rows.assign(height, Bytes(std::size_t(width) * 4, 0x7F));
-  return testing::png_encode(spec);
+  testing::PngPlan plan{.width = width, .height = height, .color_type = 6, .compression_level = 1};
+  plan.rows.assign(height, Bytes(std::size_t(width) * 4, 0x7F));
+  return testing::png_encode(plan);
 }
 
 TEST(Limits, LargestFrameDecodesAndOneMoreRowDoesNot) {
@@ -301,8 +301,8 @@ TEST(Limits, SideLimitIsSeparateFromPixelLimit) {
   EXPECT_FALSE(decode(flat_png(32768, 1)).has_value());
 }
 
-testing::GifSpec frames_of(int count, int width, int height) {
-  testing::GifSpec s{.width = width, .height = height, .palette = {{0, 0, 0}, {255, 255, 255}}};
+testing::GifPlan frames_of(int count, int width, int height) {
+  testing::GifPlan s{.width = width, .height = height, .palette = {{0, 0, 0}, {255, 255, 255}}};
   for (int i = 0; i < count; ++i)
     s.frames.push_back({.width = width,
                         .height = height,
@@ -322,7 +322,7 @@ TEST(Limits, AllFramesTogetherAreCapped) {
 
 TEST(Limits, DefaultFrameBudgetCoversAllFramesTogether) {
   // Two frames of 8192 x 4097 are each allowed but together exceed one largest still.
-  testing::GifSpec s{.width = 8192, .height = 4097, .palette = {{0, 0, 0}, {255, 255, 255}}};
+  testing::GifPlan s{.width = 8192, .height = 4097, .palette = {{0, 0, 0}, {255, 255, 255}}};
   for (int i = 0; i < 2; ++i)
     s.frames.push_back({.width = 1, .height = 1, .indices = {1}, .delay_cs = 5});
   EXPECT_FALSE(decode(testing::gif_encode(s)).has_value());
@@ -346,12 +346,12 @@ TEST(Limits, TighterLimitsApplyToEveryFormat) {
 
 // A progressive JPEG may carry any number of scans; past the cap it is refused.
 TEST(Limits, JpegScanCountIsCapped) {
-  testing::JpegSpec spec{.width = 8, .height = 8, .components = 1, .progressive = true};
-  spec.samples.assign(64, 0x80);
-  spec.successive_bits = 3;  // 4 x 64 = 256 scans
-  EXPECT_TRUE(decode(testing::jpeg_encode(spec)).has_value());
-  spec.successive_bits = 4;  // 320 scans
-  EXPECT_FALSE(decode(testing::jpeg_encode(spec)).has_value());
+  testing::JpegPlan plan{.width = 8, .height = 8, .components = 1, .progressive = true};
+  plan.samples.assign(64, 0x80);
+  plan.successive_bits = 3;  // 4 x 64 = 256 scans
+  EXPECT_TRUE(decode(testing::jpeg_encode(plan)).has_value());
+  plan.successive_bits = 4;  // 320 scans
+  EXPECT_FALSE(decode(testing::jpeg_encode(plan)).has_value());
 }
 
 // ---- the seed corpus of the fuzzer stays decodable ----

@@ -29,7 +29,7 @@ Fixture still(std::string name, Bytes bytes, int w, int h, Pixels pixels, bool a
 
 Fixture png_rgb8() {
   const Pixels px = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF123456, 0xFFFFFFFF, 0xFF000000};
-  PngSpec s{.width = 3, .height = 2, .color_type = PNG_COLOR_TYPE_RGB};
+  PngPlan s{.width = 3, .height = 2, .color_type = PNG_COLOR_TYPE_RGB};
   for (int y = 0; y < 2; ++y) {
     Bytes row;
     for (int x = 0; x < 3; ++x)
@@ -46,7 +46,7 @@ Fixture png_rgba8() {
 }
 
 Fixture png_palette_trns() {
-  PngSpec s{.width = 4, .height = 1, .color_type = PNG_COLOR_TYPE_PALETTE, .bit_depth = 2};
+  PngPlan s{.width = 4, .height = 1, .color_type = PNG_COLOR_TYPE_PALETTE, .bit_depth = 2};
   s.palette = {{0x10, 0x20, 0x30}, {0x40, 0x50, 0x60}, {0x70, 0x80, 0x90}, {0xA0, 0xB0, 0xC0}};
   s.trns = {0x00, 0x80};  // entries 2 and 3 stay opaque
   s.rows = {{0b00011011}};
@@ -55,19 +55,19 @@ Fixture png_palette_trns() {
 }
 
 Fixture png_grey(int bits, Bytes row, int width, Pixels px) {
-  PngSpec s{.width = width, .height = 1, .color_type = PNG_COLOR_TYPE_GRAY, .bit_depth = bits};
+  PngPlan s{.width = width, .height = 1, .color_type = PNG_COLOR_TYPE_GRAY, .bit_depth = bits};
   s.rows = {std::move(row)};
   return still("png_grey_" + std::to_string(bits) + "bit", png_encode(s), width, 1, px, false);
 }
 
 Fixture png_grey_alpha() {
-  PngSpec s{.width = 2, .height = 1, .color_type = PNG_COLOR_TYPE_GRAY_ALPHA};
+  PngPlan s{.width = 2, .height = 1, .color_type = PNG_COLOR_TYPE_GRAY_ALPHA};
   s.rows = {{0x40, 0x80, 0xC0, 0xFF}};
   return still("png_grey_alpha", png_encode(s), 2, 1, {0x80404040, 0xFFC0C0C0}, true);
 }
 
 Fixture png_grey_trns() {
-  PngSpec s{.width = 2, .height = 1, .color_type = PNG_COLOR_TYPE_GRAY};
+  PngPlan s{.width = 2, .height = 1, .color_type = PNG_COLOR_TYPE_GRAY};
   s.rows = {{0x10, 0x11}};
   s.trns = {0x10};
   return still("png_grey_trns", png_encode(s), 2, 1, {0x00101010, 0xFF111111}, true);
@@ -75,14 +75,14 @@ Fixture png_grey_trns() {
 
 // 16-bit samples scale to 8 bits with rounding: 0x12FF -> 0x13 (cutting would give 0x12).
 Fixture png_rgba16() {
-  PngSpec s{.width = 1, .height = 1, .color_type = PNG_COLOR_TYPE_RGBA, .bit_depth = 16};
+  PngPlan s{.width = 1, .height = 1, .color_type = PNG_COLOR_TYPE_RGBA, .bit_depth = 16};
   s.rows = {{0x12, 0xFF, 0x80, 0x00, 0x00, 0xFF, 0x7F, 0xFF}};
   return still("png_rgba16", png_encode(s), 1, 1, {0x7F138001}, true);
 }
 
 // Every pixel differs, so a pass of Adam7 put in the wrong place shows.
 Fixture png_interlaced() {
-  PngSpec s{.width = 9, .height = 9, .color_type = PNG_COLOR_TYPE_RGB, .interlaced = true};
+  PngPlan s{.width = 9, .height = 9, .color_type = PNG_COLOR_TYPE_RGB, .interlaced = true};
   Pixels px;
   for (int y = 0; y < 9; ++y) {
     Bytes row;
@@ -101,19 +101,19 @@ Fixture png_interlaced() {
 // ---- JPEG: 32 x 32 in four flat 16 x 16 quadrants. Probes sit inside each
 // quadrant: chroma subsampling blurs the seams, which is libjpeg's business.
 
-Fixture jpeg_quadrants(std::string name, JpegSpec spec, const std::uint8_t (&stored)[4][4],
+Fixture jpeg_quadrants(std::string name, JpegPlan plan, const std::uint8_t (&stored)[4][4],
                        const Pixels& colours) {
-  spec.width = spec.height = 32;
+  plan.width = plan.height = 32;
   for (int y = 0; y < 32; ++y)
     for (int x = 0; x < 32; ++x) {
       const int q = (y / 16) * 2 + x / 16;
-      spec.samples.insert(spec.samples.end(), stored[q], stored[q] + spec.components);
+      plan.samples.insert(plan.samples.end(), stored[q], stored[q] + plan.components);
     }
   ExpectedFrame frame{.width = 32, .height = 32};
   for (int q = 0; q < 4; ++q)
     for (int at : {3, 8, 12})
       frame.probes.push_back({(q % 2) * 16 + at, (q / 2) * 16 + at, colours[q]});
-  return {std::move(name), jpeg_encode(spec), {frame}, false, 6};
+  return {std::move(name), jpeg_encode(plan), {frame}, false, 6};
 }
 
 constexpr std::uint8_t kRgbQuadrants[4][4] = {
@@ -157,7 +157,7 @@ constexpr std::uint32_t kBlack = 0xFF000000, kRed = 0xFFFF0000, kGreen = 0xFF00F
 
 // A still picture has no display time, whatever its control extension says.
 Fixture gif_still() {
-  GifSpec s{.width = 3, .height = 2, .palette = kGifPalette};
+  GifPlan s{.width = 3, .height = 2, .palette = kGifPalette};
   s.frames = {{.width = 3, .height = 2, .indices = {0, 1, 2, 3, 2, 1}, .delay_cs = 50}};
   return still("gif_still", gif_encode(s), 3, 2, {kBlack, kRed, kGreen, kBlue, kGreen, kRed},
                false);
@@ -166,7 +166,7 @@ Fixture gif_still() {
 // Frames transparent where the previous frame must show through, and a
 // transparent index, so disposal 2 clears to transparent.
 Fixture gif_transparent_animation() {
-  GifSpec s{.width = 2, .height = 1, .palette = kGifPalette};
+  GifPlan s{.width = 2, .height = 1, .palette = kGifPalette};
   s.frames = {
       {.width = 2, .height = 1, .indices = {1, 2}, .delay_cs = 10, .disposal = 2, .transparent = 0},
       {.width = 2, .height = 1, .indices = {0, 3}, .delay_cs = 10, .disposal = 1, .transparent = 0},
@@ -180,7 +180,7 @@ Fixture gif_transparent_animation() {
 }
 
 Fixture gif_transparent() {
-  GifSpec s{.width = 2, .height = 2, .palette = kGifPalette};
+  GifPlan s{.width = 2, .height = 2, .palette = kGifPalette};
   s.frames = {{.width = 2, .height = 2, .indices = {0, 1, 2, 0}, .transparent = 0}};
   return still("gif_transparent", gif_encode(s), 2, 2, {kClear, kRed, kGreen, kClear}, true);
 }
@@ -192,7 +192,7 @@ Fixture gif_transparent() {
 //   4 green 1 x 1 at (3, 3) (disposal 0)
 // Delays 10, 25, 0 and 2 centiseconds: 100, 250, 100 (the browsers' minimum) and 20 ms.
 Fixture gif_animated() {
-  GifSpec s{.width = 4, .height = 4, .palette = kGifPalette};
+  GifPlan s{.width = 4, .height = 4, .palette = kGifPalette};
   s.frames = {
       {.width = 4, .height = 4, .indices = Bytes(16, 1), .delay_cs = 10, .disposal = 1},
       {.x = 1,
@@ -218,7 +218,7 @@ Fixture gif_animated() {
 
 // Ten rows in the four passes of interlacing, each row its own colour.
 Fixture gif_interlaced() {
-  GifSpec s{.width = 2, .height = 10};
+  GifPlan s{.width = 2, .height = 10};
   Pixels px;
   GifFrame f{.width = 2, .height = 10, .interlaced = true};
   for (int i = 0; i < 16; ++i)
@@ -235,7 +235,7 @@ Fixture gif_interlaced() {
 
 // The second frame brings its own palette and lies partly off the screen.
 Fixture gif_local_palette_clipped() {
-  GifSpec s{.width = 3, .height = 2, .palette = kGifPalette};
+  GifPlan s{.width = 3, .height = 2, .palette = kGifPalette};
   s.frames = {
       {.width = 3, .height = 2, .indices = Bytes(6, 1), .delay_cs = 10, .disposal = 1},
       {.x = 1,
@@ -255,7 +255,7 @@ Fixture gif_local_palette_clipped() {
 // 256 colours of noise: the code table fills many times over. With
 // defer_clear the coder keeps going on a full table instead of clearing it.
 Fixture gif_full_code_table(bool defer_clear) {
-  GifSpec s{.width = 160, .height = 80, .defer_clear = defer_clear};
+  GifPlan s{.width = 160, .height = 80, .defer_clear = defer_clear};
   for (int i = 0; i < 256; ++i)
     s.palette.push_back({std::uint8_t(i), std::uint8_t(i * 3), std::uint8_t(255 - i)});
   GifFrame f{.width = 160, .height = 80};
@@ -448,7 +448,7 @@ std::vector<Rgb> grey_ramp_palette() {
 Fixture pcx8() {
   const auto palette = grey_ramp_palette();
   // Width 5 in 6-byte lines; runs of 3 and of 0xC5 (a value that must be coded as a run).
-  PcxSpec s{.bits = 8, .width = 5, .height = 2, .line_bytes = 6};
+  PcxPlan s{.bits = 8, .width = 5, .height = 2, .line_bytes = 6};
   s.rows = {{7, 7, 7, 0xC5, 1, 0}, {0, 1, 2, 0xFF, 0xFF, 0}};
   s.palette = palette;
   Pixels px;
@@ -461,7 +461,7 @@ Fixture pcx8() {
 }
 
 Fixture pcx24() {
-  PcxSpec s{.bits = 8, .planes = 3, .width = 3, .height = 2, .line_bytes = 4};
+  PcxPlan s{.bits = 8, .planes = 3, .width = 3, .height = 2, .line_bytes = 4};
   s.rows = {{0xFF, 0x00, 0x12, 0, 0x00, 0xFF, 0x34, 0, 0x00, 0x00, 0x56, 0},
             {0x01, 0x02, 0x03, 0, 0x04, 0x05, 0x06, 0, 0x07, 0x08, 0x09, 0}};
   return still("pcx24_three_planes", pcx_encode(s), 3, 2,
@@ -469,7 +469,7 @@ Fixture pcx24() {
 }
 
 Fixture pcx1() {
-  PcxSpec s{.version = 3, .bits = 1, .width = 10, .height = 2, .line_bytes = 2};
+  PcxPlan s{.version = 3, .bits = 1, .width = 10, .height = 2, .line_bytes = 2};
   s.rows = {{0b10000001, 0b01000000}, {0b11111111, 0b11000000}};
   const auto W = 0xFFFFFFFFu, K = 0xFF000000u;
   return still("pcx1_mono", pcx_encode(s), 10, 2,

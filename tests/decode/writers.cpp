@@ -48,33 +48,33 @@ void png_flush(png_structp) {}
 
 }  // namespace
 
-Bytes png_encode(const PngSpec& spec) {
+Bytes png_encode(const PngPlan& plan) {
   Bytes out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (!png || !info) std::abort();
   png_set_write_fn(png, &out, png_append, png_flush);
-  if (spec.compression_level >= 0) png_set_compression_level(png, spec.compression_level);
-  png_set_IHDR(png, info, spec.width, spec.height, spec.bit_depth, spec.color_type,
-               spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+  if (plan.compression_level >= 0) png_set_compression_level(png, plan.compression_level);
+  png_set_IHDR(png, info, plan.width, plan.height, plan.bit_depth, plan.color_type,
+               plan.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> palette;
-  for (const Rgb& c : spec.palette) palette.push_back({c.r, c.g, c.b});
+  for (const Rgb& c : plan.palette) palette.push_back({c.r, c.g, c.b});
   if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-  if (!spec.trns.empty()) {
+  if (!plan.trns.empty()) {
     png_color_16 colour{};
     // For grey and RGB images tRNS names one colour: its first sample pairs hold it.
-    if (spec.color_type == PNG_COLOR_TYPE_GRAY) colour.gray = spec.trns[0];
-    if (spec.color_type == PNG_COLOR_TYPE_RGB) {
-      colour.red = spec.trns[0];
-      colour.green = spec.trns[1];
-      colour.blue = spec.trns[2];
+    if (plan.color_type == PNG_COLOR_TYPE_GRAY) colour.gray = plan.trns[0];
+    if (plan.color_type == PNG_COLOR_TYPE_RGB) {
+      colour.red = plan.trns[0];
+      colour.green = plan.trns[1];
+      colour.blue = plan.trns[2];
     }
-    png_set_tRNS(png, info, spec.trns.data(), static_cast<int>(spec.trns.size()), &colour);
+    png_set_tRNS(png, info, plan.trns.data(), static_cast<int>(plan.trns.size()), &colour);
   }
   png_write_info(png, info);
   std::vector<png_bytep> rows;
-  for (const Bytes& row : spec.rows) rows.push_back(const_cast<png_bytep>(row.data()));
+  for (const Bytes& row : plan.rows) rows.push_back(const_cast<png_bytep>(row.data()));
   png_write_image(png, rows.data());
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
@@ -82,7 +82,7 @@ Bytes png_encode(const PngSpec& spec) {
 }
 
 Bytes png_rgba(int width, int height, const std::vector<std::uint32_t>& argb) {
-  PngSpec spec{.width = width, .height = height, .color_type = PNG_COLOR_TYPE_RGBA};
+  PngPlan plan{.width = width, .height = height, .color_type = PNG_COLOR_TYPE_RGBA};
   for (int y = 0; y < height; ++y) {
     Bytes row;
     for (int x = 0; x < width; ++x) {
@@ -90,12 +90,12 @@ Bytes png_rgba(int width, int height, const std::vector<std::uint32_t>& argb) {
       row.insert(row.end(), {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
                              static_cast<std::uint8_t>(p), static_cast<std::uint8_t>(p >> 24)});
     }
-    spec.rows.push_back(std::move(row));
+    plan.rows.push_back(std::move(row));
   }
-  return png_encode(spec);
+  return png_encode(plan);
 }
 
-Bytes jpeg_encode(const JpegSpec& spec) {
+Bytes jpeg_encode(const JpegPlan& plan) {
   jpeg_compress_struct cinfo{};
   jpeg_error_mgr err{};
   cinfo.err = jpeg_std_error(&err);
@@ -103,24 +103,24 @@ Bytes jpeg_encode(const JpegSpec& spec) {
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = spec.width;
-  cinfo.image_height = spec.height;
-  cinfo.input_components = spec.components;
-  cinfo.in_color_space = spec.components == 1 ? JCS_GRAYSCALE : spec.cmyk ? JCS_CMYK : JCS_RGB;
+  cinfo.image_width = plan.width;
+  cinfo.image_height = plan.height;
+  cinfo.input_components = plan.components;
+  cinfo.in_color_space = plan.components == 1 ? JCS_GRAYSCALE : plan.cmyk ? JCS_CMYK : JCS_RGB;
   jpeg_set_defaults(&cinfo);
-  if (spec.cmyk) {
+  if (plan.cmyk) {
     jpeg_set_colorspace(&cinfo, JCS_CMYK);
-    cinfo.write_Adobe_marker = spec.adobe_marker;
-  } else if (spec.keep_rgb) {
+    cinfo.write_Adobe_marker = plan.adobe_marker;
+  } else if (plan.keep_rgb) {
     jpeg_set_colorspace(&cinfo, JCS_RGB);
   }
-  jpeg_set_quality(&cinfo, spec.quality, TRUE);
-  if (spec.progressive) jpeg_simple_progression(&cinfo);
+  jpeg_set_quality(&cinfo, plan.quality, TRUE);
+  if (plan.progressive) jpeg_simple_progression(&cinfo);
   std::vector<jpeg_scan_info> script;
-  if (spec.successive_bits > 0) {
+  if (plan.successive_bits > 0) {
     for (int k = 0; k < 64; ++k)
-      for (int al = spec.successive_bits; al >= 0; --al) {
-        const int ah = al == spec.successive_bits ? 0 : al + 1;
+      for (int al = plan.successive_bits; al >= 0; --al) {
+        const int ah = al == plan.successive_bits ? 0 : al + 1;
         script.push_back({1, {0, 0, 0, 0}, k, k, ah, al});
       }
     cinfo.scan_info = script.data();
@@ -128,8 +128,8 @@ Bytes jpeg_encode(const JpegSpec& spec) {
   }
   jpeg_start_compress(&cinfo, TRUE);
   while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(spec.samples.data() + std::size_t(cinfo.next_scanline) *
-                                                                  spec.width * spec.components);
+    JSAMPROW row = const_cast<JSAMPROW>(plan.samples.data() + std::size_t(cinfo.next_scanline) *
+                                                                  plan.width * plan.components);
     jpeg_write_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_compress(&cinfo);
@@ -214,19 +214,19 @@ int table_bits(std::size_t entries) {
 
 }  // namespace
 
-Bytes gif_encode(const GifSpec& spec) {
+Bytes gif_encode(const GifPlan& plan) {
   ByteWriter w;
-  w.text("GIF89a").le16(spec.width).le16(spec.height);
-  const int bits = table_bits(spec.palette.size());
+  w.text("GIF89a").le16(plan.width).le16(plan.height);
+  const int bits = table_bits(plan.palette.size());
   w.u8(0x80 | ((bits - 1) << 4) | (bits - 1)).u8(0).u8(0);
   for (std::size_t i = 0; i < (std::size_t{1} << bits); ++i) {
-    const Rgb c = i < spec.palette.size() ? spec.palette[i] : Rgb{0, 0, 0};
+    const Rgb c = i < plan.palette.size() ? plan.palette[i] : Rgb{0, 0, 0};
     w.u8(c.r).u8(c.g).u8(c.b);
   }
-  if (spec.frames.size() > 1) {  // loop forever
+  if (plan.frames.size() > 1) {  // loop forever
     w.u8(0x21).u8(0xFF).u8(11).text("NETSCAPE2.0").u8(3).u8(1).le16(0).u8(0);
   }
-  for (const GifFrame& f : spec.frames) {
+  for (const GifFrame& f : plan.frames) {
     w.u8(0x21).u8(0xF9).u8(4);
     w.u8((f.disposal << 2) | (f.transparent >= 0 ? 1 : 0)).le16(f.delay_cs);
     w.u8(f.transparent >= 0 ? f.transparent : 0).u8(0);
@@ -246,20 +246,20 @@ Bytes gif_encode(const GifSpec& spec) {
           stored.insert(stored.end(), f.indices.begin() + y * f.width,
                         f.indices.begin() + (y + 1) * f.width);
     }
-    sub_blocks(w, lzw_encode(stored, min_code_size, spec.defer_clear));
+    sub_blocks(w, lzw_encode(stored, min_code_size, plan.defer_clear));
   }
-  if (spec.trailer) w.u8(0x3B);
+  if (plan.trailer) w.u8(0x3B);
   return w.bytes;
 }
 
-Bytes pcx_encode(const PcxSpec& spec) {
+Bytes pcx_encode(const PcxPlan& plan) {
   ByteWriter w;
-  w.u8(0x0A).u8(spec.version).u8(1).u8(spec.bits);
-  w.le16(0).le16(0).le16(spec.width - 1).le16(spec.height - 1).le16(72).le16(72);
+  w.u8(0x0A).u8(plan.version).u8(1).u8(plan.bits);
+  w.le16(0).le16(0).le16(plan.width - 1).le16(plan.height - 1).le16(72).le16(72);
   w.fill(48, 0);  // 16-colour palette
-  w.u8(0).u8(spec.planes).le16(spec.line_bytes).le16(1).le16(0).le16(0);
+  w.u8(0).u8(plan.planes).le16(plan.line_bytes).le16(1).le16(0).le16(0);
   w.fill(128 - w.bytes.size(), 0);
-  for (const Bytes& row : spec.rows) {
+  for (const Bytes& row : plan.rows) {
     for (std::size_t at = 0; at < row.size();) {
       std::size_t run = 1;
       while (at + run < row.size() && row[at + run] == row[at] && run < 63) ++run;
@@ -268,9 +268,9 @@ Bytes pcx_encode(const PcxSpec& spec) {
       at += run;
     }
   }
-  if (!spec.palette.empty()) {
+  if (!plan.palette.empty()) {
     w.u8(0x0C);
-    for (const Rgb& c : spec.palette) w.u8(c.r).u8(c.g).u8(c.b);
+    for (const Rgb& c : plan.palette) w.u8(c.r).u8(c.g).u8(c.b);
   }
   return w.bytes;
 }

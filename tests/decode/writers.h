@@ -29,7 +29,7 @@ struct Rgb {
 
 // PNG of any colour type and depth; `rows` are packed as the file stores them
 // (before filtering), `palette` and `trns` only when not empty.
-struct PngSpec {
+struct PngPlan {
   int width = 0, height = 0;
   int color_type = 2;  // PNG_COLOR_TYPE_*
   int bit_depth = 8;
@@ -39,14 +39,14 @@ struct PngSpec {
   Bytes trns{};
   int compression_level = -1;  // zlib's 0 to 9; -1 for libpng's default
 };
-Bytes png_encode(const PngSpec& spec);
+Bytes png_encode(const PngPlan& plan);
 
 // 8-bit RGBA PNG from 0xAARRGGBB pixels.
 Bytes png_rgba(int width, int height, const std::vector<std::uint32_t>& argb);
 
 // JPEG; `samples` hold `components` bytes per pixel in the colour space given
 // (1 grey, 3 RGB, 4 CMYK as stored).
-struct JpegSpec {
+struct JpegPlan {
   int width = 0, height = 0;
   int components = 3;
   bool cmyk = false;
@@ -59,7 +59,7 @@ struct JpegSpec {
   int quality = 95;
   Bytes samples{};
 };
-Bytes jpeg_encode(const JpegSpec& spec);
+Bytes jpeg_encode(const JpegPlan& plan);
 
 // GIF: one logical screen, a global palette, frames with their placement,
 // disposal (0 to 3), delay and transparent index (-1 for none).
@@ -72,20 +72,20 @@ struct GifFrame {
   bool interlaced = false;
   std::vector<Rgb> local_palette{};  // a power of two entries, or empty
 };
-struct GifSpec {
+struct GifPlan {
   int width = 0, height = 0;
   std::vector<Rgb> palette{};  // size a power of two, 2 to 256
   std::vector<GifFrame> frames{};
   bool trailer = true;
   bool defer_clear = false;  // once the code table is full, go on without a clear code
 };
-Bytes gif_encode(const GifSpec& spec);
+Bytes gif_encode(const GifPlan& plan);
 // The GIF LZW code stream (without sub-block framing).
 Bytes lzw_encode(const Bytes& indices, int min_code_size, bool defer_clear = false);
 
 // PCX, run-length coded; `planes` lines of `line_bytes` per row, packed as the
 // file stores them. `palette` (256 entries) is appended for 8-bit, 1-plane files.
-struct PcxSpec {
+struct PcxPlan {
   int version = 5;
   int bits = 8;
   int planes = 1;
@@ -94,6 +94,6 @@ struct PcxSpec {
   std::vector<Bytes> rows{};  // each planes * line_bytes bytes
   std::vector<Rgb> palette{};
 };
-Bytes pcx_encode(const PcxSpec& spec);
+Bytes pcx_encode(const PcxPlan& plan);
 
 }  // namespace decode::testing
