@@ -59,8 +59,6 @@ double round_half_up(double b) {
   return i;
 }
 
-void append_digits(std::string& out, const char* digits, int count) { out.append(digits, count); }
-
 }  // namespace
 
 double default_nan() { return std::bit_cast<double>(kDefaultNanBits); }
@@ -161,18 +159,16 @@ std::string number_to_text(double x) {
                                        std::chars_format::scientific, 16);
   (void)ec;  // cannot fail: the buffer holds any double
   // buf: d.dddddddddddddddde[+-]xx
-  std::array<char, 17> d17;
-  d17[0] = buf[0];
-  std::memcpy(d17.data() + 1, buf + 2, 16);
+  std::array<char, 17> d;
+  d[0] = buf[0];
+  std::memcpy(d.data() + 1, buf + 2, 16);
   int exponent = 0;
   std::from_chars(buf + 20, end, exponent);  // buf[18] is 'e', buf[19] the sign
   if (buf[19] == '-') exponent = -exponent;
 
   // Cut to 13 digits, raising the 13th when the 14th is 5 or more; the cut
   // digits count no further, so 9206899876690.5 gives ...6691.
-  std::array<char, 13> d;
-  std::memcpy(d.data(), d17.data(), 13);
-  if (d17[13] >= '5') {
+  if (d[13] >= '5') {
     int k = 12;
     while (k >= 0 && d[k] == '9') d[k--] = '0';
     if (k >= 0) {
@@ -190,7 +186,7 @@ std::string number_to_text(double x) {
     out.push_back(d[0]);
     if (significant > 1) {
       out.push_back('.');
-      append_digits(out, d.data() + 1, significant - 1);
+      out.append(d.data() + 1, significant - 1);
     }
     out.push_back('e');
     out.push_back(exponent < 0 ? '-' : '+');
@@ -200,15 +196,15 @@ std::string number_to_text(double x) {
     out.push_back(static_cast<char>('0' + magnitude % 10));
   } else if (exponent >= 0) {
     const int whole = exponent + 1;
-    append_digits(out, d.data(), whole);
+    out.append(d.data(), whole);
     if (significant > whole) {
       out.push_back('.');
-      append_digits(out, d.data() + whole, significant - whole);
+      out.append(d.data() + whole, significant - whole);
     }
   } else {
     out += "0.";
     out.append(static_cast<std::size_t>(-exponent - 1), '0');
-    append_digits(out, d.data(), significant);
+    out.append(d.data(), significant);
   }
   return out;
 }
