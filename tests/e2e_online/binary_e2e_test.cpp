@@ -34,8 +34,8 @@ class VirtualDisplay {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    const char* argv[] = {"Xvfb", "-displayfd", "3", "-noreset", "-nolisten", "tcp",
-                          "-screen", "0", "1280x800x24", nullptr};
+    const char* argv[] = {"Xvfb", "-displayfd", "3", "-noreset",    "-nolisten",
+                          "tcp",  "-screen",    "0", "1280x800x24", nullptr};
     const int devnull = ::open("/dev/null", O_WRONLY);
     posix_spawn_file_actions_adddup2(&actions, devnull, 2);
     if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
@@ -82,7 +82,9 @@ class ProgramTest : public testing::Test {
     dir_ = new TempDir;
     const std::string d = dir_->path();
     ASSERT_EQ(std::system(("mkdir -p '" + d + "/data/applications' '" + d + "/config' '" + d +
-                           "/runtime' && chmod 700 '" + d + "/runtime'").c_str()), 0);
+                           "/runtime' && chmod 700 '" + d + "/runtime'")
+                              .c_str()),
+              0);
     std::ofstream(d + "/record.sh") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << d << "/links'\n";
     ASSERT_EQ(::chmod((d + "/record.sh").c_str(), 0755), 0);
     std::ofstream(d + "/data/applications/xhy-record.desktop")
@@ -145,8 +147,8 @@ TEST_F(ProgramTest, NoRequestBeforeTheFirstTickAndClosingWhileRequestsHangExitsA
   const auto started = Clock::now();
   std::vector<std::unique_ptr<ChildProcess>> programs;
   std::vector<XWindow> windows;
-  for (int i = 0; i < kCopies; ++i) programs.push_back(std::make_unique<ChildProcess>(
-                                       std::vector<std::string>{XHY_E2E_BINARY}));
+  for (int i = 0; i < kCopies; ++i)
+    programs.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{XHY_E2E_BINARY}));
   for (auto& p : programs) {
     ASSERT_TRUE(p->started());
     windows.push_back(x_->wait_for(p->pid(), 10s));
@@ -180,7 +182,7 @@ class LinkTest : public ProgramTest {
     std::remove(dir_->file("links").c_str());
     program_ = std::make_unique<ChildProcess>(std::vector<std::string>{XHY_E2E_BINARY});
     ASSERT_TRUE(program_->started());
-      window_ = x_->wait_for(program_->pid(), 10s);
+    window_ = x_->wait_for(program_->pid(), 10s);
     ASSERT_NE(window_, 0u);
     std::this_thread::sleep_for(500ms);  // centred by its frame after showing
     origin_ = x_->origin(window_);
@@ -189,7 +191,7 @@ class LinkTest : public ProgramTest {
     xdotool("mousemove 1 1");
   }
   void TearDown() override {
-      if (window_) x_->close(window_);
+    if (window_) x_->close(window_);
     if (program_) {
       EXPECT_TRUE(exited_zero(program_->wait_exit(5s)));
     }
