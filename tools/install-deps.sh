@@ -11,7 +11,8 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libqt6test6 libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libcurl4-openssl-dev ca-certificates xdg-utils
   # fonts the window's faces map to
-  fonts-noto-cjk fonts-arphic-ukai
+  fonts-noto-cjk fonts-arphic-ukai fonts-droid-fallback fonts-wqy-microhei
+  fonts-morisawa-bizud-gothic fonts-arphic-gbsn00lp fonts-arphic-uming
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm
   xvfb xauth xdotool x11-utils imagemagick dbus-x11 at-spi2-core python3 python3-pyatspi openssl

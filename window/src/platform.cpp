@@ -16,32 +16,46 @@ namespace window {
 namespace {
 
 constexpr const char* kSans = "Noto Sans CJK SC";
-constexpr const char* kSerif = "Noto Serif CJK SC";
 constexpr const char* kBrush = "AR PL UKai CN";
 
 struct Substitution {
-  std::string_view face;  // as stored (UTF-8 here)
-  const char* family;
+  std::string_view face;                // as stored (UTF-8 here)
+  std::array<const char*, 2> families;  // in order of preference; the first gives the line
 };
 
 // Windows faces that Linux lacks, to installed faces; fontconfig decides
-// for everything else.
+// for everything else. An edit box grows to one line (ascent plus descent)
+// of its font, and the layout was drawn for the Windows faces' lines, so a
+// substitute is chosen by its line as well as its look:
+// - 微软雅黑 (about 1.32 em): Droid Sans Fallback, 1.31-1.33 em; it has no
+//   Latin letters or digits, which WenQuanYi Micro Hei draws in the same design.
+// - 黑体 (1.0 em, fixed-pitch half-width Latin): BIZ UDGothic, 1.0 em with a
+//   real bold; the Chinese forms it lacks come from WenQuanYi Micro Hei.
+// - 新宋体, 宋体 (1.0 em): AR PL SungtiL GB, 1.0 em over GB 2312; AR PL UMing
+//   CN, the same design, draws the rest.
+// 幼圆 keeps Noto Sans CJK: it captions a label, whose line moves no box.
 constexpr std::array kSubstitutions = {
-    Substitution{"微软雅黑", kSans},
-    Substitution{"黑体", kSans},
-    Substitution{"幼圆", kSans},
-    Substitution{"新宋体", kSerif},
-    Substitution{"宋体", kSerif},
-    Substitution{"方正喵呜体", kBrush},
-    Substitution{"方正字迹-童体毛笔字体", kBrush},
-    Substitution{"行楷书法体", kBrush},
+    Substitution{"微软雅黑", {"Droid Sans Fallback", "WenQuanYi Micro Hei"}},
+    Substitution{"黑体", {"BIZ UDGothic", "WenQuanYi Micro Hei"}},
+    Substitution{"幼圆", {kSans, nullptr}},
+    Substitution{"新宋体", {"AR PL SungtiL GB", "AR PL UMing CN"}},
+    Substitution{"宋体", {"AR PL SungtiL GB", "AR PL UMing CN"}},
+    Substitution{"方正喵呜体", {kBrush, nullptr}},
+    Substitution{"方正字迹-童体毛笔字体", {kBrush, nullptr}},
+    Substitution{"行楷书法体", {kBrush, nullptr}},
 };
 
 QStringList families_for(const QString& face) {
   const QByteArray utf8 = face.toUtf8();
-  for (const Substitution& s : kSubstitutions)
-    if (std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())) == s.face)
-      return {QString::fromLatin1(s.family), face};
+  for (const Substitution& s : kSubstitutions) {
+    if (std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())) != s.face)
+      continue;
+    QStringList out;
+    for (const char* family : s.families)
+      if (family) out.push_back(QString::fromLatin1(family));
+    out.push_back(face);
+    return out;
+  }
   return {face};
 }
 
