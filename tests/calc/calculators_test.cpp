@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gbk.h"
+#include "test_support/gbk.h"
 
 namespace calc {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "gbk.h"
+#include "test_support/gbk.h"
 
 namespace calc {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "fixtures.h"
 #include "loopback_server.h"
+#include "test_support/http.h"
 
 namespace {
 
@@ -25,23 +26,6 @@ std::string expected_request(std::string_view target, int port) {
          "Pragma: no-cache\r\n"
          "Cache-Control: no-cache\r\n"
          "\r\n";
-}
-
-// Short limits so a hanging server costs a second, not a minute.
-HttpOptions quick() {
-  HttpOptions options;
-  options.connect_timeout = 2s;
-  options.low_speed_time = 1s;
-  options.total_timeout = 10s;
-  options.max_body = 1 << 20;
-  return options;
-}
-
-// A port on 127.0.0.1 where nobody listens (bound, then closed at once).
-std::string refused_url(std::string_view path) {
-  int port = 0;
-  { LoopbackServer gone(1s); port = gone.port(); }
-  return "http://127.0.0.1:" + std::to_string(port) + std::string(path);
 }
 
 TEST(HttpRequestForm, IsExactlyTheFixedForm) {
