@@ -1,8 +1,8 @@
 // The fetcher inside the real main window (offscreen platform): the tick of
 // 时钟2 starts the cycles, the banner reaches 图片框1 through set_property
 // from the worker threads.
-#include <QTest>
 #include <gtest/gtest.h>
+#include <QTest>
 
 #include <mutex>
 
@@ -93,10 +93,11 @@ struct BoxCase {
   Answer banner;
   std::string picture;
 };
-void PrintTo(const BoxCase& c, std::ostream* out) { *out << c.rule; }
+void PrintTo(const BoxCase& c, std::ostream* out) {
+  *out << c.rule;
+}
 
-class WindowFetchFaultTest : public WindowFetchTest,
-                             public testing::WithParamInterface<BoxCase> {};
+class WindowFetchFaultTest : public WindowFetchTest, public testing::WithParamInterface<BoxCase> {};
 
 // A good banner first, then the fault: the box is handed what came back.
 TEST_P(WindowFetchFaultTest, PictureBoxGetsWhatTheBannerRequestGave) {

@@ -58,8 +58,8 @@ TEST(FetchCycle, BannerThenPictureThenNotice) {
   Fetcher fetcher = rig.fetcher();
   fetcher.on_tick();
   ASSERT_TRUE(settle(fetcher));
-  EXPECT_EQ(rig.log.events(),
-            (std::vector<std::string>{"request /banner.gif", "picture " + kGif, "request /notice.html"}));
+  EXPECT_EQ(rig.log.events(), (std::vector<std::string>{"request /banner.gif", "picture " + kGif,
+                                                        "request /notice.html"}));
   EXPECT_EQ(fetcher.stored_banner(), kGif);
 }
 
@@ -108,7 +108,9 @@ struct FaultCase {
   std::string expected;
 };
 
-void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.rule; }
+void PrintTo(const FaultCase& c, std::ostream* out) {
+  *out << c.rule;
+}
 
 class FetchFaultTest : public testing::TestWithParam<FaultCase> {};
 

@@ -24,7 +24,9 @@ std::string read_file(const std::string& path) {
 
 // An interpreter and a TLS handshake answer more slowly than the in-process
 // server: more patience, still bounded.
-online::HttpOptions patient() { return quick(5s); }
+online::HttpOptions patient() {
+  return quick(5s);
+}
 
 class DemoServerTest : public testing::Test {
  protected:
@@ -75,8 +77,8 @@ class HttpsTest : public testing::Test {
     const std::string make_cert =
         "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1"
         " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1"
-        " -keyout '" + dir_.file("key.pem") + "' -out '" + dir_.file("cert.pem") +
-        "' >/dev/null 2>&1";
+        " -keyout '" +
+        dir_.file("key.pem") + "' -out '" + dir_.file("cert.pem") + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(make_cert.c_str()), 0) << "openssl could not make a certificate";
     server_.emplace(std::vector<std::string>{
         "python3", XHY_TLS_SERVER, "--cert", dir_.file("cert.pem"), "--key", dir_.file("key.pem"),
