@@ -71,7 +71,8 @@ def picture_box(name):
     x, y = origin(name)
     w, h = size(name)
     face = css_colour(by_name[name]["background"])
-    s = f'<svg x="{x}" y="{y}" width="{w}" height="{h}" overflow="hidden"><rect width="{w}" height="{h}" fill="{face}"/>'
+    s = (f'<svg x="{x}" y="{y}" width="{w}" height="{h}" overflow="hidden">'
+         f'<rect width="{w}" height="{h}" fill="{face}"/>')
     picture = picture_of(name)
     if picture:
         if by_name[name]["display_mode"] == 1:  # stretched to the box
@@ -132,13 +133,16 @@ def tab_strip(name):
     face, px, weight = font_of(name, "caption_font")
     first, second = by_name[name]["tabs"]
     s = f'<rect x="{x}" y="{y}" width="{w}" height="23" fill="#efefef"/>'
-    s += f'<rect x="{x + 12.5}" y="{y + 1.5}" width="140" height="22" fill="#ffffff" stroke="#9a9a9a"/>'
+    s += (f'<rect x="{x + 12.5}" y="{y + 1.5}" width="140" height="22" fill="#ffffff" '
+          'stroke="#9a9a9a"/>')
     s += text(x + 82, y + 18, px, "#000000", first, face, weight, "middle")
-    s += f'<rect x="{x + 152.5}" y="{y + 3.5}" width="140" height="19" fill="#e3e3e3" stroke="#9a9a9a"/>'
+    s += (f'<rect x="{x + 152.5}" y="{y + 3.5}" width="140" height="19" fill="#e3e3e3" '
+          'stroke="#9a9a9a"/>')
     s += text(x + 222, y + 18, px, "#000000", second, face, weight, "middle")
     return s
 
-colours = {"pic": "#4f7fff", "edit": "#00ffff", "label": "#ff00ff", "button": "#00ff00", "tab": "#ffffff"}
+colours = {"pic": "#4f7fff", "edit": "#00ffff", "label": "#ff00ff", "button": "#00ff00",
+           "tab": "#ffffff"}
 
 def outline(name):
     x, y = origin(name)
@@ -146,7 +150,8 @@ def outline(name):
     s = (f'<rect x="{x + 0.5}" y="{y + 0.5}" width="{w - 1}" height="{h - 1}" fill="none" '
          f'stroke="{colours[kind(name)]}" stroke-width="1"/>')
     if kind(name) == "edit" and grown[name] > h:
-        s += (f'<path d="M{x + 0.5},{y + h - 0.5} V{y + grown[name] - 0.5} H{x + w - 0.5} V{y + h - 0.5}" '
+        s += (f'<path d="M{x + 0.5},{y + h - 0.5} V{y + grown[name] - 0.5} '
+              f'H{x + w - 0.5} V{y + h - 0.5}" '
               f'fill="none" stroke="{colours[kind(name)]}" stroke-dasharray="2 2"/>')
     return s
 
@@ -172,7 +177,8 @@ def draw(name, with_controls):
         # a container clips its content: redraw nothing outside it
         x, y = origin(name)
         w, h = size(name)
-        return f'<svg x="{x}" y="{y}" width="{w}" height="{h}" overflow="hidden"><g transform="translate({-x} {-y})">' + "".join(parts) + "</g></svg>"
+        return (f'<svg x="{x}" y="{y}" width="{w}" height="{h}" overflow="hidden">'
+                f'<g transform="translate({-x} {-y})">' + "".join(parts) + "</g></svg>")
     return "".join(parts)
 
 def page(with_controls):
@@ -181,7 +187,8 @@ def page(with_controls):
     if not with_controls:  # containers first, each outline over its container's
         body += "".join(outline(n) for n in sorted(shown, key=depth))
     w, h = table.window["client_width"], table.window["client_height"]
-    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">'
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" '
+            f'viewBox="0 0 {w} {h}">'
             f'<rect width="{w}" height="{h}" fill="{css_colour(table.window["background"])}"/>'
             + body + "</svg>")
 
