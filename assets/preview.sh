@@ -5,61 +5,55 @@
 #                     (dashed below an edit box: the height its font may add)
 #   preview_mock.png  the controls drawn roughly as the window draws them, with
 #                     sample contents, to judge the look
+# The control table comes from the program itself (the xhy_describe tool of
+# the build; XHY_DESCRIBE names another copy of it).
 # Usage: assets/preview.sh [output folder]   (default: build-assets/)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 out=${1:-$here/../build-assets}
+describe=${XHY_DESCRIBE:-$here/../build/tools/describe/xhy_describe}
+if [ ! -x "$describe" ]; then
+  echo "no $describe: build it first (cmake --build build --target xhy_describe)" >&2
+  exit 1
+fi
 mkdir -p "$out/preview"
 cp "$here"/*.png "$here"/*.jpg "$out/preview/"
 banner=$here/../tools/demo/banner.gif
 if [ -f "$banner" ]; then
   convert "${banner}[0]" -coalesce "$out/preview/banner.png"
 fi
-python3 - "$out/preview" <<'PY'
+python3 - "$out/preview" "$here/../tools/describe" "$describe" <<'PY'
 import os, sys
 folder = sys.argv[1]
+sys.path.insert(0, sys.argv[2])
+from window_table import WindowTable, css_colour
 
-# name, kind, parent, left, top, width, height (the window's control table;
-# hidden controls and timers are left out)
-controls = [
-    ("图片框7", "pic", None, -3, -7, 640, 32),
-    ("图片框1", "pic", None, 0, 411, 640, 150),
-    ("图片框6", "pic", None, 599, 20, 35, 284),
-    ("图片框4", "pic", None, -12, 559, 104, 32),
-    ("透明标签29", "label", None, 89, 563, 184, 24),
-    ("透明标签32", "label", None, 275, 561, 128, 32),
-    ("图片框5", "pic", None, 395, 559, 104, 34),
-    ("透明标签30", "label", None, 499, 567, 120, 21),
-    ("图片框3", "pic", None, 0, 259, 640, 152),
-    ("高级选择夹1", "tab", None, -9, 22, 640, 234),
-    ("图片框2", "pic", "高级选择夹1", 3, 23, 632, 210),
-    ("低吸极限", "label", "图片框2", 509, 145, 88, 32),
-    ("低吸正常", "label", "图片框2", 407, 145, 88, 32),
-    ("高抛极限", "label", "图片框2", 407, 39, 88, 32),
-    ("高抛正常", "label", "图片框2", 509, 38, 88, 32),
-    ("持股线", "edit", "图片框2", 262, 143, 96, 32),
-    ("生命线", "edit", "图片框2", 262, 40, 96, 32),
-    ("超级按钮1", "button", "图片框2", 274, 88, 72, 40),
-    ("编辑框2", "edit", "图片框3", 165, 123, 18, 27),
-    ("编辑框1", "edit", "图片框3", 165, 94, 18, 27),
-    ("透明标签31", "label", "图片框3", 455, 48, 152, 69),
-    ("今天大宗交易", "edit", "图片框3", 184, 122, 78, 27),
-    ("今天净流入", "edit", "图片框3", 184, 93, 78, 27),
-    ("流通盘", "edit", "图片框3", 167, 64, 95, 27),
-    ("换手率", "edit", "图片框3", 167, 35, 95, 27),
-    ("收盘价", "edit", "图片框3", 167, 6, 95, 27),
-    ("按钮1", "button", "图片框3", 336, 15, 80, 80),
-]
-by_name = {c[0]: c for c in controls}
+table = WindowTable.from_tool(sys.argv[3])
+by_name = table.controls
+origin = table.origin
 
-def origin(name):
-    """Window position of a control's client origin (no borders anywhere; the
-    advanced tab's client area is its whole rectangle)."""
-    _, _, parent, x, y, _, _ = by_name[name]
-    if parent is None:
-        return x, y
-    px, py = origin(parent)
-    return px + x, py + y
+# What each kind is drawn as; timers are not drawn, nor are hidden controls.
+drawn_as = {"PicBox": "pic", "EditBox": "edit", "TransLabel": "label", "Button": "button",
+            "SuperBtn": "button", "PageControl": "tab"}
+shown = [n for n in table.order if by_name[n]["visible"] and by_name[n]["kind"] in drawn_as]
+
+def kind(name):
+    return drawn_as[by_name[name]["kind"]]
+
+def size(name):
+    return by_name[name]["width"], by_name[name]["height"]
+
+# Installed faces that stand in for the description's own.
+faces = {"行楷书法体": "AR PL UKai CN", "方正字迹-童体毛笔字体": "AR PL UKai CN",
+         "方正喵呜体": "AR PL UKai CN", "新宋体": "Noto Serif CJK SC"}
+
+def font_of(name, key="font"):
+    """Installed face, pixel size and weight of a control's font."""
+    font = by_name[name][key]
+    if font is None:
+        return "Noto Sans CJK SC", 12, "normal"
+    weight = "bold" if font["weight"] >= 700 else "normal"
+    return faces.get(font["face"], "Noto Sans CJK SC"), abs(font["height"]), weight
 
 # Height one line of each edit box's font needs ("吴" + 2 x 2 edge pixels),
 # measured with the installed faces; a box lower than that grows downwards.
@@ -67,21 +61,24 @@ grown = {"生命线": 33, "持股线": 33, "编辑框1": 34, "编辑框2": 34}
 for n in ("收盘价", "换手率", "流通盘", "今天净流入", "今天大宗交易"):
     grown[n] = 32
 
-pictures = {"图片框7": "tip_strip.png", "图片框6": "risk_strip.png", "图片框4": "hand.png",
-            "图片框5": "hand.png", "图片框3": "fund_flow_panel.jpg", "图片框2": "support_page.jpg"}
-if os.path.exists(os.path.join(folder, "banner.png")):
-    pictures["图片框1"] = "banner.png"
+def picture_of(name):
+    picture = by_name[name]["picture"]
+    if not picture and name == "图片框1" and os.path.exists(os.path.join(folder, "banner.png")):
+        return "banner.png"
+    return picture
 
 def picture_box(name):
     x, y = origin(name)
-    w, h = by_name[name][5], by_name[name][6]
-    face = "#000000" if name in ("图片框1", "图片框4", "图片框5") else "#efefef"
-    s = f'<svg x="{x}" y="{y}" width="{w}" height="{h}" overflow="hidden"><rect width="{w}" height="{h}" fill="{face}"/>'
-    if name in pictures:
-        if name == "图片框1":  # display mode 1: stretched to the box
-            s += f'<image href="{pictures[name]}" width="{w}" height="{h}" preserveAspectRatio="none"/>'
+    w, h = size(name)
+    face = css_colour(by_name[name]["background"])
+    s = (f'<svg x="{x}" y="{y}" width="{w}" height="{h}" overflow="hidden">'
+         f'<rect width="{w}" height="{h}" fill="{face}"/>')
+    picture = picture_of(name)
+    if picture:
+        if by_name[name]["display_mode"] == 1:  # stretched to the box
+            s += f'<image href="{picture}" width="{w}" height="{h}" preserveAspectRatio="none"/>'
         else:
-            s += f'<image href="{pictures[name]}" x="0" y="0"/>'
+            s += f'<image href="{picture}" x="0" y="0"/>'
     return s + "</svg>"
 
 def text(x, y, size, colour, body, face="Noto Sans CJK SC", weight="normal", anchor="start"):
@@ -91,99 +88,109 @@ def text(x, y, size, colour, body, face="Noto Sans CJK SC", weight="normal", anc
 def vcentre(top, h, size):  # baseline of a single line centred in a box
     return top + h / 2 + size * 0.36
 
-# sample contents for the mock
-edits = {"生命线": ("12.80", "#ffff00", 20), "持股线": ("10.20", "#ff0000", 20),
-         "收盘价": ("15.62", "#ffffff", 19), "换手率": ("3.45", "#ffff00", 19),
-         "流通盘": ("86.5", "#ffffff", 19), "今天净流入": ("2.31", "#ffffff", 19),
-         "今天大宗交易": ("0.85", "#ffffff", 19), "编辑框1": ("", "#ff0000", 21),
-         "编辑框2": ("", "#ff0000", 21)}
-labels = {"高抛极限": ("13.61", "#ffff00", 20, "Noto Sans CJK SC", "normal"),
-          "高抛正常": ("13.02", "#008000", 20, "Noto Sans CJK SC", "normal"),
-          "低吸正常": ("10.73", "#ffff00", 20, "Noto Sans CJK SC", "normal"),
-          "低吸极限": ("10.21", "#ff0000", 20, "Noto Sans CJK SC", "normal"),
-          "透明标签29": ("澄川投研社 ", "#0060c0", 16, "AR PL UKai CN", "bold"),
-          "透明标签32": ("每周大盘图解", "#ffffff", 19, "Noto Sans CJK SC", "bold"),
-          "透明标签30": ("云栖观澜台", "#ffff00", 19, "AR PL UKai CN", "bold")}
+# sample contents for the mock; the other labels show their stored captions
+edits = {"生命线": "12.80", "持股线": "10.20", "收盘价": "15.62", "换手率": "3.45",
+         "流通盘": "86.5", "今天净流入": "2.31", "今天大宗交易": "0.85", "编辑框1": "", "编辑框2": ""}
+levels = {"高抛极限": "13.61", "高抛正常": "13.02", "低吸正常": "10.73", "低吸极限": "10.21"}
+
+def box(x, y, w, h, fill, stroke):
+    return (f'<rect x="{x + 0.5}" y="{y + 0.5}" width="{w - 1}" height="{h - 1}" fill="{fill}" '
+            f'stroke="{stroke}"/>')
 
 def mock(name):
     x, y = origin(name)
-    kind, w, h = by_name[name][1], by_name[name][5], by_name[name][6]
-    if kind == "edit":
-        body, colour, size = edits[name]
+    w, h = size(name)
+    c = by_name[name]
+    if c["kind"] == "EditBox":
+        _, px, weight = font_of(name)
         h = max(h, grown[name])
-        return (f'<rect x="{x + 0.5}" y="{y + 0.5}" width="{w - 1}" height="{h - 1}" fill="#000000" stroke="#a0a0a0"/>'
-                + text(x + 3, vcentre(y, h, size), size, colour, body, weight="bold" if size == 21 else "normal"))
-    if name == "超级按钮1":
-        return (f'<rect x="{x + 0.5}" y="{y + 0.5}" width="{w - 1}" height="{h - 1}" fill="#ff0000" stroke="#400000"/>'
-                + text(x + w / 2, vcentre(y, h, 29), 29, "#ffffff", "计算", weight="bold", anchor="middle"))
-    if name == "按钮1":
-        return (f'<rect x="{x + 0.5}" y="{y + 0.5}" width="{w - 1}" height="{h - 1}" fill="#efefef" stroke="#808080"/>'
-                f'<image href="logo.jpg" x="{x}" y="{y}" width="80" height="80"/>')
+        return (box(x, y, w, h, css_colour(c["background"]), "#a0a0a0")
+                + text(x + 3, vcentre(y, h, px), px, css_colour(c["text_colour"]), edits[name],
+                       weight=weight))
+    if c["kind"] == "SuperBtn":
+        _, px, weight = font_of(name)
+        fg, bk = css_colour(c["colours"][0]), css_colour(c["colours"][1])
+        return (box(x, y, w, h, bk, "#400000")
+                + text(x + w / 2, vcentre(y, h, px), px, fg, c["caption"], weight=weight,
+                       anchor="middle"))
+    if c["kind"] == "Button":
+        return (box(x, y, w, h, "#efefef", "#808080")
+                + f'<image href="{c["picture"]}" x="{x}" y="{y}" width="{w}" height="{h}"/>')
+    face, px, weight = font_of(name)
+    colour = css_colour(c["text_colour"])
     if name == "透明标签31":
         # the longest hint, wrapped as the label wraps it: top-aligned, 23-pixel lines
         lines = ["关注！资金流", "入！请用衡仪", "测算！"]
-        return "".join(text(x + w / 2, y + 18 + 23 * i, 21, "#0088ff", t, "AR PL UKai CN", anchor="middle")
+        return "".join(text(x + w / 2, y + 18 + 23 * i, px, colour, t, face, anchor="middle")
                        for i, t in enumerate(lines))
-    if name in labels:
-        body, colour, size, face, weight = labels[name]
-        anchor, tx = ("middle", x + w / 2) if name == "透明标签32" else ("start", x)
-        return text(tx, vcentre(y, h, size), size, colour, body, face, weight, anchor)
-    return ""
+    body = levels.get(name, c["caption"])
+    anchor, tx = ("middle", x + w / 2) if c["h_align"] == 1 else ("start", x)
+    return text(tx, vcentre(y, h, px), px, colour, body, face, weight, anchor)
 
-def tab_strip():
-    x, y = origin("高级选择夹1")
-    s = f'<rect x="{x}" y="{y}" width="640" height="23" fill="#efefef"/>'
-    s += f'<rect x="{x + 12.5}" y="{y + 1.5}" width="140" height="22" fill="#ffffff" stroke="#9a9a9a"/>'
-    s += text(x + 82, y + 18, 16, "#000000", "K线在0.500上方", "Noto Serif CJK SC", "bold", "middle")
-    s += f'<rect x="{x + 152.5}" y="{y + 3.5}" width="140" height="19" fill="#e3e3e3" stroke="#9a9a9a"/>'
-    s += text(x + 222, y + 18, 16, "#000000", "K线在0.500下方", "Noto Serif CJK SC", "bold", "middle")
+def tab_strip(name):
+    x, y = origin(name)
+    w, _ = size(name)
+    face, px, weight = font_of(name, "caption_font")
+    first, second = by_name[name]["tabs"]
+    s = f'<rect x="{x}" y="{y}" width="{w}" height="23" fill="#efefef"/>'
+    s += (f'<rect x="{x + 12.5}" y="{y + 1.5}" width="140" height="22" fill="#ffffff" '
+          'stroke="#9a9a9a"/>')
+    s += text(x + 82, y + 18, px, "#000000", first, face, weight, "middle")
+    s += (f'<rect x="{x + 152.5}" y="{y + 3.5}" width="140" height="19" fill="#e3e3e3" '
+          'stroke="#9a9a9a"/>')
+    s += text(x + 222, y + 18, px, "#000000", second, face, weight, "middle")
     return s
 
-colours = {"pic": "#4f7fff", "edit": "#00ffff", "label": "#ff00ff", "button": "#00ff00", "tab": "#ffffff"}
+colours = {"pic": "#4f7fff", "edit": "#00ffff", "label": "#ff00ff", "button": "#00ff00",
+           "tab": "#ffffff"}
 
 def outline(name):
     x, y = origin(name)
-    kind, w, h = by_name[name][1], by_name[name][5], by_name[name][6]
+    w, h = size(name)
     s = (f'<rect x="{x + 0.5}" y="{y + 0.5}" width="{w - 1}" height="{h - 1}" fill="none" '
-         f'stroke="{colours[kind]}" stroke-width="1"/>')
-    if kind == "edit" and grown[name] > h:
-        s += (f'<path d="M{x + 0.5},{y + h - 0.5} V{y + grown[name] - 0.5} H{x + w - 0.5} V{y + h - 0.5}" '
-              f'fill="none" stroke="{colours[kind]}" stroke-dasharray="2 2"/>')
+         f'stroke="{colours[kind(name)]}" stroke-width="1"/>')
+    if kind(name) == "edit" and grown[name] > h:
+        s += (f'<path d="M{x + 0.5},{y + h - 0.5} V{y + grown[name] - 0.5} '
+              f'H{x + w - 0.5} V{y + h - 0.5}" '
+              f'fill="none" stroke="{colours[kind(name)]}" stroke-dasharray="2 2"/>')
     return s
 
-# Back to front: the window's own controls in rising description order, each
-# container with its content.
-window_order = ["高级选择夹1", "图片框3", "透明标签30", "图片框5", "透明标签32", "透明标签29",
-                "图片框4", "图片框6", "图片框1", "图片框7"]
-content = {"高级选择夹1": ["图片框2"],
-           "图片框2": ["超级按钮1", "生命线", "持股线", "高抛正常", "高抛极限", "低吸正常", "低吸极限"],
-           "图片框3": ["按钮1", "收盘价", "换手率", "流通盘", "今天净流入", "今天大宗交易",
-                      "透明标签31", "编辑框1", "编辑框2"]}
+def depth(name):
+    parent = by_name[name]["parent"]
+    return 1 + depth(parent) if parent else 0
+
+def back_to_front(names):
+    """Earlier in the description lies in front."""
+    return [n for n in reversed(names) if n in shown]
 
 def draw(name, with_controls):
-    kind = by_name[name][1]
     parts = []
-    if kind == "pic":
+    if kind(name) == "pic":
         parts.append(picture_box(name))
-    elif kind == "tab":
-        parts.append(tab_strip())
+    elif kind(name) == "tab":
+        parts.append(tab_strip(name))
     elif with_controls:
         parts.append(mock(name))
-    for child in content.get(name, []):
+    for child in back_to_front(table.children(name)):
         parts.append(draw(child, with_controls))
-    if kind in ("pic", "tab") and by_name[name][2] is None:
+    if kind(name) in ("pic", "tab") and not by_name[name]["parent"]:
         # a container clips its content: redraw nothing outside it
         x, y = origin(name)
-        w, h = by_name[name][5], by_name[name][6]
-        return f'<svg x="{x}" y="{y}" width="{w}" height="{h}" overflow="hidden"><g transform="translate({-x} {-y})">' + "".join(parts) + "</g></svg>"
+        w, h = size(name)
+        return (f'<svg x="{x}" y="{y}" width="{w}" height="{h}" overflow="hidden">'
+                f'<g transform="translate({-x} {-y})">' + "".join(parts) + "</g></svg>")
     return "".join(parts)
 
 def page(with_controls):
-    body = "".join(draw(n, with_controls) for n in window_order)
-    if not with_controls:
-        body += "".join(outline(c[0]) for c in controls)
-    return ('<svg xmlns="http://www.w3.org/2000/svg" width="634" height="597" viewBox="0 0 634 597">'
-            '<rect width="634" height="597" fill="#000000"/>' + body + "</svg>")
+    own = [n for n in table.order if not by_name[n]["parent"]]
+    body = "".join(draw(n, with_controls) for n in back_to_front(own))
+    if not with_controls:  # containers first, each outline over its container's
+        body += "".join(outline(n) for n in sorted(shown, key=depth))
+    w, h = table.window["client_width"], table.window["client_height"]
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" '
+            f'viewBox="0 0 {w} {h}">'
+            f'<rect width="{w}" height="{h}" fill="{css_colour(table.window["background"])}"/>'
+            + body + "</svg>")
 
 open(os.path.join(folder, "preview.svg"), "w").write(page(False))
 open(os.path.join(folder, "preview_mock.svg"), "w").write(page(True))

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gbk.h"
+#include "test_support/gbk.h"
 
 namespace calc {
 namespace {
@@ -83,7 +83,8 @@ TEST(SupportPressure, PoleOfTheLimitBaseGivesInfinity) {
   EXPECT_EQ(c[3], "1.#INF");
   EXPECT_NE(c[1], "1.#INF");
   EXPECT_NE(c[2], "1.#INF");
-  const std::vector<std::string> negative = captions(calc_support_pressure("-0.1458980337503155", "-1"));
+  const std::vector<std::string> negative =
+      captions(calc_support_pressure("-0.1458980337503155", "-1"));
   EXPECT_EQ(negative[0], "-1.#INF");
   EXPECT_EQ(negative[3], "-1.#INF");
 }
@@ -94,20 +95,36 @@ enum class Band { kNone, k1, k2, k3, k4, k5, k6, k7, k8 };
 
 std::string hint_of(Band band) {
   switch (band) {
-    case Band::kNone: return "";
-    case Band::k1: return gbk("注意K线阴阳，请用衡仪测算！");
-    case Band::k2: return gbk("关注！资金流入！请用衡仪测算！");
-    case Band::k3: return gbk("关注量比变化，请用衡仪测算！");
-    case Band::k4: return gbk("偏离青岚线，谨慎！咨询！");
-    case Band::k5: return gbk("偏离均线，谨慎！咨询！");
-    case Band::k6: return gbk("涨停或跌停封住交易困难。");
-    case Band::k7: return gbk("注意横盘双向，短期0.5上下！");
-    case Band::k8: return gbk("注意高位双阴K线！出货！");
+    case Band::kNone:
+      return "";
+    case Band::k1:
+      return gbk("注意K线阴阳，请用衡仪测算！");
+    case Band::k2:
+      return gbk("关注！资金流入！请用衡仪测算！");
+    case Band::k3:
+      return gbk("关注量比变化，请用衡仪测算！");
+    case Band::k4:
+      return gbk("偏离青岚线，谨慎！咨询！");
+    case Band::k5:
+      return gbk("偏离均线，谨慎！咨询！");
+    case Band::k6:
+      return gbk("涨停或跌停封住交易困难。");
+    case Band::k7:
+      return gbk("注意横盘双向，短期0.5上下！");
+    case Band::k8:
+      return gbk("注意高位双阴K线！出货！");
   }
   return "?";
 }
 
-bool warns(Band band) { return band == Band::k4 || band == Band::k5 || band == Band::k8; }
+bool warns(Band band) {
+  return band == Band::k4 || band == Band::k5 || band == Band::k8;
+}
+
+// Green for the bands that warn, azure (the label's first colour) for the rest.
+std::uint32_t hint_colour_of(Band band) {
+  return warns(band) ? 0x0000FF00 : 0x00FF8800;
+}
 
 // Checks the seven writes of one run: five value captions, the hint caption
 // and the hint colour, each for its label and in this order.
@@ -126,7 +143,7 @@ void expect_fund_flow(const LabelWrites& writes, const std::array<const char*, 5
   EXPECT_EQ(writes[5].caption, hint_of(band));
   EXPECT_EQ(writes[6].label, "透明标签31");
   EXPECT_EQ(writes[6].kind, LabelWrite::Kind::kTextColour);
-  EXPECT_EQ(writes[6].colour, warns(band) ? 0x0000FF00u : 0x00FF8800u);
+  EXPECT_EQ(writes[6].colour, hint_colour_of(band));
 }
 
 struct FundFlowCase {
@@ -147,51 +164,80 @@ TEST_P(FundFlowTest, GivesValuesHintAndColour) {
 INSTANTIATE_TEST_SUITE_P(
     Table, FundFlowTest,
     testing::Values(
-        FundFlowCase{"worked_example", {"5", "2", "10.5", "0.3", "0.05"},
-                     {"1.05", "0.7", "33.33333333333", "1.667", "3.333"}, Band::k2},
-        FundFlowCase{"band_1", {"3", "1.5", "8.88", "0.12", ""},
-                     {"0.3996", "0.2796", "30.03003003003", "0.901", "2.099"}, Band::k1},
-        FundFlowCase{"block_trades_only", {"4", "1", "10", "", "0.02"},
-                     {"0.4", "0.38", "5", "0.2", "3.8"}, Band::k2},
-        FundFlowCase{"band_3_lower_bound", {"8", "2", "10", "0.4", ""},
-                     {"1.6", "1.2", "25", "2", "6"}, Band::k3},
-        FundFlowCase{"band_4_green", {"12", "1", "10", "", ""},
-                     {"1.2", "1.2", "0", "0", "12"}, Band::k4},
-        FundFlowCase{"band_5_green", {"16", "1", "10", "", ""},
-                     {"1.6", "1.6", "0", "0", "16"}, Band::k5},
-        FundFlowCase{"band_7", {"2", "10", "5.2", "0.5", "0.1"},
-                     {"1.04", "0.44", "57.69230769231", "1.154", "0.846"}, Band::k7},
-        FundFlowCase{"band_7_half", {"0.5", "1", "10", "", ""},
-                     {"0.05", "0.05", "0", "0", "0.5"}, Band::k7},
-        FundFlowCase{"band_8_green", {"25", "1", "10", "", ""},
-                     {"2.5", "2.5", "0", "0", "25"}, Band::k8},
-        FundFlowCase{"twenty_is_no_band", {"20", "1", "10", "", ""},
-                     {"2", "2", "0", "0", "20"}, Band::kNone},
-        FundFlowCase{"zero_is_no_band", {"5", "2", "10", "1", ""},
-                     {"1", "0", "100", "5", "0"}, Band::kNone},
-        FundFlowCase{"negative_control_share", {"5", "1", "10", "1", ""},
-                     {"0.5", "-0.5", "200", "10", "-5"}, Band::k6},
-        FundFlowCase{"all_empty", {"", "", "", "", ""},
-                     {"0", "0", "-1.#IND", "-1.#IND", "-1.#IND"}, Band::k6},
-        FundFlowCase{"no_turnover_rate", {"", "2", "10.5", "0.3", ""},
-                     {"0", "-0.3", "1.#INF", "-1.#IND", "-1.#IND"}, Band::k6},
-        FundFlowCase{"no_tradable_shares", {"5", "", "10.5", "0.3", ""},
-                     {"0", "-0.3", "1.#INF", "1.#INF", "-1.#INF"}, Band::k6},
-        FundFlowCase{"no_tradable_shares_outflow", {"5", "", "10.5", "-0.3", ""},
-                     {"0", "0.3", "-1.#INF", "-1.#INF", "1.#INF"}, Band::k8},
+        FundFlowCase{"worked_example",
+                     {"5", "2", "10.5", "0.3", "0.05"},
+                     {"1.05", "0.7", "33.33333333333", "1.667", "3.333"},
+                     Band::k2},
+        FundFlowCase{"band_1",
+                     {"3", "1.5", "8.88", "0.12", ""},
+                     {"0.3996", "0.2796", "30.03003003003", "0.901", "2.099"},
+                     Band::k1},
+        FundFlowCase{"block_trades_only",
+                     {"4", "1", "10", "", "0.02"},
+                     {"0.4", "0.38", "5", "0.2", "3.8"},
+                     Band::k2},
+        FundFlowCase{"band_3_lower_bound",
+                     {"8", "2", "10", "0.4", ""},
+                     {"1.6", "1.2", "25", "2", "6"},
+                     Band::k3},
+        FundFlowCase{
+            "band_4_green", {"12", "1", "10", "", ""}, {"1.2", "1.2", "0", "0", "12"}, Band::k4},
+        FundFlowCase{
+            "band_5_green", {"16", "1", "10", "", ""}, {"1.6", "1.6", "0", "0", "16"}, Band::k5},
+        FundFlowCase{"band_7",
+                     {"2", "10", "5.2", "0.5", "0.1"},
+                     {"1.04", "0.44", "57.69230769231", "1.154", "0.846"},
+                     Band::k7},
+        FundFlowCase{
+            "band_7_half", {"0.5", "1", "10", "", ""}, {"0.05", "0.05", "0", "0", "0.5"}, Band::k7},
+        FundFlowCase{
+            "band_8_green", {"25", "1", "10", "", ""}, {"2.5", "2.5", "0", "0", "25"}, Band::k8},
+        FundFlowCase{"twenty_is_no_band",
+                     {"20", "1", "10", "", ""},
+                     {"2", "2", "0", "0", "20"},
+                     Band::kNone},
+        FundFlowCase{
+            "zero_is_no_band", {"5", "2", "10", "1", ""}, {"1", "0", "100", "5", "0"}, Band::kNone},
+        FundFlowCase{"negative_control_share",
+                     {"5", "1", "10", "1", ""},
+                     {"0.5", "-0.5", "200", "10", "-5"},
+                     Band::k6},
+        FundFlowCase{"all_empty",
+                     {"", "", "", "", ""},
+                     {"0", "0", "-1.#IND", "-1.#IND", "-1.#IND"},
+                     Band::k6},
+        FundFlowCase{"no_turnover_rate",
+                     {"", "2", "10.5", "0.3", ""},
+                     {"0", "-0.3", "1.#INF", "-1.#IND", "-1.#IND"},
+                     Band::k6},
+        FundFlowCase{"no_tradable_shares",
+                     {"5", "", "10.5", "0.3", ""},
+                     {"0", "-0.3", "1.#INF", "1.#INF", "-1.#INF"},
+                     Band::k6},
+        FundFlowCase{"no_tradable_shares_outflow",
+                     {"5", "", "10.5", "-0.3", ""},
+                     {"0", "0.3", "-1.#INF", "-1.#INF", "1.#INF"},
+                     Band::k8},
         // t * F = 1e606 lies beyond the double range but inside the extended
         // one; only the stored S overflows.
-        FundFlowCase{"turnover_overflows", {"1e300", "1e300", "1e300", "", ""},
-                     {"1.#INF", "1.#INF", "0", "0", "1e+300"}, Band::k8},
-        FundFlowCase{"full_width_inputs", {"\xA3\xB5", "\xA3\xB2", "\xA3\xB1\xA3\xB0\xA3\xAE\xA3\xB5",
-                                           "\xA3\xB0\xA3\xAE\xA3\xB3", "\xA3\xB0\xA3\xAE\xA3\xB0\xA3\xB5"},
-                     {"1.05", "0.7", "33.33333333333", "1.667", "3.333"}, Band::k2},
+        FundFlowCase{"turnover_overflows",
+                     {"1e300", "1e300", "1e300", "", ""},
+                     {"1.#INF", "1.#INF", "0", "0", "1e+300"},
+                     Band::k8},
+        FundFlowCase{"full_width_inputs",
+                     {"\xA3\xB5", "\xA3\xB2", "\xA3\xB1\xA3\xB0\xA3\xAE\xA3\xB5",
+                      "\xA3\xB0\xA3\xAE\xA3\xB3", "\xA3\xB0\xA3\xAE\xA3\xB0\xA3\xB5"},
+                     {"1.05", "0.7", "33.33333333333", "1.667", "3.333"},
+                     Band::k2},
         // Found by comparing with double-only arithmetic over random inputs:
         // there the trade share ends in ...736, and the net difference in
         // ...988: storing t * F before multiplying by P leaves S one ulp lower.
-        FundFlowCase{"extended_steps_matter_trade_share", {"13.78", "56.46", "96.18", "0.866", "0.767"},
-                     {"748.29848184", "746.66548184", "0.2182284261735", "0.03", "13.75"}, Band::k4},
-        FundFlowCase{"chained_product_matters", {"7.14", "51.28", "1.44", "4.981", "0.291"},
+        FundFlowCase{"extended_steps_matter_trade_share",
+                     {"13.78", "56.46", "96.18", "0.866", "0.767"},
+                     {"748.29848184", "746.66548184", "0.2182284261735", "0.03", "13.75"},
+                     Band::k4},
+        FundFlowCase{"chained_product_matters",
+                     {"7.14", "51.28", "1.44", "4.981", "0.291"},
                      {"5.27240448", "0.0004044799999994", "99.99232835793", "7.139", "0.001"},
                      Band::k7}),
     [](const auto& info) { return std::string(info.param.rule); });
@@ -211,7 +257,7 @@ TEST_P(HintBoundaryTest, ChoosesTheBand) {
   const LabelWrites writes = calc_fund_flow(GetParam().c, "1", "10", "", "");
   ASSERT_EQ(writes.size(), 7u);
   EXPECT_EQ(writes[5].caption, hint_of(GetParam().band));
-  EXPECT_EQ(writes[6].colour, warns(GetParam().band) ? kHintGreen : kHintAzure);
+  EXPECT_EQ(writes[6].colour, hint_colour_of(GetParam().band));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -223,25 +269,50 @@ INSTANTIATE_TEST_SUITE_P(
                     BoundaryCase{"one", "1", Band::k1},
                     BoundaryCase{"three_within_tolerance", "2.99999995", Band::k2},
                     BoundaryCase{"three_beyond_tolerance", "2.9999998", Band::k1},
-                    BoundaryCase{"six", "6", Band::k3},
-                    BoundaryCase{"ten", "10", Band::k4},
+                    BoundaryCase{"six", "6", Band::k3}, BoundaryCase{"ten", "10", Band::k4},
                     BoundaryCase{"fourteen", "14", Band::k5},
                     BoundaryCase{"twenty_within_tolerance_below", "19.99999995", Band::kNone},
                     BoundaryCase{"twenty", "20", Band::kNone},
                     BoundaryCase{"twenty_beyond_tolerance", "20.0000002", Band::k8}),
     [](const auto& info) { return std::string(info.param.rule); });
 
-TEST(FundFlow, NeutralHintAfterAWarningIsAzureAgain) {
-  // A band-4 run turns the hint green; the band-2 run after it must not leave
-  // its neutral hint in the warning colour.
-  const LabelWrites warning = calc_fund_flow("12", "1", "10", "", "");
-  const LabelWrites neutral = calc_fund_flow("5", "2", "10.5", "0.3", "0.05");
-  ASSERT_EQ(warning.back().kind, LabelWrite::Kind::kTextColour);
-  EXPECT_EQ(warning.back().colour, kHintGreen);
-  ASSERT_EQ(neutral.back().kind, LabelWrite::Kind::kTextColour);
-  EXPECT_EQ(neutral.back().colour, kHintAzure);
-  EXPECT_EQ(neutral[5].caption, gbk("关注！资金流入！请用衡仪测算！"));
+// Every band's run ends with the one colour write of the hint label, so the
+// window, which keeps the colour of the run before, shows the right one.
+struct HintColourCase {
+  const char* rule;
+  const char* c;  // the control share, given as the turnover rate (see above)
+  std::uint32_t colour;
+};
+
+void PrintTo(const HintColourCase& c, std::ostream* out) {
+  *out << c.rule;
 }
+
+class HintColourTest : public testing::TestWithParam<HintColourCase> {};
+
+TEST_P(HintColourTest, RunEndsWithTheBandsColour) {
+  const LabelWrites writes = calc_fund_flow(GetParam().c, "1", "10", "", "");
+  ASSERT_FALSE(writes.empty());
+  const LabelWrite& last = writes.back();
+  EXPECT_EQ(last.label, "透明标签31");
+  ASSERT_EQ(last.kind, LabelWrite::Kind::kTextColour);
+  EXPECT_EQ(last.colour, GetParam().colour);
+  int colour_writes = 0;
+  for (const LabelWrite& w : writes) colour_writes += w.kind == LabelWrite::Kind::kTextColour;
+  EXPECT_EQ(colour_writes, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bands, HintColourTest,
+                         testing::Values(HintColourCase{"no_band_azure", "20", 0x00FF8800},
+                                         HintColourCase{"band_1_azure", "1", 0x00FF8800},
+                                         HintColourCase{"band_2_azure", "3", 0x00FF8800},
+                                         HintColourCase{"band_3_azure", "6", 0x00FF8800},
+                                         HintColourCase{"band_4_green", "10", 0x0000FF00},
+                                         HintColourCase{"band_5_green", "14", 0x0000FF00},
+                                         HintColourCase{"band_6_azure", "-1", 0x00FF8800},
+                                         HintColourCase{"band_7_azure", "0.5", 0x00FF8800},
+                                         HintColourCase{"band_8_green", "25", 0x0000FF00}),
+                         [](const auto& info) { return std::string(info.param.rule); });
 
 }  // namespace
 }  // namespace calc

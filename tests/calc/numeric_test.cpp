@@ -4,19 +4,21 @@
 
 #include <bit>
 #include <clocale>
-#include <cstdlib>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 
-#include "gbk.h"
+#include "test_support/gbk.h"
 
 namespace calc {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-std::uint64_t bits(double x) { return std::bit_cast<std::uint64_t>(x); }
+std::uint64_t bits(double x) {
+  return std::bit_cast<std::uint64_t>(x);
+}
 
 // Compares doubles bit for bit, so the sign of zero and the NaN pattern count.
 #define EXPECT_SAME_DOUBLE(expected, actual) \
@@ -39,25 +41,29 @@ struct FoldCase {
 
 class FoldTest : public testing::TestWithParam<FoldCase> {};
 
-TEST_P(FoldTest, Folds) { EXPECT_EQ(fold_full_width(GetParam().in), GetParam().out); }
+TEST_P(FoldTest, Folds) {
+  EXPECT_EQ(fold_full_width(GetParam().in), GetParam().out);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, FoldTest,
-    testing::Values(
-        FoldCase{"ascii_copied", "12.5 abc", "12.5 abc"},
-        FoldCase{"full_width_digits_and_point", gbk("１２．５"), "12.5"},
-        FoldCase{"full_width_sign_and_letters", gbk("－＋ｅＥ"), "-+eE"},
-        FoldCase{"whole_A3_row_ends", "\xA3\xA1\xA3\xFE", "!~"},
-        FoldCase{"yen_becomes_dollar", gbk("￥"), "$"},
-        FoldCase{"ideographic_space", gbk("　"), " "},
-        FoldCase{"wave_dash", gbk("～"), "~"},
-        FoldCase{"stars", gbk("☆★"), "**"},
-        FoldCase{"other_dollar_kept", gbk("＄"), gbk("＄")},
-        FoldCase{"chinese_kept", gbk("吴8"), gbk("吴") + "8"},
-        FoldCase{"lone_lead_byte_dropped", "7\xA3", "7"},
-        FoldCase{"lead_byte_takes_ascii_trail", "\xA3" "12", "\xA3" "12"},
-        FoldCase{"A3_A0_not_folded", "\xA3\xA0", "\xA3\xA0"},
-        FoldCase{"A3_FF_not_folded", "\xA3\xFF", "\xA3\xFF"}),
+    testing::Values(FoldCase{"ascii_copied", "12.5 abc", "12.5 abc"},
+                    FoldCase{"full_width_digits_and_point", gbk("１２．５"), "12.5"},
+                    FoldCase{"full_width_sign_and_letters", gbk("－＋ｅＥ"), "-+eE"},
+                    FoldCase{"whole_A3_row_ends", "\xA3\xA1\xA3\xFE", "!~"},
+                    FoldCase{"yen_becomes_dollar", gbk("￥"), "$"},
+                    FoldCase{"ideographic_space", gbk("　"), " "},
+                    FoldCase{"wave_dash", gbk("～"), "~"}, FoldCase{"stars", gbk("☆★"), "**"},
+                    FoldCase{"other_dollar_kept", gbk("＄"), gbk("＄")},
+                    FoldCase{"chinese_kept", gbk("吴8"), gbk("吴") + "8"},
+                    FoldCase{"lone_lead_byte_dropped", "7\xA3", "7"},
+                    FoldCase{"lead_byte_takes_ascii_trail",
+                             "\xA3"
+                             "12",
+                             "\xA3"
+                             "12"},
+                    FoldCase{"A3_A0_not_folded", "\xA3\xA0", "\xA3\xA0"},
+                    FoldCase{"A3_FF_not_folded", "\xA3\xFF", "\xA3\xFF"}),
     [](const auto& info) { return std::string(info.param.rule); });
 
 // ---- text_to_number --------------------------------------------------------
@@ -70,40 +76,31 @@ struct TextCase {
 
 class TextToNumberTest : public testing::TestWithParam<TextCase> {};
 
-TEST_P(TextToNumberTest, Reads) { EXPECT_SAME_DOUBLE(GetParam().value, text_to_number(GetParam().text)); }
+TEST_P(TextToNumberTest, Reads) {
+  EXPECT_SAME_DOUBLE(GetParam().value, text_to_number(GetParam().text));
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TextToNumberTest,
     testing::Values(
-        TextCase{"empty", "", 0.0},
-        TextCase{"plain", "12.5", 12.5},
+        TextCase{"empty", "", 0.0}, TextCase{"plain", "12.5", 12.5},
         TextCase{"full_width", gbk("１２．５"), 12.5},
         TextCase{"full_width_minus", gbk("－３"), -3},
         TextCase{"ideographic_space_first", gbk("　8"), 8},
         TextCase{"space_and_plus", " +7.25", 7.25},
         TextCase{"chinese_after", "12.5" + gbk("元"), 12.5},
-        TextCase{"no_thousands_separator", "1,234", 1},
-        TextCase{"exponent_e", "3e2", 300},
-        TextCase{"exponent_d", "3d2", 300},
-        TextCase{"exponent_D_signed", "3D-2", 0.03},
+        TextCase{"no_thousands_separator", "1,234", 1}, TextCase{"exponent_e", "3e2", 300},
+        TextCase{"exponent_d", "3d2", 300}, TextCase{"exponent_D_signed", "3D-2", 0.03},
         TextCase{"letter_without_digits", "3e", 3},
-        TextCase{"letter_sign_without_digits", "3e+", 3},
-        TextCase{"leading_point", ".5", 0.5},
-        TextCase{"trailing_point", "5.", 5},
-        TextCase{"point_alone", ".", 0.0},
-        TextCase{"sign_alone", "-", 0.0},
-        TextCase{"word", "abc", 0.0},
-        TextCase{"no_hexadecimal", "0x1A", 0.0},
-        TextCase{"no_inf_word", "inf", 0.0},
-        TextCase{"no_nan_word", "nan", 0.0},
-        TextCase{"overflow", "1e999", kInf},
-        TextCase{"negative_overflow", "-1e999", -kInf},
-        TextCase{"underflow", "1e-999", 0.0},
-        TextCase{"negative_underflow", "-1e-999", -0.0},
-        TextCase{"negative_zero", "-0", -0.0},
+        TextCase{"letter_sign_without_digits", "3e+", 3}, TextCase{"leading_point", ".5", 0.5},
+        TextCase{"trailing_point", "5.", 5}, TextCase{"point_alone", ".", 0.0},
+        TextCase{"sign_alone", "-", 0.0}, TextCase{"word", "abc", 0.0},
+        TextCase{"no_hexadecimal", "0x1A", 0.0}, TextCase{"no_inf_word", "inf", 0.0},
+        TextCase{"no_nan_word", "nan", 0.0}, TextCase{"overflow", "1e999", kInf},
+        TextCase{"negative_overflow", "-1e999", -kInf}, TextCase{"underflow", "1e-999", 0.0},
+        TextCase{"negative_underflow", "-1e-999", -0.0}, TextCase{"negative_zero", "-0", -0.0},
         TextCase{"all_white_space_kinds", "\t\n\v\f\r 4", 4},
-        TextCase{"second_point_ends", "1.2.3", 1.2},
-        TextCase{"nearest_double", "0.1", 0.1},
+        TextCase{"second_point_ends", "1.2.3", 1.2}, TextCase{"nearest_double", "0.1", 0.1},
         TextCase{"huge_exponent_digits", "1e99999999999999999999999999", kInf},
         TextCase{"zero_with_huge_exponent", "0e99999999999999999999999999", 0.0},
         TextCase{"subnormal", "4.9406564584124654e-324", 4.9406564584124654e-324}),
@@ -116,8 +113,8 @@ TEST(TextToNumber, ThousandsOfDigitsRoundToNearest) {
   EXPECT_SAME_DOUBLE(1.0, text_to_number(text));
   // A decimal exactly halfway between 1 and the next double, plus a tail
   // 3000 digits out: the tail decides, so it rounds up.
-  std::string half = "1.00000000000000011102230246251565404236316680908203125" +
-                     std::string(3000, '0') + "1";
+  std::string half =
+      "1.00000000000000011102230246251565404236316680908203125" + std::string(3000, '0') + "1";
   EXPECT_SAME_DOUBLE(std::nextafter(1.0, 2.0), text_to_number(half));
 }
 
@@ -148,17 +145,16 @@ struct ToTextCase {
 
 class NumberToTextTest : public testing::TestWithParam<ToTextCase> {};
 
-TEST_P(NumberToTextTest, Writes) { EXPECT_EQ(number_to_text(GetParam().value), GetParam().text); }
+TEST_P(NumberToTextTest, Writes) {
+  EXPECT_EQ(number_to_text(GetParam().value), GetParam().text);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Table, NumberToTextTest,
     testing::Values(
-        ToTextCase{"zero", 0.0, "0"},
-        ToTextCase{"negative_zero", -0.0, "0"},
-        ToTextCase{"tenth", 0.1, "0.1"},
-        ToTextCase{"third", 1.0 / 3, "0.3333333333333"},
-        ToTextCase{"two_thirds", 2.0 / 3, "0.6666666666667"},
-        ToTextCase{"hundred", 100, "100"},
+        ToTextCase{"zero", 0.0, "0"}, ToTextCase{"negative_zero", -0.0, "0"},
+        ToTextCase{"tenth", 0.1, "0.1"}, ToTextCase{"third", 1.0 / 3, "0.3333333333333"},
+        ToTextCase{"two_thirds", 2.0 / 3, "0.6666666666667"}, ToTextCase{"hundred", 100, "100"},
         ToTextCase{"thirteen_nines", 9999999999999, "9999999999999"},
         ToTextCase{"ten_to_13", 1e13, "1e+013"},
         ToTextCase{"carry_out_of_first_digit", 9999999999999.5, "1e+013"},
@@ -168,11 +164,11 @@ INSTANTIATE_TEST_SUITE_P(
         ToTextCase{"negative_small", -0.000123456789012345, "-0.0001234567890123"},
         ToTextCase{"exact_half_at_14th_digit", 9206899876690.5, "9206899876691"},
         ToTextCase{"17_digit_expansion_decides", 2.9914031323045e-05, "2.991403132305e-005"},
-        ToTextCase{"infinity", kInf, "1.#INF"},
-        ToTextCase{"negative_infinity", -kInf, "-1.#INF"},
+        ToTextCase{"infinity", kInf, "1.#INF"}, ToTextCase{"negative_infinity", -kInf, "-1.#INF"},
         ToTextCase{"default_nan", std::bit_cast<double>(0xFFF8000000000000ULL), "-1.#IND"},
         ToTextCase{"positive_quiet_nan", std::bit_cast<double>(0x7FF8000000000000ULL), "1.#QNAN"},
-        ToTextCase{"quiet_nan_with_payload", std::bit_cast<double>(0xFFF8000000000001ULL), "-1.#QNAN"},
+        ToTextCase{"quiet_nan_with_payload", std::bit_cast<double>(0xFFF8000000000001ULL),
+                   "-1.#QNAN"},
         ToTextCase{"signalling_nan", std::bit_cast<double>(0x7FF0000000000001ULL), "1.#SNAN"},
         ToTextCase{"largest", 1.7976931348623157e308, "1.797693134862e+308"},
         ToTextCase{"smallest_subnormal", 4.9406564584124654e-324, "4.940656458412e-324"},
@@ -211,26 +207,25 @@ TEST_P(ToDecimalPlacesTest, Rounds) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ToDecimalPlacesTest,
-    testing::Values(
-        PlacesCase{"bias_lifts_representation_error", 2.675, 2, 2.68, "2.68"},
-        PlacesCase{"negative_mirrors", -2.675, 2, -2.68, "-2.68"},
-        PlacesCase{"exact_half_away_from_zero", 0.125, 2, 0.13, "0.13"},
-        PlacesCase{"one_point_005", 1.005, 2, 1.01, "1.01"},
-        PlacesCase{"just_below_half", 1.0049999999999, 2, 1, "1"},
-        PlacesCase{"small_to_zero", 0.004, 2, 0.0, "0"},
-        PlacesCase{"small_negative_to_negative_zero", -0.004, 2, -0.0, "0"},
-        PlacesCase{"three_places", 0.0005, 3, 0.001, "0.001"},
-        PlacesCase{"two_thirds_of_five", 1.6666666666666665, 3, 1.667, "1.667"},
-        PlacesCase{"no_places", 2.5, 0, 3, "3"},
-        PlacesCase{"no_places_negative", -2.5, 0, -3, "-3"},
-        PlacesCase{"hundreds_up", 1250, -2, 1300, "1300"},
-        PlacesCase{"hundreds_down", 1249, -2, 1200, "1200"},
-        PlacesCase{"large_in_range", 1e306, 2, 1e306, "1e+306"},
-        PlacesCase{"scaled_value_overflows", 1e307, 2, kInf, "1.#INF"},
-        PlacesCase{"infinity_stays", -kInf, 2, -kInf, "-1.#INF"},
-        PlacesCase{"negative_zero_stays", -0.0, 2, -0.0, "0"},
-        PlacesCase{"default_nan_stays", std::bit_cast<double>(0xFFF8000000000000ULL), 2,
-                   std::bit_cast<double>(0xFFF8000000000000ULL), "-1.#IND"}),
+    testing::Values(PlacesCase{"bias_lifts_representation_error", 2.675, 2, 2.68, "2.68"},
+                    PlacesCase{"negative_mirrors", -2.675, 2, -2.68, "-2.68"},
+                    PlacesCase{"exact_half_away_from_zero", 0.125, 2, 0.13, "0.13"},
+                    PlacesCase{"one_point_005", 1.005, 2, 1.01, "1.01"},
+                    PlacesCase{"just_below_half", 1.0049999999999, 2, 1, "1"},
+                    PlacesCase{"small_to_zero", 0.004, 2, 0.0, "0"},
+                    PlacesCase{"small_negative_to_negative_zero", -0.004, 2, -0.0, "0"},
+                    PlacesCase{"three_places", 0.0005, 3, 0.001, "0.001"},
+                    PlacesCase{"two_thirds_of_five", 1.6666666666666665, 3, 1.667, "1.667"},
+                    PlacesCase{"no_places", 2.5, 0, 3, "3"},
+                    PlacesCase{"no_places_negative", -2.5, 0, -3, "-3"},
+                    PlacesCase{"hundreds_up", 1250, -2, 1300, "1300"},
+                    PlacesCase{"hundreds_down", 1249, -2, 1200, "1200"},
+                    PlacesCase{"large_in_range", 1e306, 2, 1e306, "1e+306"},
+                    PlacesCase{"scaled_value_overflows", 1e307, 2, kInf, "1.#INF"},
+                    PlacesCase{"infinity_stays", -kInf, 2, -kInf, "-1.#INF"},
+                    PlacesCase{"negative_zero_stays", -0.0, 2, -0.0, "0"},
+                    PlacesCase{"default_nan_stays", std::bit_cast<double>(0xFFF8000000000000ULL), 2,
+                               std::bit_cast<double>(0xFFF8000000000000ULL), "-1.#IND"}),
     [](const auto& info) { return std::string(info.param.rule); });
 
 TEST(ToDecimalPlaces, PlacesBeyondTheDoubleRangeFollowTheSameSteps) {
@@ -273,17 +268,16 @@ TEST_P(TolerantTest, Compares) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, TolerantTest,
-    testing::Values(
-        CompareCase{"within_tolerance_below", 2.99999995, 3, false, true, false},
-        CompareCase{"beyond_tolerance_below", 2.9999998, 3, true, false, false},
-        CompareCase{"one_tolerance_below_one", 0.9999999, 1, false, true, false},
-        CompareCase{"within_tolerance_above", 20.00000005, 20, false, true, false},
-        CompareCase{"beyond_tolerance_above", 20.0000002, 20, false, true, true},
-        CompareCase{"tolerance_itself_not_greater", 1e-7, 0, false, true, false},
-        CompareCase{"nan_less_only", std::bit_cast<double>(0xFFF8000000000000ULL), 3, true, false,
-                    false},
-        CompareCase{"infinity", kInf, 20, false, true, true},
-        CompareCase{"negative_infinity", -kInf, 0, true, false, false}),
+    testing::Values(CompareCase{"within_tolerance_below", 2.99999995, 3, false, true, false},
+                    CompareCase{"beyond_tolerance_below", 2.9999998, 3, true, false, false},
+                    CompareCase{"one_tolerance_below_one", 0.9999999, 1, false, true, false},
+                    CompareCase{"within_tolerance_above", 20.00000005, 20, false, true, false},
+                    CompareCase{"beyond_tolerance_above", 20.0000002, 20, false, true, true},
+                    CompareCase{"tolerance_itself_not_greater", 1e-7, 0, false, true, false},
+                    CompareCase{"nan_less_only", std::bit_cast<double>(0xFFF8000000000000ULL), 3,
+                                true, false, false},
+                    CompareCase{"infinity", kInf, 20, false, true, true},
+                    CompareCase{"negative_infinity", -kInf, 0, true, false, false}),
     [](const auto& info) { return std::string(info.param.rule); });
 
 }  // namespace

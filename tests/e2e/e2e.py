@@ -1,296 +1,248 @@
 #!/usr/bin/python3
 """End-to-end run of the real binary on a virtual X display.
 
-Starts Xvfb (-noreset) on a free display number and a private D-Bus session
-for the accessibility bus, opens the window, and checks what only a real X
-server shows: the title, the client size, the centring, the stay-on-top and
-fixed-size hints; then types and clicks like a user, reads the captions back
-through the accessibility interface, closes the window and expects exit code 0.
-Everything is bounded in time and stops by itself.
+Opens the window on its own Xvfb display and accessibility bus, and checks
+what only a real X server shows: the title, the client size, the centring,
+the stay-on-top and fixed-size hints; then types and clicks like a user,
+reads the captions back through the accessibility interface, closes the
+window and expects exit code 0. Controls are found by name in the program's
+own description (xhy_describe). Everything is bounded in time and stops by
+itself. Each check prints one line; the exit code is 1 when any failed.
 
-usage: e2e.py BINARY [SCREENSHOT_DIR]
+usage: e2e.py BINARY DESCRIBE_TOOL [SCREENSHOT_DIR]
 """
-import ctypes
+import json
 import os
 import re
-import signal
-import subprocess
 import sys
 import time
 
-SCREEN_W, SCREEN_H = 1280, 1024
-TITLE = "T1.2星衡仪-公测版（压力位、支撑位、资金交易模组化）『出品单位：青岚算理工坊』"
-failures = []
+from desktop import SCREEN_H, SCREEN_W, Desktop, wait_for
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "..", "..", "tools", "describe"))
+from window_table import WindowTable  # noqa: E402
+
+# A point on each header of the advanced tab, from the tab's top left: the
+# headers lie side by side in the 23-pixel strip at its top.
+TAB_HEADERS = ((69, 12), (209, 12))
+# The fund-flow inputs, and the hint that C = 12 (band 4) gives.
+FUND_FLOW_INPUTS = (("收盘价", "10"), ("换手率", "12"), ("流通盘", "1"))
+FUND_FLOW_HINT = "偏离青岚线，谨慎！咨询！"
+LEVELS = {"高抛极限": "10.53", "高抛正常": "11.28", "低吸正常": "9.04", "低吸极限": "8.41"}
 
 
-def check(ok, what):
-    print(("ok   " if ok else "FAIL ") + what, flush=True)
-    if not ok:
-        failures.append(what)
+class Run:
+    """What the checks share: the table, the desktop and what was seen."""
+
+    def __init__(self, table, desktop, shots):
+        self.table, self.desktop, self.shots = table, desktop, shots
+        self.geometry, self.props = {}, ""
+
+    def shot(self, name):
+        if self.shots:
+            self.desktop.screenshot(os.path.join(self.shots, name + ".png"))
+
+    def click(self, control):
+        self.desktop.click(self.table.centre(control))
+
+    def type_into(self, control, text):
+        self.click(control)
+        self.desktop.type_text(text)
+
+    def accessible(self):
+        """Accessible objects by description (the control's name): role, name, text, showing."""
+        rows = {}
+        for line in self.desktop.probe("dump").splitlines():
+            row = json.loads(line)
+            rows.setdefault(row["description"], row)
+        return rows
+
+    def accessible_row(self, control):
+        return self.accessible().get(control, {})
 
 
-def run(*args, env=None, timeout=10):
-    return subprocess.run(args, env=env, timeout=timeout, capture_output=True, text=True).stdout
+CHECKS = []
 
 
-def wait_for(predicate, seconds, step=0.1):
-    end = time.monotonic() + seconds
-    while time.monotonic() < end:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(step)
-    return None
+def check(essential=False):
+    """Registers a check, in definition order. A check returns (ok, detail);
+    when an essential one fails, the checks after it are not run."""
+    def register(function):
+        function.essential = essential
+        CHECKS.append(function)
+        return function
+    return register
 
 
-class XDisplay:
-    """Just enough Xlib through ctypes to ask a window to close as a window
-    manager does (WM_DELETE_WINDOW)."""
-
-    class ClientMessage(ctypes.Structure):
-        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-    def __init__(self, name):
-        self.x = ctypes.CDLL("libX11.so.6")
-        self.x.XOpenDisplay.restype = ctypes.c_void_p
-        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.x.XInternAtom.restype = ctypes.c_ulong
-        self.x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-        self.x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-        self.x.XFlush.argtypes = [ctypes.c_void_p]
-        self.d = self.x.XOpenDisplay(name.encode())
-        if not self.d:
-            raise SystemExit("cannot open display " + name)
-
-    def close_window(self, wid):
-        ev = XDisplay.ClientMessage()
-        ev.type = 33  # ClientMessage
-        ev.window = wid
-        ev.message_type = self.x.XInternAtom(self.d, b"WM_PROTOCOLS", 0)
-        ev.format = 32
-        ev.data[0] = self.x.XInternAtom(self.d, b"WM_DELETE_WINDOW", 0)
-        ev.data[1] = 0  # CurrentTime
-        buf = (ctypes.c_long * 24)()
-        ctypes.memmove(buf, ctypes.byref(ev), ctypes.sizeof(ev))
-        self.x.XSendEvent(self.d, wid, 0, 0, buf)
-        self.x.XFlush(self.d)
+@check(essential=True)
+def the_window_appears(run):
+    found = run.desktop.find_window("星衡仪")
+    time.sleep(1.0)
+    if found:
+        info = run.desktop.x("xwininfo", "-id", str(found))
+        pattern = r"(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s+(-?\d+)"
+        run.geometry = {k: int(v) for k, v in re.findall(pattern, info)}
+        run.props = run.desktop.x("xprop", "-id", str(found))
+        run.shot("e2e_start")
+    return bool(found), f"window {found}"
 
 
-def accessible_texts(env):
-    """Names and texts of the window's accessible objects, read by a helper
-    process on the accessibility bus: one 'role|name|description|text' line each."""
-    script = r'''
-import pyatspi, sys
-def walk(o, depth=0):
-    if depth > 12: return
+@check()
+def the_client_area_has_the_described_size(run):
+    w, h = run.table.window["client_width"], run.table.window["client_height"]
+    got = (run.geometry.get("Width"), run.geometry.get("Height"))
+    return got == (w, h), f"{w} x {h} expected, {got[0]} x {got[1]}"
+
+
+@check()
+def the_window_is_centred_on_the_screen(run):
+    # No window manager: the frame that the window is drawn for (borders and
+    # title bar) centres the outer rectangle.
+    border, above = run.table.frame()
+    w, h = run.table.window["width"], run.table.window["height"]
+    want = ((SCREEN_W - w) // 2 + border, (SCREEN_H - h) // 2 + above)
+    got = (run.geometry.get("Absolute upper-left X"), run.geometry.get("Absolute upper-left Y"))
+    return got == want, f"client at {want} expected, {got}"
+
+
+@check()
+def the_title_is_exactly_as_given(run):
+    name = re.search(r'_NET_WM_NAME\(UTF8_STRING\) = "(.*)"', run.props)
+    got = name.group(1) if name else None
+    return got == run.table.window["title"], repr(got)
+
+
+@check()
+def the_stay_on_top_hint_is_set(run):
+    return "_NET_WM_STATE_ABOVE" in run.props, "_NET_WM_STATE_ABOVE"
+
+
+@check()
+def the_fixed_size_hint_is_the_client_size(run):
+    hints = run.desktop.x("xprop", "-id", str(run.desktop.wid), "WM_NORMAL_HINTS")
+    size = f"{run.table.window['client_width']} by {run.table.window['client_height']}"
+    ok = f"minimum size: {size}" in hints and f"maximum size: {size}" in hints
+    return ok, f"minimum = maximum = {size}"
+
+
+@check()
+def the_window_icon_is_set(run):
+    return "_NET_WM_ICON(CARDINAL)" in run.props, "_NET_WM_ICON"
+
+
+@check()
+def the_accessibility_bus_lists_the_controls(run):
+    listed = wait_for(lambda: "高抛极限" in run.accessible(), 20, 1.0)
+    return bool(listed), "高抛极限 among them"
+
+
+@check()
+def typed_figures_give_the_four_levels(run):
+    run.type_into("生命线", "10")
+    run.type_into("持股线", "8")
+    run.click("超级按钮1")
+    rows = run.accessible()
+    got = {name: rows.get(name, {}).get("name") for name in LEVELS}
+    return got == LEVELS, f"got {got}"
+
+
+@check()
+def the_typed_figures_are_in_the_boxes(run):
+    rows = run.accessible()
+    got = (rows.get("生命线", {}).get("text"), rows.get("持股线", {}).get("text"))
+    return got == ("10", "8"), f"生命线, 持股线: {got}"
+
+
+@check()
+def the_push_button_can_be_pressed_through_accessibility(run):
+    for control, text in FUND_FLOW_INPUTS:
+        run.type_into(control, text)
+    said = run.desktop.probe("press", "按钮1").strip()
+    time.sleep(0.5)
+    run.shot("e2e_after")
+    return said == "pressed", f"按钮1: {said}"
+
+
+@check()
+def the_fund_flow_hint_shows(run):
+    got = run.accessible_row("透明标签31").get("name")
+    return got == FUND_FLOW_HINT, f"透明标签31: {got!r}"
+
+
+@check()
+def the_super_button_is_a_push_button(run):
+    role = run.accessible_row("超级按钮1").get("role")
+    return role == "push button", f"超级按钮1: {role!r}"
+
+
+@check()
+def the_link_label_is_a_label(run):
+    role = run.accessible_row("透明标签29").get("role")
+    return role == "label", f"透明标签29: {role!r}"
+
+
+def select_tab(run, index):
+    x, y = run.table.origin("高级选择夹1")
+    dx, dy = TAB_HEADERS[index]
+    run.desktop.click((x + dx, y + dy))
+    time.sleep(0.3)
+
+
+@check()
+def the_second_tab_hides_the_support_page(run):
+    select_tab(run, 1)
+    run.shot("e2e_second_tab")
+    showing = run.accessible_row("生命线").get("showing", True)
+    return not showing, f"生命线 showing: {showing}"
+
+
+@check()
+def the_first_tab_shows_it_again(run):
+    select_tab(run, 0)
+    showing = run.accessible_row("生命线").get("showing", False)
+    return showing, f"生命线 showing: {showing}"
+
+
+@check()
+def closing_the_window_ends_the_process_with_0(run):
+    run.desktop.close_window()
     try:
-        role = o.getRoleName(); name = o.name or ""; desc = o.description or ""
-    except Exception:
-        return
-    text = ""
-    try:
-        showing = o.getState().contains(pyatspi.STATE_SHOWING)
-    except Exception:
-        showing = False
-    try:
-        t = o.queryText(); text = t.getText(0, t.characterCount)
-    except Exception:
-        pass
-    print(f"{role}|{name}|{desc}|{text}|{int(showing)}")
-    for i in range(o.childCount):
-        try: walk(o.getChildAtIndex(i), depth + 1)
-        except Exception: pass
-desktop = pyatspi.Registry.getDesktop(0)
-for i in range(desktop.childCount):
-    app = desktop.getChildAtIndex(i)
-    if app is not None and app.name == "xinghengyi":
-        walk(app)
-'''
-    out = run("/usr/bin/python3", "-c", script, env=env, timeout=20)
-    rows = {}
-    for line in out.splitlines():
-        parts = line.split("|")
-        if len(parts) == 5:
-            rows.setdefault(parts[2], []).append((parts[0], parts[1], parts[3], parts[4] == "1"))
-    return rows
+        code = run.desktop.app.wait(timeout=10)
+    except Exception:  # still running: the desktop's close stops it
+        code = None
+    return code == 0, f"exit code {code}"
 
 
-def press_accessible(env, description):
-    """Presses the control whose accessible description is its name, through
-    its accessible action, as a screen reader would."""
-    script = r'''
-import pyatspi, sys
-want = sys.argv[1]
-def find(o, depth=0):
-    if o is None or depth > 12: return None
-    try:
-        if o.description == want: return o
-        for i in range(o.childCount):
-            hit = find(o.getChildAtIndex(i), depth + 1)
-            if hit is not None: return hit
-    except Exception:
-        return None
-    return None
-desktop = pyatspi.Registry.getDesktop(0)
-for i in range(desktop.childCount):
-    app = desktop.getChildAtIndex(i)
-    if app is not None and app.name == "xinghengyi":
-        hit = find(app)
-        if hit is not None:
-            action = hit.queryAction()
-            names = [action.getName(k) for k in range(action.nActions)]
-            for k, n in enumerate(names):
-                if n.lower() in ("press", "click"):
-                    action.doAction(k); print("pressed"); sys.exit(0)
-            print("actions:", names); sys.exit(0)
-print("not found")
-'''
-    out = run("/usr/bin/python3", "-c", script, description, env=env, timeout=20).strip()
-    if out != "pressed":
-        print("     press through accessibility:", out)
-    return out == "pressed"
+def run_checks(run, checks):
+    """Runs the checks in order, prints one line each; returns how many failed
+    and how many were not run."""
+    failed = 0
+    for i, function in enumerate(checks):
+        name = function.__name__.replace("_", " ")
+        try:
+            ok, detail = function(run)
+        except Exception as error:  # a broken check is a failed one
+            ok, detail = False, f"{type(error).__name__}: {error}"
+        print(f"{'ok  ' if ok else 'FAIL'} {name} ({detail})", flush=True)
+        failed += not ok
+        if not ok and function.essential:
+            return failed, len(checks) - i - 1
+    return failed, 0
 
 
 def main():
-    binary = os.path.abspath(sys.argv[1])
-    shots = sys.argv[2] if len(sys.argv) > 2 else None
-    # Xvfb picks a free display number itself and reports it once it is ready.
-    read_fd, write_fd = os.pipe()
-    procs = []
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
-                             "-noreset", "-nolisten", "tcp"], pass_fds=(write_fd,),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    procs.append(xvfb)
-    os.close(write_fd)
-    number = b""
-    end = time.monotonic() + 15
-    while not number.endswith(b"\n") and time.monotonic() < end:
-        chunk = os.read(read_fd, 16)
-        if not chunk:
-            break
-        number += chunk
-    os.close(read_fd)
-    if not number.strip().isdigit():
-        xvfb.kill()
-        raise SystemExit("Xvfb did not start")
-    display = f":{int(number)}"
-    env = dict(os.environ, DISPLAY=display, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb",
-               XDG_RUNTIME_DIR=os.environ.get("XDG_RUNTIME_DIR", f"/tmp/xhy-e2e-{os.getpid()}"))
-    os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
-    bus_pid = None
-    try:
-        bus = run("dbus-launch", "--sh-syntax", env=env)
-        m = re.search(r"DBUS_SESSION_BUS_ADDRESS='([^']+)'", bus)
-        p = re.search(r"DBUS_SESSION_BUS_PID=(\d+)", bus)
-        if m:
-            env["DBUS_SESSION_BUS_ADDRESS"] = m.group(1)
-        bus_pid = int(p.group(1)) if p else None
-
-        app = subprocess.Popen([binary], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        procs.append(app)
-        wid = wait_for(lambda: run("xdotool", "search", "--onlyvisible", "--name", "星衡仪", env=env).split(), 15)
-        check(bool(wid), "the window appears")
-        if not wid:
-            return
-        wid = int(wid[0])
-        time.sleep(1.0)
-
-        info = run("xwininfo", "-id", str(wid), env=env)
-        geo = {k: int(v) for k, v in re.findall(r"(Absolute upper-left X|Absolute upper-left Y|Width|Height):\s+(-?\d+)", info)}
-        check(geo.get("Width") == 634 and geo.get("Height") == 597, f"client area 634 x 597 ({geo.get('Width')} x {geo.get('Height')})")
-        # No window manager: the frame drawn for (3-pixel borders, 19-pixel caption) centres the 640 x 622 outer rectangle.
-        x0, y0 = (SCREEN_W - 640) // 2 + 3, (SCREEN_H - 622) // 2 + 22
-        check(geo.get("Absolute upper-left X") == x0 and geo.get("Absolute upper-left Y") == y0,
-              f"centred on the screen at ({x0}, {y0}) ({geo.get('Absolute upper-left X')}, {geo.get('Absolute upper-left Y')})")
-        props = run("xprop", "-id", str(wid), env=env)
-        name = re.search(r'_NET_WM_NAME\(UTF8_STRING\) = "(.*)"', props)
-        check(name is not None and name.group(1) == TITLE, "title exactly as given")
-        check("_NET_WM_STATE_ABOVE" in props, "stay-on-top hint (_NET_WM_STATE_ABOVE)")
-        hints = run("xprop", "-id", str(wid), "WM_NORMAL_HINTS", env=env)
-        check("minimum size: 634 by 597" in hints and "maximum size: 634 by 597" in hints,
-              "fixed-size hint (minimum = maximum = 634 x 597)")
-        check("_NET_WM_ICON(CARDINAL)" in props, "window icon set")
-
-        def click(x, y):
-            run("xdotool", "mousemove", "--window", str(wid), str(x), str(y), "click", "1", env=env)
-            time.sleep(0.2)
-
-        def type_text(s):
-            run("xdotool", "type", "--delay", "40", s, env=env)
-            time.sleep(0.2)
-
-        if shots:
-            run("import", "-window", "root", os.path.join(shots, "e2e_start.png"), env=env, timeout=20)
-        # The support page lies at window (-6, 45).
-        click(-6 + 262 + 20, 45 + 40 + 12)
-        type_text("10")
-        click(-6 + 262 + 20, 45 + 143 + 12)
-        type_text("8")
-        click(-6 + 274 + 36, 45 + 88 + 20)
-        # The fund-flow panel lies at (0, 259): closing price 10, turnover 12, tradable 1.
-        click(167 + 20, 259 + 6 + 12)
-        type_text("10")
-        click(167 + 20, 259 + 35 + 12)
-        type_text("12")
-        click(167 + 20, 259 + 64 + 12)
-        type_text("1")
-        rows = wait_for(lambda: (lambda r: r if "高抛极限" in r else None)(accessible_texts(env)), 20, 1.0) or {}
-        check(bool(rows), "the accessibility bus lists the window's controls")
-        # 按钮1 pressed through the accessibility interface, as a screen reader would.
-        check(bool(rows) and press_accessible(env, "按钮1"), "按钮1 can be pressed through accessibility")
-        time.sleep(0.5)
-        if shots:
-            run("import", "-window", "root", os.path.join(shots, "e2e_after.png"), env=env, timeout=20)
-        rows = accessible_texts(env) if rows else rows
-        if rows:
-            def name_of(control):
-                return rows.get(control, [("", "", "", False)])[0][1]
-
-            def text_of(control):
-                return rows.get(control, [("", "", "", False)])[0][2]
-
-            for control, expected in (("高抛极限", "10.53"), ("高抛正常", "11.28"), ("低吸正常", "9.04"),
-                                      ("低吸极限", "8.41")):
-                check(name_of(control) == expected, f"{control} reads {expected!r} ({name_of(control)!r})")
-            check(text_of("生命线") == "10" and text_of("持股线") == "8", "the typed figures are in the boxes")
-            check(name_of("透明标签31") != "", f"the fund-flow hint shows ({name_of('透明标签31')!r})")
-            check(rows.get("超级按钮1", [("", "", "", False)])[0][0] == "push button", "超级按钮1 is a push button")
-            check(rows.get("透明标签29", [("", "", "", False)])[0][0] == "label", "透明标签29 is a label")
-
-        # The second tab shows an empty page and hides the support page; the first brings it back.
-        click(200, 34)
-        time.sleep(0.3)
-        if shots:
-            run("import", "-window", "root", os.path.join(shots, "e2e_second_tab.png"), env=env, timeout=20)
-        rows = accessible_texts(env)
-        check(not rows.get("生命线", [("", "", "", True)])[0][3], "the second tab hides the support page")
-        click(60, 34)
-        time.sleep(0.3)
-        rows = accessible_texts(env)
-        check(rows.get("生命线", [("", "", "", False)])[0][3], "the first tab shows it again")
-
-        XDisplay(display).close_window(wid)
-        try:
-            code = app.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            code = None
-        check(code == 0, f"closing the window ends the process with exit code 0 ({code})")
-    finally:
-        if bus_pid:
-            try:
-                os.kill(bus_pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-        for p in reversed(procs):
-            if p.poll() is None:
-                p.kill()
-                p.wait(timeout=5)
-    if failures:
-        print(f"{len(failures)} check(s) failed")
-        sys.exit(1)
-
+    if len(sys.argv) not in (3, 4):
+        sys.exit(__doc__)
+    binary, tool = os.path.abspath(sys.argv[1]), sys.argv[2]
+    shots = sys.argv[3] if len(sys.argv) > 3 else None
+    table = WindowTable.from_tool(tool)
+    with Desktop(binary) as desktop:
+        failed, not_run = run_checks(Run(table, desktop, shots), CHECKS)
+    if not_run:
+        print(f"{not_run} checks not run: they need what failed")
+    print(f"{failed} check(s) failed" if failed else f"all {len(CHECKS)} checks passed")
+    sys.exit(1 if failed else 0)
 
 if __name__ == "__main__":
     main()

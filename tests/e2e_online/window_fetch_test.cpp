@@ -1,15 +1,15 @@
 // The fetcher inside the real main window (offscreen platform): the tick of
 // 时钟2 starts the cycles, the banner reaches 图片框1 through set_property
 // from the worker threads.
-#include <QApplication>
-#include <QTest>
 #include <gtest/gtest.h>
+#include <QTest>
 
 #include <mutex>
 
 #include "fixtures.h"
 #include "loopback_server.h"
 #include "online/fetcher.h"
+#include "test_support/qt_app.h"
 #include "window/runtime.h"
 #include "window/widgets.h"
 
@@ -17,17 +17,6 @@ namespace {
 
 using namespace online_test;
 using namespace std::chrono_literals;
-
-class QtApp : public testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "online_window_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) new QApplication(argc, argv);  // ends with the process
-  }
-};
-testing::Environment* const kQtApp = testing::AddGlobalTestEnvironment(new QtApp);
 
 // The main window with the fetcher wired as the program wires it; each
 // tick also notes how many requests the server had seen before it.
@@ -104,10 +93,11 @@ struct BoxCase {
   Answer banner;
   std::string picture;
 };
-void PrintTo(const BoxCase& c, std::ostream* out) { *out << c.rule; }
+void PrintTo(const BoxCase& c, std::ostream* out) {
+  *out << c.rule;
+}
 
-class WindowFetchFaultTest : public WindowFetchTest,
-                             public testing::WithParamInterface<BoxCase> {};
+class WindowFetchFaultTest : public WindowFetchTest, public testing::WithParamInterface<BoxCase> {};
 
 // A good banner first, then the fault: the box is handed what came back.
 TEST_P(WindowFetchFaultTest, PictureBoxGetsWhatTheBannerRequestGave) {

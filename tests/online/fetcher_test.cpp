@@ -6,6 +6,7 @@
 
 #include "fixtures.h"
 #include "loopback_server.h"
+#include "test_support/http.h"
 
 namespace {
 
@@ -13,21 +14,6 @@ using namespace online_test;
 using namespace std::chrono_literals;
 using online::Fetcher;
 using online::FetcherConfig;
-
-online::HttpOptions quick() {
-  online::HttpOptions options;
-  options.connect_timeout = 2s;
-  options.low_speed_time = 1s;
-  options.total_timeout = 10s;
-  options.max_body = 1 << 20;
-  return options;
-}
-
-std::string refused_url(std::string_view path) {
-  int port = 0;
-  { LoopbackServer gone(1s); port = gone.port(); }
-  return "http://127.0.0.1:" + std::to_string(port) + std::string(path);
-}
 
 // A fetcher against the test server whose picture callable writes to the
 // same log as the server, so the order of requests and pictures shows.
@@ -72,8 +58,8 @@ TEST(FetchCycle, BannerThenPictureThenNotice) {
   Fetcher fetcher = rig.fetcher();
   fetcher.on_tick();
   ASSERT_TRUE(settle(fetcher));
-  EXPECT_EQ(rig.log.events(),
-            (std::vector<std::string>{"request /banner.gif", "picture " + kGif, "request /notice.html"}));
+  EXPECT_EQ(rig.log.events(), (std::vector<std::string>{"request /banner.gif", "picture " + kGif,
+                                                        "request /notice.html"}));
   EXPECT_EQ(fetcher.stored_banner(), kGif);
 }
 
@@ -122,7 +108,9 @@ struct FaultCase {
   std::string expected;
 };
 
-void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.rule; }
+void PrintTo(const FaultCase& c, std::ostream* out) {
+  *out << c.rule;
+}
 
 class FetchFaultTest : public testing::TestWithParam<FaultCase> {};
 

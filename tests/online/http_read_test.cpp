@@ -6,42 +6,25 @@
 
 #include "fixtures.h"
 #include "loopback_server.h"
+#include "test_support/http.h"
 
 namespace {
 
 using namespace online_test;
 using namespace std::chrono_literals;
-using online::HttpOptions;
 using online::http_read;
+using online::HttpOptions;
 
 constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 
 // The request that every read sends, byte for byte.
 std::string expected_request(std::string_view target, int port) {
   return "GET " + std::string(target) + " HTTP/1.0\r\n" +
-         "Host: 127.0.0.1:" + std::to_string(port) + "\r\n" +
-         "User-Agent: " + kUserAgent + "\r\n" +
+         "Host: 127.0.0.1:" + std::to_string(port) + "\r\n" + "User-Agent: " + kUserAgent + "\r\n" +
          "Accept: */*\r\n"
          "Pragma: no-cache\r\n"
          "Cache-Control: no-cache\r\n"
          "\r\n";
-}
-
-// Short limits so a hanging server costs a second, not a minute.
-HttpOptions quick() {
-  HttpOptions options;
-  options.connect_timeout = 2s;
-  options.low_speed_time = 1s;
-  options.total_timeout = 10s;
-  options.max_body = 1 << 20;
-  return options;
-}
-
-// A port on 127.0.0.1 where nobody listens (bound, then closed at once).
-std::string refused_url(std::string_view path) {
-  int port = 0;
-  { LoopbackServer gone(1s); port = gone.port(); }
-  return "http://127.0.0.1:" + std::to_string(port) + std::string(path);
 }
 
 TEST(HttpRequestForm, IsExactlyTheFixedForm) {
@@ -117,7 +100,9 @@ struct AnswerCase {
   std::string expected;
 };
 
-void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.rule; }
+void PrintTo(const AnswerCase& c, std::ostream* out) {
+  *out << c.rule;
+}
 
 class HttpAnswerTest : public testing::TestWithParam<AnswerCase> {};
 
@@ -133,8 +118,7 @@ const std::string kLarge = patterned(250'000);
 
 const AnswerCase kAnswerCases[] = {
     {"good_gif_is_read_whole", ok(kGif), kGif},
-    {"status_is_not_examined_404_body_is_the_result", not_found_html(kNotFoundHtml),
-     kNotFoundHtml},
+    {"status_is_not_examined_404_body_is_the_result", not_found_html(kNotFoundHtml), kNotFoundHtml},
     {"server_error_body_is_the_result", answer("500 Internal Server Error", "oops"), "oops"},
     {"empty_200_gives_empty", ok(""), ""},
     {"no_content_length_is_read_to_the_close", ok(kLarge, false), kLarge},
@@ -142,8 +126,8 @@ const AnswerCase kAnswerCases[] = {
     {"content_length_of_zero_ends_the_body",
      answer("200 OK", "abc", false, "Content-Length: 0\r\n"), ""},
     {"drop_mid_body_keeps_what_arrived", drop_mid_body(kLarge, 150'000), kLarge.substr(0, 150'000)},
-    {"answer_slower_than_a_tick_but_within_the_low_speed_time_is_read",
-     slow(ok(kGif), 700ms), kGif},
+    {"answer_slower_than_a_tick_but_within_the_low_speed_time_is_read", slow(ok(kGif), 700ms),
+     kGif},
     {"drip_above_the_low_speed_limit_is_read_whole", drip("drip", 300ms), "drip"},
     {"never_answering_ends_empty_after_the_low_speed_time", never(), ""},
     {"endless_body_stops_at_the_size_cap", endless(), std::string(1 << 20, 'x')},
@@ -200,14 +184,30 @@ TEST(HttpRead, SizeCapStopsAKnownLengthBodyToo) {
   EXPECT_TRUE(same_bytes(http_read(server.url("/banner.gif"), options), big.substr(0, 100'000)));
 }
 
-TEST(HttpRead, ProductLimitsAreTheDocumentedOnes) {
-  const HttpOptions product;
-  EXPECT_EQ(product.connect_timeout, 60s);
-  EXPECT_EQ(product.low_speed_time, 60s);
-  EXPECT_EQ(product.low_speed_bytes, 1);
-  EXPECT_EQ(product.total_timeout, 5min);
-  EXPECT_EQ(product.max_body, 32u << 20);
-  EXPECT_TRUE(product.ca_file.empty());
+// The limits that the program reads with, seen from outside: the size limit
+// is the default one, only the time limits are cut so that a fault cannot
+// hang the test.
+TEST(HttpProductLimits, BodyStopsAtExactly32MiB) {
+  constexpr std::size_t k32MiB = std::size_t{32} << 20;
+  const std::string body = patterned(k32MiB + 1);
+  const std::string capped = body.substr(0, k32MiB);
+  LoopbackServer server;
+  server.route("/exact", ok(capped));
+  server.route("/one_more", ok(body));
+  server.route("/endless", endless());
+  HttpOptions product;
+  product.low_speed_time = 5s;
+  product.total_timeout = 60s;
+  EXPECT_TRUE(same_bytes(http_read(server.url("/exact"), product), capped)) << "the limit itself";
+  EXPECT_TRUE(same_bytes(http_read(server.url("/one_more"), product), capped)) << "one byte over";
+  EXPECT_TRUE(same_bytes(http_read(server.url("/endless"), product), std::string(k32MiB, 'x')));
+}
+
+// Past the tests' own one-second patience, well within the program's.
+TEST(HttpProductLimits, ServerSilentForSecondsIsWaitedFor) {
+  LoopbackServer server;
+  server.route("/banner.gif", slow(ok(kGif), 2500ms));
+  EXPECT_EQ(http_read(server.url("/banner.gif")), kGif);
 }
 
 // The proxy comes from the environment and from nowhere else. The target
@@ -223,8 +223,7 @@ TEST(HttpProxy, ProxyFromTheEnvironmentCarriesTheRequest) {
   EXPECT_EQ(body, kGif);
   const auto requests = proxy.requests();
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].raw.substr(0, requests[0].raw.find("\r\n")),
-            "GET " + target + " HTTP/1.0");
+  EXPECT_EQ(requests[0].raw.substr(0, requests[0].raw.find("\r\n")), "GET " + target + " HTTP/1.0");
 }
 
 TEST(HttpProxy, NoProxyWithoutTheEnvironment) {

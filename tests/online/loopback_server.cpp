@@ -111,8 +111,7 @@ LoopbackServer::LoopbackServer(std::chrono::seconds lifetime, EventLog* log, int
       ::listen(listener_, 64) != 0 ||
       ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
     if (listener_ >= 0) ::close(listener_);
-    throw std::runtime_error("loopback server: cannot listen on 127.0.0.1:" +
-                             std::to_string(port));
+    throw std::runtime_error("loopback server: cannot listen on 127.0.0.1:" + std::to_string(port));
   }
   port_ = ntohs(address.sin_port);
   acceptor_ = std::thread([this] { accept_loop(); });

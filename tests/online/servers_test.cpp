@@ -8,6 +8,7 @@
 
 #include "child_process.h"
 #include "online/http_read.h"
+#include "test_support/http.h"
 
 namespace {
 
@@ -21,12 +22,10 @@ std::string read_file(const std::string& path) {
   return out.str();
 }
 
-online::HttpOptions quick() {
-  online::HttpOptions options;
-  options.connect_timeout = 5s;
-  options.low_speed_time = 5s;
-  options.total_timeout = 20s;
-  return options;
+// An interpreter and a TLS handshake answer more slowly than the in-process
+// server: more patience, still bounded.
+online::HttpOptions patient() {
+  return quick(5s);
 }
 
 class DemoServerTest : public testing::Test {
@@ -50,14 +49,14 @@ TEST_F(DemoServerTest, ServesTheFourDemoFiles) {
   for (const char* name : {"banner.gif", "notice.html", "blog1.html", "blog2.html"}) {
     const std::string expected = read_file(std::string(XHY_DEMO_ROOT) + "/" + name);
     ASSERT_FALSE(expected.empty()) << name;
-    EXPECT_EQ(online::http_read(url(std::string("/") + name), quick()), expected) << name;
+    EXPECT_EQ(online::http_read(url(std::string("/") + name), patient()), expected) << name;
   }
-  EXPECT_EQ(online::http_read(url("/banner.gif"), quick()).substr(0, 6), "GIF89a");
+  EXPECT_EQ(online::http_read(url("/banner.gif"), patient()).substr(0, 6), "GIF89a");
 }
 
 TEST_F(DemoServerTest, ServesNothingElse) {
   for (const char* path : {"/", "/src/banner_1.svg", "/../demo_server.py", "/banner.gif/"}) {
-    const std::string body = online::http_read(url(path), quick());
+    const std::string body = online::http_read(url(path), patient());
     EXPECT_NE(body.find("Not Found"), std::string::npos) << path;
   }
 }
@@ -78,8 +77,8 @@ class HttpsTest : public testing::Test {
     const std::string make_cert =
         "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1"
         " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1"
-        " -keyout '" + dir_.file("key.pem") + "' -out '" + dir_.file("cert.pem") +
-        "' >/dev/null 2>&1";
+        " -keyout '" +
+        dir_.file("key.pem") + "' -out '" + dir_.file("cert.pem") + "' >/dev/null 2>&1";
     ASSERT_EQ(std::system(make_cert.c_str()), 0) << "openssl could not make a certificate";
     server_.emplace(std::vector<std::string>{
         "python3", XHY_TLS_SERVER, "--cert", dir_.file("cert.pem"), "--key", dir_.file("key.pem"),
@@ -95,17 +94,17 @@ class HttpsTest : public testing::Test {
 };
 
 TEST_F(HttpsTest, TrustedCertificateIsRead) {
-  online::HttpOptions options = quick();
+  online::HttpOptions options = patient();
   options.ca_file = dir_.file("cert.pem");
   EXPECT_EQ(online::http_read("https://127.0.0.1:" + port_ + "/banner.gif", options), "tls banner");
 }
 
 TEST_F(HttpsTest, CertificateOutsideTheSystemStoreIsRefused) {
-  EXPECT_EQ(online::http_read("https://127.0.0.1:" + port_ + "/banner.gif", quick()), "");
+  EXPECT_EQ(online::http_read("https://127.0.0.1:" + port_ + "/banner.gif", patient()), "");
 }
 
 TEST_F(HttpsTest, CertificateForAnotherNameIsRefused) {
-  online::HttpOptions options = quick();
+  online::HttpOptions options = patient();
   options.ca_file = dir_.file("cert.pem");
   // Same server, reached by a name the certificate does not carry.
   EXPECT_EQ(online::http_read("https://localhost:" + port_ + "/banner.gif", options), "");

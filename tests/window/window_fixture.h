@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../calc/gbk.h"
-#include "qt_env.h"
+#include "test_support/gbk.h"
+#include "test_support/qt_app.h"
 #include "window/description.h"
 #include "window/runtime.h"
 #include "window/widgets.h"
