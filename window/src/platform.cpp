@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QStringList>
+#include <QTextBoundaryFinder>
 
 #include <array>
 #include <string_view>
@@ -59,10 +60,9 @@ QStringList families_for(const QString& face) {
   return {face};
 }
 
-bool is_cjk(QChar c) {
-  const char16_t u = c.unicode();
-  return (u >= 0x2E80 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) ||
-         (u >= 0xFF00 && u <= 0xFFEF) || (u >= 0xAC00 && u <= 0xD7AF) || c.isSurrogate();
+QString without_trailing_blanks(QString s) {
+  while (s.endsWith(u' ')) s.chop(1);
+  return s;
 }
 
 }  // namespace
@@ -121,31 +121,30 @@ std::vector<TextLine> layout_text(const QFont& font, const QRect& rect, unsigned
         lines.push_back(para);
         continue;
       }
-      // Tokens: a run of spaces, a run of other non-CJK characters, or one
-      // CJK character; a line may break before any token.
-      std::vector<QString> tokens;
-      for (qsizetype i = 0; i < para.size();) {
-        qsizetype j = i + 1;
-        if (para[i] == u' ') {
-          while (j < para.size() && para[j] == u' ') ++j;
-        } else if (is_cjk(para[i])) {
-          if (para[i].isHighSurrogate() && j < para.size()) ++j;
-        } else {
-          while (j < para.size() && para[j] != u' ' && !is_cjk(para[j])) ++j;
-        }
-        tokens.push_back(para.mid(i, j - i));
-        i = j;
-      }
+      // Words end at the line-break opportunities of the Unicode rules, so
+      // closing punctuation stays with the character before it and an
+      // opening bracket with the one after it; a word keeps the blanks that
+      // follow it.
+      std::vector<QString> words;
+      QTextBoundaryFinder finder(QTextBoundaryFinder::Line, para);
+      for (qsizetype from = 0, to = finder.toNextBoundary(); to > from;
+           from = to, to = finder.toNextBoundary())
+        words.push_back(para.mid(from, to - from));
       QString line;
-      for (const QString& t : tokens) {
-        const bool space = t.startsWith(u' ');
-        if (line.isEmpty() && space && !lines.empty())
-          continue;  // no blanks at the start of a wrapped line
-        if (!line.isEmpty() && !space && fm.horizontalAdvance(line + t) > rect.width()) {
+      for (QString word : words) {
+        if (line.isEmpty() && !lines.empty()) {
+          // No blanks at the start of a wrapped line.
+          qsizetype blanks = 0;
+          while (blanks < word.size() && word[blanks] == u' ') ++blanks;
+          word.remove(0, blanks);
+          if (word.isEmpty()) continue;
+        }
+        if (!line.isEmpty() &&
+            fm.horizontalAdvance(without_trailing_blanks(line + word)) > rect.width()) {
           lines.push_back(line);
           line.clear();
         }
-        line += t;
+        line += word;
       }
       lines.push_back(line);
     }
@@ -160,10 +159,8 @@ std::vector<TextLine> layout_text(const QFont& font, const QRect& rect, unsigned
       top = rect.bottom() + 1 - line_height;
   }
   for (const QString& raw : lines) {
-    QString line = raw;
-    if (flags & kDtWordBreak) {
-      while (line.endsWith(u' ')) line.chop(1);  // trailing blanks take no room
-    }
+    // Trailing blanks take no room.
+    const QString line = (flags & kDtWordBreak) ? without_trailing_blanks(raw) : raw;
     const int w = fm.horizontalAdvance(line);
     int left = rect.left();
     if (flags & kDtCenter)
