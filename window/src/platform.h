@@ -41,8 +41,9 @@ enum TextFlags : unsigned {
 };
 
 // Lays out `text` in `rect` as DrawText does: DT_VCENTER and DT_BOTTOM act
-// only with DT_SINGLELINE; DT_WORDBREAK breaks at spaces and between CJK
-// characters (a word wider than the rectangle stays whole) and at line feeds;
+// only with DT_SINGLELINE; DT_WORDBREAK breaks at the Unicode line-break
+// opportunities (spaces, between CJK characters, never before closing
+// punctuation; a word wider than the rectangle stays whole) and at line feeds;
 // lines are one font height apart, each aligned by itself.
 struct TextLine {
   QString text;
