@@ -7,7 +7,7 @@
 #include <variant>
 
 #include "platform.h"
-#include "qt_env.h"
+#include "test_support/qt_app.h"
 #include "window/description.h"
 #include "window/runtime.h"
 #include "window/settings_stream.h"
