@@ -68,6 +68,17 @@ class VirtualDisplay {
   std::string name_;
 };
 
+// Whether a library whose file name starts with `prefix` is mapped into `pid`.
+bool maps_library(pid_t pid, const std::string& prefix) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    const std::size_t slash = line.rfind('/');
+    if (slash != std::string::npos && line.compare(slash + 1, prefix.size(), prefix) == 0)
+      return true;
+  }
+  return false;
+}
+
 bool exited_zero(const std::optional<int>& status) {
   return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
@@ -158,9 +169,14 @@ TEST_F(ProgramTest, NoRequestBeforeTheFirstTickAndClosingWhileRequestsHangExitsA
   // The first tick comes 15 s after each window was built, later than this.
   std::this_thread::sleep_until(started + 13500ms);
   EXPECT_EQ(server.request_count(), 0u) << "a request went out before the first tick";
+  // libcurl's tree is loaded by the first request, not at start.
+  for (const char* library : {"libcurl.so", "libssl.so", "libnghttp2.so", "libgssapi"})
+    EXPECT_FALSE(maps_library(programs[0]->pid(), library))
+        << library << " mapped before the first tick";
 
   ASSERT_TRUE(server.wait_for_requests(kCopies, 10s)) << "the first ticks did not fetch";
   for (const Request& r : server.requests()) EXPECT_EQ(r.target, "/banner.gif");
+  EXPECT_TRUE(maps_library(programs[0]->pid(), "libcurl.so")) << "the request did not load libcurl";
 
   for (int i = 0; i < kCopies; ++i) {
     const auto asked = Clock::now();
