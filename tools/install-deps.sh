@@ -16,7 +16,7 @@ packages=(
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm
   xvfb xauth xdotool x11-utils imagemagick dbus-x11 at-spi2-core python3 python3-pyatspi openssl
-  libx11-dev
+  libx11-dev libxdamage-dev
   # rendering the pictures from their sources (developer tool only)
   librsvg2-bin
 )

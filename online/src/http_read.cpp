@@ -1,12 +1,10 @@
 #include "online/http_read.h"
 
-#include <curl/curl.h>
+#include "curl_functions.h"
 
 #include <algorithm>
 #include <charconv>
 #include <memory>
-#include <mutex>
-#include <optional>
 
 namespace online {
 namespace {
@@ -16,41 +14,36 @@ constexpr std::size_t kLargestPiece = 102400;
 constexpr std::size_t kPieceWithoutLength = 10240;
 constexpr long kMaxRedirects = 10;
 
+// Each deleter holds the library whose function frees its object.
 struct EasyDeleter {
-  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+  const CurlLibrary* curl;
+  void operator()(CURL* handle) const { curl->easy_cleanup(handle); }
 };
 struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
+  const CurlLibrary* curl;
+  void operator()(CURLU* url) const { curl->url_cleanup(url); }
 };
 struct HeaderListDeleter {
-  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+  const CurlLibrary* curl;
+  void operator()(curl_slist* list) const { curl->slist_free_all(list); }
 };
 using Easy = std::unique_ptr<CURL, EasyDeleter>;
 using Url = std::unique_ptr<CURLU, UrlDeleter>;
 using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 
-// The library's global set-up is not thread-safe; it runs once, at the first
-// request, and is never torn down (workers may still be reading at exit).
-bool library_ready() {
-  static std::once_flag once;
-  static bool ready = false;
-  std::call_once(once, [] { ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-  return ready;
-}
-
 // The request headers other than Host and User-Agent, which the library
 // writes itself. Giving Accept here replaces the library's own.
-HeaderList request_headers() {
+HeaderList request_headers(const CurlLibrary& curl) {
   curl_slist* list = nullptr;
   for (const char* header : {"Accept: */*", "Pragma: no-cache", "Cache-Control: no-cache"}) {
-    curl_slist* next = curl_slist_append(list, header);
+    curl_slist* next = curl.slist_append(list, header);
     if (!next) {
-      curl_slist_free_all(list);
-      return nullptr;
+      curl.slist_free_all(list);
+      return HeaderList(nullptr, {&curl});
     }
     list = next;
   }
-  return HeaderList(list);
+  return HeaderList(list, {&curl});
 }
 
 bool starts_with_no_case(std::string_view text, std::string_view prefix) {
@@ -112,18 +105,13 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
 // cannot stand in a request line at all (spaces, 8-bit bytes), which it
 // sends as %XX rather than break the request. The fragment is kept in the
 // handle but never sent.
-Url parse_address(std::string_view address) {
-  Url url(curl_url());
-  if (!url) return nullptr;
+Url parse_address(const CurlLibrary& curl, std::string_view address) {
+  Url url(curl.url(), {&curl});
+  if (!url) return url;
   const std::string text(address);
   const unsigned flags = CURLU_PATH_AS_IS | CURLU_ALLOW_SPACE;
-  if (curl_url_set(url.get(), CURLUPART_URL, text.c_str(), flags) != CURLUE_OK) return nullptr;
+  if (curl.url_set(url.get(), CURLUPART_URL, text.c_str(), flags) != CURLUE_OK) url.reset();
   return url;
-}
-
-template <typename T>
-bool set(CURL* handle, CURLoption option, T value) {
-  return curl_easy_setopt(handle, option, value) == CURLE_OK;
 }
 
 }  // namespace
@@ -140,40 +128,49 @@ std::size_t read_piece_size(std::string_view content_length) {
 }
 
 std::string http_read(std::string_view address, const HttpOptions& options) {
-  if (address.empty() || !library_ready()) return {};
-  Url url = parse_address(address);
-  Easy easy(curl_easy_init());
-  HeaderList headers = request_headers();
+  // Nothing is sent for an empty address, so nothing need be loaded for it.
+  if (address.empty()) return {};
+  return http_read(curl_library(), address, options);
+}
+
+std::string http_read(const CurlLibrary* curl, std::string_view address,
+                      const HttpOptions& options) {
+  if (address.empty() || !curl) return {};
+  Url url = parse_address(*curl, address);
+  Easy easy(curl->easy_init(), {curl});
+  HeaderList headers = request_headers(*curl);
   if (!url || !easy || !headers) return {};
 
   Transfer transfer;
   transfer.max_body = options.max_body;
   CURL* h = easy.get();
-  const bool ready =
-      set(h, CURLOPT_CURLU, url.get()) && set(h, CURLOPT_HTTPGET, 1L) &&
-      set(h, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0)) &&
-      set(h, CURLOPT_USERAGENT, kUserAgent) && set(h, CURLOPT_HTTPHEADER, headers.get()) &&
-      set(h, CURLOPT_PATH_AS_IS, 1L) && set(h, CURLOPT_FOLLOWLOCATION, 1L) &&
-      set(h, CURLOPT_MAXREDIRS, kMaxRedirects) && set(h, CURLOPT_AUTOREFERER, 0L) &&
-      set(h, CURLOPT_PROTOCOLS_STR, "http,https") &&
-      set(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") &&
-      // Worker threads: no signals for name look-up time-outs.
-      set(h, CURLOPT_NOSIGNAL, 1L) &&
-      // Each request opens its own connection and closes it afterwards.
-      set(h, CURLOPT_FRESH_CONNECT, 1L) && set(h, CURLOPT_FORBID_REUSE, 1L) &&
-      set(h, CURLOPT_CONNECTTIMEOUT_MS, long(options.connect_timeout.count())) &&
-      set(h, CURLOPT_LOW_SPEED_LIMIT, options.low_speed_bytes) &&
-      set(h, CURLOPT_LOW_SPEED_TIME, long(options.low_speed_time.count())) &&
-      set(h, CURLOPT_TIMEOUT_MS, long(options.total_timeout.count())) &&
-      set(h, CURLOPT_BUFFERSIZE, long(kLargestPiece)) &&
-      set(h, CURLOPT_HEADERFUNCTION, on_header) && set(h, CURLOPT_HEADERDATA, &transfer) &&
-      set(h, CURLOPT_WRITEFUNCTION, on_body) && set(h, CURLOPT_WRITEDATA, &transfer) &&
-      (options.ca_file.empty() || set(h, CURLOPT_CAINFO, options.ca_file.c_str()));
+  auto set = [&](CURLoption option, auto value) {
+    return curl->easy_setopt(h, option, value) == CURLE_OK;
+  };
+  const bool ready = set(CURLOPT_CURLU, url.get()) && set(CURLOPT_HTTPGET, 1L) &&
+                     set(CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0)) &&
+                     set(CURLOPT_USERAGENT, kUserAgent) && set(CURLOPT_HTTPHEADER, headers.get()) &&
+                     set(CURLOPT_PATH_AS_IS, 1L) && set(CURLOPT_FOLLOWLOCATION, 1L) &&
+                     set(CURLOPT_MAXREDIRS, kMaxRedirects) && set(CURLOPT_AUTOREFERER, 0L) &&
+                     set(CURLOPT_PROTOCOLS_STR, "http,https") &&
+                     set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https") &&
+                     // Worker threads: no signals for name look-up time-outs.
+                     set(CURLOPT_NOSIGNAL, 1L) &&
+                     // Each request opens its own connection and closes it afterwards.
+                     set(CURLOPT_FRESH_CONNECT, 1L) && set(CURLOPT_FORBID_REUSE, 1L) &&
+                     set(CURLOPT_CONNECTTIMEOUT_MS, long(options.connect_timeout.count())) &&
+                     set(CURLOPT_LOW_SPEED_LIMIT, options.low_speed_bytes) &&
+                     set(CURLOPT_LOW_SPEED_TIME, long(options.low_speed_time.count())) &&
+                     set(CURLOPT_TIMEOUT_MS, long(options.total_timeout.count())) &&
+                     set(CURLOPT_BUFFERSIZE, long(kLargestPiece)) &&
+                     set(CURLOPT_HEADERFUNCTION, on_header) && set(CURLOPT_HEADERDATA, &transfer) &&
+                     set(CURLOPT_WRITEFUNCTION, on_body) && set(CURLOPT_WRITEDATA, &transfer) &&
+                     (options.ca_file.empty() || set(CURLOPT_CAINFO, options.ca_file.c_str()));
   if (!ready) return {};
 
   // The outcome is not examined: whatever body arrived is the result, whole
   // or in part, and nothing arrived after a failure to connect or send.
-  curl_easy_perform(h);
+  curl->easy_perform(h);
   return std::move(transfer.body);
 }
 

@@ -13,6 +13,7 @@
 
 #include "child_process.h"
 #include "loopback_server.h"
+#include "virtual_display.h"
 #include "window/description.h"
 #include "window/runtime.h"
 #include "x11_client.h"
@@ -25,48 +26,16 @@ using Clock = std::chrono::steady_clock;
 
 const std::string kBase = "http://127.0.0.1:" + std::to_string(XHY_E2E_PORT);
 
-// Xvfb on a display number that it picks itself (-displayfd).
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    const char* argv[] = {"Xvfb", "-displayfd", "3", "-noreset",    "-nolisten",
-                          "tcp",  "-screen",    "0", "1280x800x24", nullptr};
-    const int devnull = ::open("/dev/null", O_WRONLY);
-    posix_spawn_file_actions_adddup2(&actions, devnull, 2);
-    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0)
-      pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(devnull);
-    ::close(fds[1]);
-    std::string number;
-    char c;
-    pollfd p{fds[0], POLLIN, 0};
-    const auto until = Clock::now() + 10s;
-    while (Clock::now() < until && ::poll(&p, 1, 100) >= 0) {
-      if (!(p.revents & (POLLIN | POLLHUP))) continue;
-      if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    ::close(fds[0]);
-    if (!number.empty()) name_ = ":" + number;
+// Whether a library whose file name starts with `prefix` is mapped into `pid`.
+bool maps_library(pid_t pid, const std::string& prefix) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);) {
+    const std::size_t slash = line.rfind('/');
+    if (slash != std::string::npos && line.compare(slash + 1, prefix.size(), prefix) == 0)
+      return true;
   }
-  ~VirtualDisplay() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  const std::string& name() const { return name_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string name_;
-};
+  return false;
+}
 
 bool exited_zero(const std::optional<int>& status) {
   return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
@@ -158,9 +127,14 @@ TEST_F(ProgramTest, NoRequestBeforeTheFirstTickAndClosingWhileRequestsHangExitsA
   // The first tick comes 15 s after each window was built, later than this.
   std::this_thread::sleep_until(started + 13500ms);
   EXPECT_EQ(server.request_count(), 0u) << "a request went out before the first tick";
+  // libcurl's tree is loaded by the first request, not at start.
+  for (const char* library : {"libcurl.so", "libssl.so", "libnghttp2.so", "libgssapi"})
+    EXPECT_FALSE(maps_library(programs[0]->pid(), library))
+        << library << " mapped before the first tick";
 
   ASSERT_TRUE(server.wait_for_requests(kCopies, 10s)) << "the first ticks did not fetch";
   for (const Request& r : server.requests()) EXPECT_EQ(r.target, "/banner.gif");
+  EXPECT_TRUE(maps_library(programs[0]->pid(), "libcurl.so")) << "the request did not load libcurl";
 
   for (int i = 0; i < kCopies; ++i) {
     const auto asked = Clock::now();

@@ -142,6 +142,38 @@ TEST(HttpRead, EmptyAddressSendsNothing) {
   EXPECT_FALSE(server.wait_for_requests(1, 200ms));
 }
 
+// libcurl is opened by name at the first request. A library that is
+// missing, not a library, not libcurl, or fails its set-up loads as none,
+// and a read through none is a failed request: "" and nothing sent.
+struct LibraryCase {
+  const char* rule;
+  const char* file_name;
+  bool loads;
+};
+
+class CurlLibraryTest : public testing::TestWithParam<LibraryCase> {};
+
+TEST_P(CurlLibraryTest, ReadsOnlyThroughAWorkingLibcurl) {
+  const LibraryCase& c = GetParam();
+  const online::CurlLibraryPtr library = online::load_curl_library(c.file_name);
+  EXPECT_EQ(library != nullptr, c.loads);
+  LoopbackServer server;
+  server.route("/banner.gif", ok(kGif));
+  EXPECT_EQ(http_read(library.get(), server.url("/banner.gif"), quick()), c.loads ? kGif : "");
+  EXPECT_EQ(server.request_count(), c.loads ? 1u : 0u);
+}
+
+const LibraryCase kLibraryCases[] = {
+    {"the_systems_libcurl", "libcurl.so.4", true},
+    {"missing_file", "libxhy-missing.so.4", false},
+    {"not_a_library", "/dev/null", false},
+    {"library_without_the_functions", "libz.so.1", false},
+    {"functions_present_but_set_up_fails", XHY_FAILING_CURL, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Libraries, CurlLibraryTest, testing::ValuesIn(kLibraryCases),
+                         [](const auto& info) { return std::string(info.param.rule); });
+
 TEST(HttpRead, FailuresGiveEmpty) {
   EXPECT_EQ(http_read(refused_url("/banner.gif"), quick()), "") << "connection refused";
   EXPECT_EQ(http_read("http://", quick()), "") << "no host";

@@ -29,14 +29,17 @@
 //   a request that runs out of time     -> the bytes that arrived
 //   a body longer than max_body         -> its first max_body bytes
 //
-// Safe to call from several threads at once. The library is set up at the
-// first call of the process.
+// Safe to call from several threads at once. libcurl is loaded and set up at
+// the first call with an address (curl_library.h); until then nothing of it
+// is mapped. A libcurl that cannot be loaded makes every read "".
 #pragma once
 
 #include <chrono>
 #include <cstddef>
 #include <string>
 #include <string_view>
+
+#include "online/curl_library.h"
 
 namespace online {
 
@@ -57,6 +60,11 @@ struct HttpOptions {
 
 // Reads the body at `address`; see the table above.
 std::string http_read(std::string_view address, const HttpOptions& options = {});
+
+// The same read through `curl`, from load_curl_library(); nullptr reads as a
+// request that could not be sent: "".
+std::string http_read(const CurlLibrary* curl, std::string_view address,
+                      const HttpOptions& options = {});
 
 // Size of the pieces in which a body is appended, from the Content-Length
 // header's value: that value plus 1, at most 102400; 10240 when the header is

@@ -1,0 +1,336 @@
+// Start-up of whole programs as the screen sees it: each run starts the
+// program on a private Xvfb and stops the clock when X DAMAGE has reported
+// every pixel of its top-level window drawn since it was mapped (the first
+// full frame). At that moment it reads the program's resident memory and
+// the shared libraries it has mapped; with --hold S it reads the memory
+// again S seconds later. Two programs run in interleaved pairs (A B, B A,
+// A B, ...), and the figures are given as min / median / max, with the
+// ratio or difference of A to B pair by pair and the load average.
+//
+//   bench_start_watch [--pairs N] [--hold S] [--libraries] PROGRAM_A PROGRAM_B
+//
+// Run by hand; see bench/README.md.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "virtual_display.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+using online_test::VirtualDisplay;
+
+double ms_since(Clock::time_point t0) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+struct Run {
+  bool ok = false;
+  double map_ms = 0;    // start to the top-level window mapped
+  double frame_ms = 0;  // start to every pixel of it drawn
+  long rss_kib = 0;     // at the first full frame
+  long held_rss_kib = 0;
+  std::set<std::string> libraries;
+};
+
+long rss_kib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return 0;
+}
+
+std::set<std::string> mapped_libraries(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::set<std::string> files;
+  for (std::string line; std::getline(maps, line);) {
+    const std::size_t slash = line.find('/');
+    if (slash == std::string::npos) continue;
+    const std::string path = line.substr(slash);
+    const std::string name = path.substr(path.rfind('/') + 1);
+    if (name.find(".so") != std::string::npos) files.insert(path);
+  }
+  return files;
+}
+
+// Which pixels of a w x h window have been drawn.
+class Coverage {
+ public:
+  void reset(int w, int h) {
+    w_ = w;
+    h_ = h;
+    drawn_.assign(std::size_t(w) * std::size_t(h), false);
+    left_ = std::size_t(w) * std::size_t(h);
+  }
+  // A rectangle in window coordinates.
+  void add(int x, int y, int w, int h) {
+    const int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    const int x1 = std::min(x + w, w_), y1 = std::min(y + h, h_);
+    for (int row = y0; row < y1; ++row)
+      for (int col = x0; col < x1; ++col) {
+        const std::size_t at = std::size_t(row) * std::size_t(w_) + std::size_t(col);
+        if (!drawn_[at]) {
+          drawn_[at] = true;
+          --left_;
+        }
+      }
+  }
+  bool full() const { return w_ > 0 && left_ == 0; }
+
+ private:
+  int w_ = 0, h_ = 0;
+  std::vector<bool> drawn_;
+  std::size_t left_ = 0;
+};
+
+class Watcher {
+ public:
+  explicit Watcher(const std::string& display) {
+    x_ = XOpenDisplay(display.c_str());
+    if (!x_) return;
+    int error = 0;
+    if (!XDamageQueryExtension(x_, &damage_event_, &error)) {
+      XCloseDisplay(x_);
+      x_ = nullptr;
+      return;
+    }
+    root_ = DefaultRootWindow(x_);
+    XSelectInput(x_, root_, SubstructureNotifyMask);
+    // On the root, damage covers drawing into every window on the screen,
+    // so nothing the program draws before we learn of its window is missed.
+    XDamageCreate(x_, root_, XDamageReportRawRectangles);
+    XSync(x_, False);
+  }
+  ~Watcher() {
+    if (x_) XCloseDisplay(x_);
+  }
+  bool ok() const { return x_ != nullptr; }
+
+  Run run(const std::string& program, const std::string& display, double hold_s) {
+    Run r;
+    drain();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const int devnull = ::open("/dev/null", O_WRONLY);
+    posix_spawn_file_actions_adddup2(&actions, devnull, 1);
+    posix_spawn_file_actions_adddup2(&actions, devnull, 2);
+    std::vector<std::string> env_text;
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "DISPLAY=", 8) != 0 && std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
+        env_text.emplace_back(*e);
+    env_text.push_back("DISPLAY=" + display);
+    std::vector<char*> env;
+    for (auto& e : env_text) env.push_back(e.data());
+    env.push_back(nullptr);
+    const char* argv[] = {program.c_str(), nullptr};
+    pid_t pid = -1;
+    const auto t0 = Clock::now();
+    const int spawned =
+        posix_spawn(&pid, program.c_str(), &actions, nullptr, const_cast<char**>(argv), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(devnull);
+    if (spawned != 0) return r;
+
+    Window window = 0;
+    int wx = 0, wy = 0;
+    Coverage coverage;
+    const auto until = t0 + 20s;
+    while (Clock::now() < until && !coverage.full()) {
+      if (!XPending(x_)) {
+        pollfd p{ConnectionNumber(x_), POLLIN, 0};
+        ::poll(&p, 1, 5);
+        continue;
+      }
+      XEvent e;
+      XNextEvent(x_, &e);
+      if (e.type == MapNotify && !window && e.xmap.event == root_ && !e.xmap.override_redirect) {
+        XWindowAttributes a;
+        if (!XGetWindowAttributes(x_, e.xmap.window, &a) || a.width < 64 || a.height < 64) continue;
+        window = e.xmap.window;
+        wx = a.x + a.border_width;
+        wy = a.y + a.border_width;
+        coverage.reset(a.width, a.height);
+        r.map_ms = ms_since(t0);
+      } else if (e.type == damage_event_ + XDamageNotify && window) {
+        const auto& d = reinterpret_cast<const XDamageNotifyEvent&>(e);
+        coverage.add(d.area.x - wx, d.area.y - wy, d.area.width, d.area.height);
+      }
+    }
+    if (coverage.full()) {
+      r.frame_ms = ms_since(t0);
+      r.rss_kib = rss_kib(pid);
+      r.libraries = mapped_libraries(pid);
+      r.ok = true;
+      if (hold_s > 0) {
+        const auto held_until = Clock::now() + std::chrono::duration<double>(hold_s);
+        while (Clock::now() < held_until) {
+          drain();
+          std::this_thread::sleep_for(50ms);
+        }
+        r.held_rss_kib = rss_kib(pid);
+      }
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    return r;
+  }
+
+ private:
+  void drain() {
+    XSync(x_, False);
+    while (XPending(x_)) {
+      XEvent e;
+      XNextEvent(x_, &e);
+    }
+  }
+
+  Display* x_ = nullptr;
+  Window root_ = 0;
+  int damage_event_ = 0;
+};
+
+struct Spread {
+  double min, median, max;
+};
+
+Spread spread(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  const double median = n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+  return {v.front(), median, v.back()};
+}
+
+void print_row(const char* what, const std::vector<double>& a, const std::vector<double>& b,
+               const std::vector<double>& ab, const char* unit, const char* ab_name) {
+  const Spread sa = spread(a), sb = spread(b), sab = spread(ab);
+  std::printf("%-26s A %8.2f %8.2f %8.2f   B %8.2f %8.2f %8.2f   %s %7.2f %7.2f %7.2f  %s\n", what,
+              sa.min, sa.median, sa.max, sb.min, sb.median, sb.max, ab_name, sab.min, sab.median,
+              sab.max, unit);
+}
+
+std::string loadavg() {
+  std::ifstream in("/proc/loadavg");
+  std::string a, b, c;
+  in >> a >> b >> c;
+  return a + " " + b + " " + c;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int pairs = 10;
+  double hold_s = 0;
+  bool list_libraries = false;
+  std::vector<std::string> programs;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--pairs" && i + 1 < argc) {
+      pairs = std::atoi(argv[++i]);
+    } else if (arg == "--hold" && i + 1 < argc) {
+      hold_s = std::atof(argv[++i]);
+    } else if (arg == "--libraries") {
+      list_libraries = true;
+    } else {
+      programs.push_back(arg);
+    }
+  }
+  if (programs.size() != 2 || pairs < 1) {
+    std::fprintf(stderr, "usage: %s [--pairs N] [--hold S] [--libraries] PROGRAM_A PROGRAM_B\n",
+                 argv[0]);
+    return 2;
+  }
+  VirtualDisplay display;
+  if (display.name().empty()) {
+    std::fprintf(stderr, "Xvfb did not start\n");
+    return 1;
+  }
+  Watcher watcher(display.name());
+  if (!watcher.ok()) {
+    std::fprintf(stderr, "no X DAMAGE on %s\n", display.name().c_str());
+    return 1;
+  }
+  const std::string load_before = loadavg();
+  // One run of each, not counted: caches warm for both.
+  watcher.run(programs[0], display.name(), 0);
+  watcher.run(programs[1], display.name(), 0);
+
+  std::vector<Run> a, b;
+  for (int i = 0; i < pairs; ++i) {
+    // Alternate which goes first, so drift falls on both alike.
+    const bool a_first = i % 2 == 0;
+    Run first = watcher.run(programs[a_first ? 0 : 1], display.name(), hold_s);
+    Run second = watcher.run(programs[a_first ? 1 : 0], display.name(), hold_s);
+    if (!first.ok || !second.ok) {
+      std::fprintf(stderr, "pair %d: a program showed no full frame within 20 s\n", i);
+      return 1;
+    }
+    a.push_back(a_first ? first : second);
+    b.push_back(a_first ? second : first);
+    std::fprintf(stderr, "pair %d: %.1f ms / %.1f ms\n", i, a.back().frame_ms, b.back().frame_ms);
+  }
+
+  auto column = [](const std::vector<Run>& runs, auto field) {
+    std::vector<double> v;
+    for (const Run& r : runs) v.push_back(field(r));
+    return v;
+  };
+  auto pairwise = [](const std::vector<double>& x, const std::vector<double>& y, bool ratio) {
+    std::vector<double> v;
+    for (std::size_t i = 0; i < x.size(); ++i) v.push_back(ratio ? x[i] / y[i] : x[i] - y[i]);
+    return v;
+  };
+  const auto frame_a = column(a, [](const Run& r) { return r.frame_ms; });
+  const auto frame_b = column(b, [](const Run& r) { return r.frame_ms; });
+  const auto map_a = column(a, [](const Run& r) { return r.map_ms; });
+  const auto map_b = column(b, [](const Run& r) { return r.map_ms; });
+  const auto rss_a = column(a, [](const Run& r) { return r.rss_kib / 1024.0; });
+  const auto rss_b = column(b, [](const Run& r) { return r.rss_kib / 1024.0; });
+  const auto libs_a = column(a, [](const Run& r) { return double(r.libraries.size()); });
+  const auto libs_b = column(b, [](const Run& r) { return double(r.libraries.size()); });
+
+  std::printf("A: %s\nB: %s\n%d interleaved pairs on Xvfb %s; load average %s before, %s after\n",
+              programs[0].c_str(), programs[1].c_str(), pairs, display.name().c_str(),
+              load_before.c_str(), loadavg().c_str());
+  std::printf("%-26s   %8s %8s %8s     %8s %8s %8s\n", "", "min", "median", "max", "min", "median",
+              "max");
+  print_row("start to first full frame", frame_a, frame_b, pairwise(frame_a, frame_b, true), "ms",
+            "A/B");
+  print_row("start to window mapped", map_a, map_b, pairwise(map_a, map_b, true), "ms", "A/B");
+  print_row("RSS at first frame", rss_a, rss_b, pairwise(rss_a, rss_b, false), "MiB", "A-B");
+  print_row("libraries at first frame", libs_a, libs_b, pairwise(libs_a, libs_b, false), "", "A-B");
+  if (hold_s > 0) {
+    const auto held_a = column(a, [](const Run& r) { return r.held_rss_kib / 1024.0; });
+    const auto held_b = column(b, [](const Run& r) { return r.held_rss_kib / 1024.0; });
+    char what[64];
+    std::snprintf(what, sizeof what, "RSS %g s after the frame", hold_s);
+    print_row(what, held_a, held_b, pairwise(held_a, held_b, false), "MiB", "A-B");
+  }
+  if (list_libraries) {
+    std::set<std::string> only_a, only_b;
+    for (const auto& l : a.back().libraries)
+      if (!b.back().libraries.count(l)) only_a.insert(l);
+    for (const auto& l : b.back().libraries)
+      if (!a.back().libraries.count(l)) only_b.insert(l);
+    for (const auto& l : only_a) std::printf("only A: %s\n", l.c_str());
+    for (const auto& l : only_b) std::printf("only B: %s\n", l.c_str());
+  }
+  return 0;
+}
