@@ -73,9 +73,9 @@ directory = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", size, size, 
 open(sys.argv[2], "wb").write(directory + image)
 PY
 
-# The desktop's icon theme sizes. Below 48 pixels a size has its own source
-# drawn on whole pixels where one exists, so its edges stay sharp; the larger
-# sizes are the window icon's source scaled. The scalable icon is that source.
+# The desktop's icon theme sizes. A size with a source of its own
+# (window_icon_N.svg) is drawn there with its edges on whole pixels, so they
+# stay sharp; the others are the window icon's source scaled. The scalable icon is that source.
 mkdir -p "$here/icons"
 for size in 16 22 24 32 48 64 128 256; do
   source=$src/window_icon_$size.svg
