@@ -4,7 +4,7 @@ MAKEFLAGS += --no-print-directory
 BUILD := build
 CMAKE_FLAGS := $(if $(CI),-DXHY_WERROR=ON,)
 
-.PHONY: run test deps build test-unit test-fuzz test-tsan clean
+.PHONY: run test deps build package test-unit test-fuzz test-tsan clean
 
 deps:
 	@tools/install-deps.sh
@@ -15,6 +15,10 @@ build: deps
 
 run: build
 	@tools/run.sh $(BUILD)
+
+# The Debian package: $(BUILD)/xinghengyi_1.2.0_amd64.deb
+package: build
+	@cmake --build $(BUILD) --target package
 
 # The unit run comes last, so its summary closes the output.
 test: test-tsan test-fuzz test-unit

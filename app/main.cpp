@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "desktop.h"
 #include "online/addresses.h"
 #include "online/fetcher.h"
 #include "online/link_opener.h"
@@ -39,8 +40,8 @@ int main(int argc, char** argv) {
   // masked, on the UI thread, before anything else runs.
   std::fesetenv(FE_DFL_ENV);
 
-  // 1. The window system's services.
-  window::init_services(argc, argv);
+  // 1. The window system's services, on the display the desktop offers.
+  app::init_desktop_services(argc, argv);
 
   // 2. The one exit routine: it releases the stored banner.
   window::register_exit_routine(release_stored_banner);

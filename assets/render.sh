@@ -73,6 +73,18 @@ directory = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", size, size, 
 open(sys.argv[2], "wb").write(directory + image)
 PY
 
+# The desktop's icon theme sizes. A size with a source of its own
+# (window_icon_N.svg) is drawn there with its edges on whole pixels, so they
+# stay sharp; the others are the window icon's source scaled. The scalable icon is that source.
+mkdir -p "$here/icons"
+for size in 16 22 24 32 48 64 128 256; do
+  source=$src/window_icon_$size.svg
+  [ -f "$source" ] || source=$src/window_icon.svg
+  rsvg-convert --format=png -w "$size" -h "$size" -o "$tmp/theme.png" "$source"
+  convert "$tmp/theme.png" -background black -alpha remove -alpha off -strip \
+    -define png:exclude-chunks=all -define png:include-chunks=none PNG24:"$here/icons/${size}x${size}.png"
+done
+
 # The demo banner: a few frames, each held for a while, looping forever.
 if [ -d "$demo/src" ]; then
   frames=()

@@ -10,13 +10,15 @@ packages=(
   # window system layer, pictures, HTTP
   qt6-base-dev qt6-qpa-plugins libqt6test6 libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libcurl4-openssl-dev ca-certificates xdg-utils
-  # fonts the window's faces map to
+  # fonts the window's faces map to; Qt's own Chinese texts
   fonts-noto-cjk fonts-arphic-ukai fonts-droid-fallback fonts-wqy-microhei
-  fonts-morisawa-bizud-gothic fonts-arphic-gbsn00lp fonts-arphic-uming
+  fonts-morisawa-bizud-gothic fonts-arphic-gbsn00lp fonts-arphic-uming qt6-translations-l10n
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm
   xvfb xauth xdotool x11-utils imagemagick dbus-x11 at-spi2-core python3 python3-pyatspi openssl
   libx11-dev libxdamage-dev
+  # the desktop entry, metainfo and Debian package, and their checks
+  dpkg-dev fakeroot file binutils desktop-file-utils appstream lintian
   # rendering the pictures from their sources (developer tool only)
   librsvg2-bin
 )
