@@ -14,6 +14,7 @@
 
 Every Xvfb and program started here is stopped before the script ends.
 """
+import contextlib
 import glob
 import os
 import re
@@ -25,7 +26,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from e2e import TITLE, XDisplay  # noqa: E402
+from desktop import ask_to_close, start_xvfb  # noqa: E402
+
+TITLE = "T1.2星衡仪-公测版（压力位、支撑位、资金交易模组化）『出品单位：青岚算理工坊』"
 
 NO_DISPLAY = ("星衡仪：无法打开显示（没有可用的 X11 或 Wayland 显示） / "
               "xinghengyi: cannot open a display (no X11 or Wayland display is available)\n")
@@ -52,33 +55,11 @@ def clean_env(**extra):
     return env
 
 
-class Xvfb:
-    """A virtual X display on a free number, reported by Xvfb itself."""
-
-    def __enter__(self):
-        read_fd, write_fd = os.pipe()
-        self.proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24",
-                                      "-noreset", "-nolisten", "tcp"], pass_fds=(write_fd,),
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        number = b""
-        end = time.monotonic() + 15
-        while not number.endswith(b"\n") and time.monotonic() < end:
-            chunk = os.read(read_fd, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read_fd)
-        if not number.strip().isdigit():
-            self.proc.kill()
-            self.proc.wait()
-            raise SystemExit("Xvfb did not start")
-        self.display = f":{int(number)}"
-        return self
-
-    def __exit__(self, *exc):
-        self.proc.kill()
-        self.proc.wait(timeout=5)
+@contextlib.contextmanager
+def xvfb():
+    """A virtual X display, stopped when the block ends."""
+    with contextlib.ExitStack() as stack:
+        yield start_xvfb(stack)
 
 
 def open_window(command, env, what):
@@ -100,7 +81,7 @@ def open_window(command, env, what):
         props = run("xprop", "-id", str(wid), env=env).stdout
         name = re.search(r'_NET_WM_NAME\(UTF8_STRING\) = "(.*)"', props)
         check(name is not None and name.group(1) == TITLE, f"{what}: the title")
-        XDisplay(env["DISPLAY"]).close_window(wid)
+        ask_to_close(env["DISPLAY"], wid)
         try:
             code = app.wait(timeout=10)
         except subprocess.TimeoutExpired:
@@ -138,9 +119,9 @@ def check_start(binary):
         check(r.returncode == 255, f"no display: exit code 255 ({r.returncode})")
         check(r.stderr == NO_DISPLAY, f"no display: exactly the one line on standard error ({r.stderr!r})")
         check(r.stdout == "", "no display: nothing on standard output")
-        with Xvfb() as x:
+        with xvfb() as display:
             # A Wayland session whose compositor socket does not exist.
-            env = clean_env(DISPLAY=x.display, XDG_RUNTIME_DIR=runtime, XDG_SESSION_TYPE="wayland",
+            env = clean_env(DISPLAY=display, XDG_RUNTIME_DIR=runtime, XDG_SESSION_TYPE="wayland",
                             WAYLAND_DISPLAY="wayland-gone")
             open_window([binary], env, "a Wayland session without its socket")
 
@@ -223,9 +204,9 @@ def check_package(cpack, config, work):
             os.path.exists(os.path.join(root, f"usr/share/icons/hicolor/{s}x{s}/apps/{app_id}.png"))
             for s in SIZES), f"Icon={entry.get('Icon')} names the extracted icons")
 
-        with Xvfb() as x, tempfile.TemporaryDirectory(prefix="xhy-run-") as runtime:
+        with xvfb() as display, tempfile.TemporaryDirectory(prefix="xhy-run-") as runtime:
             os.chmod(runtime, 0o700)
-            env = clean_env(DISPLAY=x.display, XDG_RUNTIME_DIR=runtime)
+            env = clean_env(DISPLAY=display, XDG_RUNTIME_DIR=runtime)
             props = open_window([exec_path], env, "the extracted binary")
             wm_class = re.search(r'WM_CLASS\(STRING\) = "([^"]*)", "([^"]*)"', props)
             check(wm_class is not None and wm_class.group(2) == entry.get("StartupWMClass"),
