@@ -1,0 +1,64 @@
+// The Control side of a control: its common state and its kind's own
+// properties. Each kind's file pair holds its widget (drawing) and its
+// Control (properties, settings); create_control picks the kind.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+#include "window/description.h"
+#include "window/properties.h"
+
+namespace window {
+
+class Control {
+ public:
+  explicit Control(const ControlRecord& record) : record_(record) {}
+  virtual ~Control() = default;
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  const ControlRecord& record() const { return record_; }
+  // The control's widget; timers have none.
+  virtual QWidget* widget() { return nullptr; }
+  // Where the controls lying in this one go.
+  virtual QWidget* holder() { return widget(); }
+  virtual bool can_focus() const { return false; }
+  // The kind's own properties, prop::kFirstOwn and up.
+  virtual Value get(int number) const = 0;
+  virtual void set(int number, const Value& v) = 0;
+  // The current settings as a stream (extension kinds only).
+  virtual Bytes save() const { return {}; }
+  // Creation is complete (loading step 4).
+  virtual void finish_creation() {}
+
+  std::string tag;            // prop::kTag
+  std::int32_t pointer = 0;   // prop::kMousePointer
+  std::int32_t child_id = 0;  // from 100, rising by 10 in creation order
+  Rect timer_rect;            // the rectangle of a control without a widget
+
+ private:
+  const ControlRecord& record_;
+};
+
+// Delivers a kind's own events (event 0: clicked, tick).
+using RaiseEvent = std::function<void(int event)>;
+
+// Creates the control of a record, or nothing when its settings cannot be
+// read (a stream of a version above its kind's).
+std::unique_ptr<Control> create_control(const ControlRecord& record, QWidget* parent,
+                                        RaiseEvent raise_event);
+
+// The makers of each kind, for create_control. Each gives nothing when the
+// record's properties are not its kind's.
+std::unique_ptr<Control> make_edit_box(const ControlRecord& r, QWidget* parent);
+std::unique_ptr<Control> make_pic_box(const ControlRecord& r, QWidget* parent);
+std::unique_ptr<Control> make_push_button(const ControlRecord& r, QWidget* parent,
+                                          RaiseEvent raise);
+std::unique_ptr<Control> make_timer(const ControlRecord& r, QWidget* parent, RaiseEvent raise);
+std::unique_ptr<Control> make_trans_label(const ControlRecord& r, QWidget* parent);
+std::unique_ptr<Control> make_super_btn(const ControlRecord& r, QWidget* parent, RaiseEvent raise);
+std::unique_ptr<Control> make_page_control(const ControlRecord& r, QWidget* parent);
+
+}  // namespace window
