@@ -90,32 +90,27 @@ constexpr Field<Owner<M>> ints(std::string_view name, std::int32_t since = 0) {
   return {name, &SpanRef<M>::get, kStoredOnly, kAnyValue, since};
 }
 
-template <typename S>
-void write(StreamWriter& w, const S& settings, std::span<const Field<S>> table,
-           std::int32_t version) {
-  // The accessors hand out references; writing only reads through them.
-  S& s = const_cast<S&>(settings);
-  for (const Field<S>& f : table) {
-    if (version < f.since) continue;
-    std::visit(
-        [&](auto at) {
-          auto&& v = at(s);
-          using T = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<T, std::int32_t>) w.put_int(v);
-          if constexpr (std::is_same_v<T, std::uint32_t>) w.put_colour(v);
-          if constexpr (std::is_same_v<T, std::string>) w.put_text(v);
-          if constexpr (std::is_same_v<T, Bytes>) w.put_block(v);
-          if constexpr (std::is_same_v<T, std::span<std::int32_t>>)
-            for (std::int32_t i : v) w.put_int(i);
-          if constexpr (std::is_same_v<T, Font>) {
-            if (f.form != Form::kRawFont) return w.put_block(v.logfont);
-            Bytes raw = v.logfont;
-            raw.resize(kLogFontSize);
-            w.put_raw(raw);
-          }
-        },
-        f.at);
-  }
+// One field's stream form, by its type.
+inline void put(StreamWriter& w, std::int32_t v, Form) {
+  w.put_int(v);
+}
+inline void put(StreamWriter& w, std::uint32_t v, Form) {
+  w.put_colour(v);
+}
+inline void put(StreamWriter& w, const std::string& v, Form) {
+  w.put_text(v);
+}
+inline void put(StreamWriter& w, const Bytes& v, Form) {
+  w.put_block(v);
+}
+inline void put(StreamWriter& w, std::span<std::int32_t> v, Form) {
+  for (std::int32_t i : v) w.put_int(i);
+}
+inline void put(StreamWriter& w, const Font& v, Form form) {
+  if (form != Form::kRawFont) return w.put_block(v.logfont);
+  Bytes raw = v.logfont;
+  raw.resize(kLogFontSize);
+  w.put_raw(raw);
 }
 
 // Assigns a read value to a field only when the read succeeded, so a stream
@@ -125,25 +120,87 @@ void take(T& field, const std::optional<U>& v) {
   if (v) field = static_cast<T>(*v);
 }
 
+inline void pull(StreamReader& r, std::int32_t& v, Form) {
+  take(v, r.int32());
+}
+inline void pull(StreamReader& r, std::uint32_t& v, Form) {
+  take(v, r.colour());
+}
+inline void pull(StreamReader& r, std::string& v, Form) {
+  take(v, r.text());
+}
+inline void pull(StreamReader& r, Bytes& v, Form) {
+  take(v, r.block());
+}
+inline void pull(StreamReader& r, std::span<std::int32_t> v, Form) {
+  for (std::int32_t& i : v) take(i, r.int32());
+}
+inline void pull(StreamReader& r, Font& v, Form form) {
+  take(v.logfont, form == Form::kRawFont ? r.raw(kLogFontSize) : r.block());
+}
+
+// One field as a property value, by its type.
+inline Value value_of(std::int32_t v, Form form) {
+  if (form == Form::kFlag) return v != 0;
+  return v;
+}
+inline Value value_of(std::uint32_t v, Form) {
+  return Colour{v};
+}
+inline Value value_of(const std::string& v, Form) {
+  return v;
+}
+inline Value value_of(const Bytes& v, Form) {
+  return v;
+}
+inline Value value_of(const Font& v, Form) {
+  return v;
+}
+inline Value value_of(std::span<std::int32_t>, Form) {
+  return std::int32_t{0};
+}
+
+// A property value into one field, converted to its type and clamped.
+template <typename S>
+void assign(std::int32_t& v, const Value& value, const Field<S>& f) {
+  if (f.form == Form::kFlag)
+    v = to_bool(value) ? 1 : 0;
+  else
+    v = f.high == kAnyValue ? to_int(value) : std::clamp(to_int(value), 0, f.high);
+}
+template <typename S>
+void assign(std::uint32_t& v, const Value& value, const Field<S>&) {
+  v = to_colour(value);
+}
+template <typename S>
+void assign(std::string& v, const Value& value, const Field<S>&) {
+  v = to_text(value);
+}
+template <typename S>
+void assign(Bytes& v, const Value& value, const Field<S>&) {
+  v = to_bytes(value);
+}
+template <typename S>
+void assign(Font& v, const Value& value, const Field<S>&) {
+  v = to_font(value);
+}
+template <typename S>
+void assign(std::span<std::int32_t>, const Value&, const Field<S>&) {}
+
+// The accessors hand out references; writing and getting only read through
+// them, so the settings' constness is set aside for the call alone.
+template <typename S>
+void write(StreamWriter& w, const S& settings, std::span<const Field<S>> table,
+           std::int32_t version) {
+  S& s = const_cast<S&>(settings);
+  for (const Field<S>& f : table)
+    if (version >= f.since) std::visit([&](auto at) { put(w, at(s), f.form); }, f.at);
+}
+
 template <typename S>
 void read(StreamReader& r, S& s, std::span<const Field<S>> table, std::int32_t version) {
-  for (const Field<S>& f : table) {
-    if (version < f.since) continue;
-    std::visit(
-        [&](auto at) {
-          auto&& v = at(s);
-          using T = std::decay_t<decltype(v)>;
-          if constexpr (std::is_same_v<T, std::int32_t>) take(v, r.int32());
-          if constexpr (std::is_same_v<T, std::uint32_t>) take(v, r.colour());
-          if constexpr (std::is_same_v<T, std::string>) take(v, r.text());
-          if constexpr (std::is_same_v<T, Bytes>) take(v, r.block());
-          if constexpr (std::is_same_v<T, std::span<std::int32_t>>)
-            for (std::int32_t& i : v) take(i, r.int32());
-          if constexpr (std::is_same_v<T, Font>)
-            take(v.logfont, f.form == Form::kRawFont ? r.raw(kLogFontSize) : r.block());
-        },
-        f.at);
-  }
+  for (const Field<S>& f : table)
+    if (version >= f.since) std::visit([&](auto at) { pull(r, at(s), f.form); }, f.at);
 }
 
 template <typename S>
@@ -157,45 +214,15 @@ template <typename S>
 std::optional<Value> get(std::span<const Field<S>> table, const S& settings, int number) {
   const Field<S>* f = find(table, number);
   if (!f) return std::nullopt;
-  S& s = const_cast<S&>(settings);  // read only
-  return std::visit(
-      [&](auto at) -> Value {
-        auto&& v = at(s);
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, std::int32_t>) {
-          if (f->form == Form::kFlag) return v != 0;
-          return v;
-        } else if constexpr (std::is_same_v<T, std::uint32_t>) {
-          return Colour{v};
-        } else if constexpr (std::is_same_v<T, std::span<std::int32_t>>) {
-          return std::int32_t{0};
-        } else {
-          return v;
-        }
-      },
-      f->at);
+  S& s = const_cast<S&>(settings);
+  return std::visit([&](auto at) { return value_of(at(s), f->form); }, f->at);
 }
 
 template <typename S>
 bool set(std::span<const Field<S>> table, S& s, int number, const Value& value) {
   const Field<S>* f = find(table, number);
   if (!f) return false;
-  std::visit(
-      [&](auto at) {
-        auto&& v = at(s);
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, std::int32_t>) {
-          if (f->form == Form::kFlag)
-            v = to_bool(value) ? 1 : 0;
-          else
-            v = f->high == kAnyValue ? to_int(value) : std::clamp(to_int(value), 0, f->high);
-        }
-        if constexpr (std::is_same_v<T, std::uint32_t>) v = to_colour(value);
-        if constexpr (std::is_same_v<T, std::string>) v = to_text(value);
-        if constexpr (std::is_same_v<T, Bytes>) v = to_bytes(value);
-        if constexpr (std::is_same_v<T, Font>) v = to_font(value);
-      },
-      f->at);
+  std::visit([&](auto at) { assign(at(s), value, *f); }, f->at);
   return true;
 }
 

@@ -229,38 +229,41 @@ bool read_version(StreamReader& r, S& s) {
   return s.version <= S::kVersion;
 }
 
+// A kind whose stream is its version and then its one field table.
+template <typename S, std::size_t N>
+Bytes encode_table(const S& s, const std::array<fields::Field<S>, N>& table) {
+  StreamWriter w;
+  w.put_int(s.version);
+  fields::write(w, s, all(table), s.version);
+  return w.bytes();
+}
+
+template <typename S, std::size_t N>
+std::optional<S> decode_table(const Bytes& data, const std::array<fields::Field<S>, N>& table) {
+  S s;
+  if (data.empty()) return s;
+  StreamReader r(data);
+  if (!read_version(r, s)) return std::nullopt;
+  fields::read(r, s, all(table), s.version);
+  return s;
+}
+
 }  // namespace
 
 Bytes encode(const TransLabelSettings& s) {
-  StreamWriter w;
-  w.put_int(s.version);
-  fields::write(w, s, all(kTransLabelFields), s.version);
-  return w.bytes();
+  return encode_table(s, kTransLabelFields);
 }
 
 std::optional<TransLabelSettings> decode_trans_label(const Bytes& data) {
-  TransLabelSettings s;
-  if (data.empty()) return s;
-  StreamReader r(data);
-  if (!read_version(r, s)) return std::nullopt;
-  fields::read(r, s, all(kTransLabelFields), s.version);
-  return s;
+  return decode_table<TransLabelSettings>(data, kTransLabelFields);
 }
 
 Bytes encode(const SuperBtnSettings& s) {
-  StreamWriter w;
-  w.put_int(s.version);
-  fields::write(w, s, all(kSuperBtnFields), s.version);
-  return w.bytes();
+  return encode_table(s, kSuperBtnFields);
 }
 
 std::optional<SuperBtnSettings> decode_super_btn(const Bytes& data) {
-  SuperBtnSettings s;
-  if (data.empty()) return s;
-  StreamReader r(data);
-  if (!read_version(r, s)) return std::nullopt;
-  fields::read(r, s, all(kSuperBtnFields), s.version);
-  return s;
+  return decode_table<SuperBtnSettings>(data, kSuperBtnFields);
 }
 
 namespace {

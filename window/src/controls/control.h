@@ -7,8 +7,10 @@
 #include <functional>
 #include <memory>
 
+#include "qt_text.h"
 #include "window/description.h"
 #include "window/properties.h"
+#include "window/settings_stream.h"
 
 namespace window {
 
@@ -44,6 +46,50 @@ class Control {
 
 // Delivers a kind's own events (event 0: clicked, tick).
 using RaiseEvent = std::function<void(int event)>;
+
+// The Control of a kind whose widget W answers the kind's own properties
+// (get, set) and, for an extension kind, holds its settings.
+template <typename W>
+class ControlOf final : public Control {
+ public:
+  enum Focus { kNoFocus, kTakesFocus };
+  ControlOf(const ControlRecord& r, W* widget, Focus focus)
+      : Control(r), widget_(widget), focus_(focus) {}
+  QWidget* widget() override { return widget_; }
+  bool can_focus() const override { return focus_ == kTakesFocus; }
+  Value get(int number) const override { return widget_->get(number); }
+  void set(int number, const Value& v) override { widget_->set(number, v); }
+  Bytes save() const override {
+    if constexpr (requires { widget_->settings(); })
+      return encode(widget_->settings());
+    else
+      return {};
+  }
+
+ private:
+  W* widget_;
+  Focus focus_;
+};
+
+// Raises event 0 at each click of a button widget.
+template <typename B>
+void raise_on_click(B* button, RaiseEvent raise) {
+  QObject::connect(button, &B::clicked, button, [raise = std::move(raise)] { raise(0); });
+}
+
+// The settings stream of an extension kind's record, empty for none.
+Bytes settings_of(const ControlRecord& r);
+
+// For a kind whose one own property, `own`, is the text it shows.
+template <typename W>
+Value text_property(const W& w, int own, int number) {
+  if (number == own) return qstring_to_gbk(w.text());
+  return std::int32_t{0};
+}
+template <typename W>
+void set_text_property(W& w, int own, int number, const Value& v) {
+  if (number == own) w.setText(gbk_to_qstring(to_text(v)));
+}
 
 // Creates the control of a record, or nothing when its settings cannot be
 // read (a stream of a version above its kind's).

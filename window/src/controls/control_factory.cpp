@@ -2,6 +2,11 @@
 
 namespace window {
 
+Bytes settings_of(const ControlRecord& r) {
+  const SettingsStream* s = std::get_if<SettingsStream>(&r.props);
+  return s ? s->data : Bytes{};
+}
+
 std::unique_ptr<Control> create_control(const ControlRecord& r, QWidget* parent,
                                         RaiseEvent raise_event) {
   switch (r.kind) {

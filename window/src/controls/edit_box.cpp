@@ -8,27 +8,6 @@
 #include "qt_text.h"
 
 namespace window {
-namespace {
-
-class EditBoxControl final : public Control {
- public:
-  EditBoxControl(const ControlRecord& r, QWidget* parent)
-      : Control(r), box_(new EditBox(std::get<EditBoxProps>(r.props), parent)) {}
-  QWidget* widget() override { return box_; }
-  bool can_focus() const override { return true; }
-  Value get(int number) const override {
-    if (number == prop::kContent) return qstring_to_gbk(box_->text());
-    return std::int32_t{0};
-  }
-  void set(int number, const Value& v) override {
-    if (number == prop::kContent) box_->setText(gbk_to_qstring(to_text(v)));
-  }
-
- private:
-  EditBox* box_;
-};
-
-}  // namespace
 
 EditBox::EditBox(const EditBoxProps& props, QWidget* parent) : QLineEdit(parent) {
   setFrame(false);
@@ -55,6 +34,14 @@ EditBox::EditBox(const EditBoxProps& props, QWidget* parent) : QLineEdit(parent)
   setAutoFillBackground(true);
 }
 
+Value EditBox::get(int number) const {
+  return text_property(*this, prop::kContent, number);
+}
+
+void EditBox::set(int number, const Value& v) {
+  set_text_property(*this, prop::kContent, number, v);
+}
+
 int EditBox::min_line_height() const {
   // The text extent of "吴" is one cell high: ascent plus descent. Its one
   // glyph's box says whether the font draws it; shaping it as a string would
@@ -74,7 +61,8 @@ void EditBox::paintEvent(QPaintEvent* e) {
 
 std::unique_ptr<Control> make_edit_box(const ControlRecord& r, QWidget* parent) {
   if (!std::holds_alternative<EditBoxProps>(r.props)) return nullptr;
-  return std::make_unique<EditBoxControl>(r, parent);
+  auto* box = new EditBox(std::get<EditBoxProps>(r.props), parent);
+  return std::make_unique<ControlOf<EditBox>>(r, box, ControlOf<EditBox>::kTakesFocus);
 }
 
 }  // namespace window

@@ -13,6 +13,9 @@ class EditBox final : public QLineEdit {
   Q_OBJECT
  public:
   EditBox(const EditBoxProps& props, QWidget* parent);
+  // prop::kContent: the text in the box now.
+  Value get(int number) const;
+  void set(int number, const Value& v);
   // The lowest height at which one line of the font fits: "吴" plus twice SM_CYEDGE.
   int min_line_height() const;
 

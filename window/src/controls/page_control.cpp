@@ -9,36 +9,19 @@
 #include "qt_text.h"
 
 namespace window {
-namespace {
-
-Bytes stream_of(const ControlRecord& r) {
-  const SettingsStream* s = std::get_if<SettingsStream>(&r.props);
-  return s ? s->data : Bytes{};
-}
-
-class PageControlControl final : public Control {
- public:
-  PageControlControl(const ControlRecord& r, const PageControlSettings& s, QWidget* parent)
-      : Control(r), tab_(new PageControl(s, parent)) {}
-  QWidget* widget() override { return tab_; }
-  Value get(int number) const override {
-    if (number == prop::kCurrentTab) return tab_->current();
-    return std::int32_t{0};
-  }
-  void set(int number, const Value& v) override {
-    if (number == prop::kCurrentTab) tab_->select(to_int(v));
-  }
-  Bytes save() const override { return encode(tab_->settings()); }
-
- private:
-  PageControl* tab_;
-};
-
-}  // namespace
 
 PageControl::PageControl(const PageControlSettings& s, QWidget* parent) : QWidget(parent), s_(s) {
   font_ = make_font(s_.caption_font);
   setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+Value PageControl::get(int number) const {
+  if (number == prop::kCurrentTab) return current_;
+  return std::int32_t{0};
+}
+
+void PageControl::set(int number, const Value& v) {
+  if (number == prop::kCurrentTab) select(to_int(v));
 }
 
 QRect PageControl::tab_rect(int tab) const {
@@ -129,9 +112,10 @@ void PageControl::paintEvent(QPaintEvent*) {
 }
 
 std::unique_ptr<Control> make_page_control(const ControlRecord& r, QWidget* parent) {
-  auto s = decode_page_control(stream_of(r));
+  auto s = decode_page_control(settings_of(r));
   if (!s) return nullptr;
-  return std::make_unique<PageControlControl>(r, *s, parent);
+  auto* tab = new PageControl(*s, parent);
+  return std::make_unique<ControlOf<PageControl>>(r, tab, ControlOf<PageControl>::kNoFocus);
 }
 
 }  // namespace window

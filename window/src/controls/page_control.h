@@ -17,6 +17,9 @@ class PageControl final : public QWidget {
   PageControl(const PageControlSettings& s, QWidget* parent);
   const PageControlSettings& settings() const { return s_; }
   int current() const { return current_; }
+  // prop::kCurrentTab (0 the first); selecting goes as select() does.
+  Value get(int number) const;
+  void set(int number, const Value& v);
   // Selects a tab that is visible and enabled; shows its page's controls and
   // hides the others'. Returns whether it did.
   bool select(int tab);

@@ -8,52 +8,6 @@
 #include "qt_text.h"
 
 namespace window {
-namespace {
-
-class PicBoxControl final : public Control {
- public:
-  PicBoxControl(const ControlRecord& r, QWidget* parent)
-      : Control(r), box_(new PicBox(std::get<PicBoxProps>(r.props), parent)) {}
-  QWidget* widget() override { return box_; }
-  Value get(int number) const override {
-    switch (number) {
-      case prop::kDisplayMode:
-        return box_->mode;
-      case prop::kBackground:
-        return Colour{box_->background};
-      case prop::kPicture:
-        return box_->picture_bytes();
-      case prop::kAnimate:
-        return box_->animate;
-    }
-    return std::int32_t{0};
-  }
-  void set(int number, const Value& v) override {
-    switch (number) {
-      case prop::kDisplayMode:
-        box_->mode = std::clamp(to_int(v), 0, 2);
-        break;
-      case prop::kBackground:
-        box_->background = to_colour(v);
-        break;
-      case prop::kPicture:
-        box_->set_picture(to_bytes(v));
-        return;
-      case prop::kAnimate:
-        box_->animate = to_bool(v);
-        box_->set_picture(Bytes(box_->picture_bytes()));
-        return;
-      default:
-        return;
-    }
-    box_->update();
-  }
-
- private:
-  PicBox* box_;
-};
-
-}  // namespace
 
 PicBox::PicBox(const PicBoxProps& props, QWidget* parent)
     : QWidget(parent),
@@ -74,6 +28,41 @@ void PicBox::set_picture(const Bytes& bytes) {
   if (!bytes.empty()) picture_ = decode_box_picture(bytes);
   if (picture_ && animate && picture_->frames.size() > 1)
     animation_.start(std::max(picture_->delays_ms[0], 10));
+  update();
+}
+
+Value PicBox::get(int number) const {
+  switch (number) {
+    case prop::kDisplayMode:
+      return mode;
+    case prop::kBackground:
+      return Colour{background};
+    case prop::kPicture:
+      return picture_bytes();
+    case prop::kAnimate:
+      return animate;
+  }
+  return std::int32_t{0};
+}
+
+void PicBox::set(int number, const Value& v) {
+  switch (number) {
+    case prop::kDisplayMode:
+      mode = std::clamp(to_int(v), 0, 2);
+      break;
+    case prop::kBackground:
+      background = to_colour(v);
+      break;
+    case prop::kPicture:
+      set_picture(to_bytes(v));
+      return;
+    case prop::kAnimate:
+      animate = to_bool(v);
+      set_picture(Bytes(picture_bytes()));
+      return;
+    default:
+      return;
+  }
   update();
 }
 
@@ -110,7 +99,8 @@ void PicBox::paintEvent(QPaintEvent* e) {
 
 std::unique_ptr<Control> make_pic_box(const ControlRecord& r, QWidget* parent) {
   if (!std::holds_alternative<PicBoxProps>(r.props)) return nullptr;
-  return std::make_unique<PicBoxControl>(r, parent);
+  auto* box = new PicBox(std::get<PicBoxProps>(r.props), parent);
+  return std::make_unique<ControlOf<PicBox>>(r, box, ControlOf<PicBox>::kNoFocus);
 }
 
 }  // namespace window

@@ -17,6 +17,9 @@ class PicBox final : public QWidget {
   Q_OBJECT
  public:
   PicBox(const PicBoxProps& props, QWidget* parent);
+  // prop::kDisplayMode, kBackground, kPicture, kAnimate.
+  Value get(int number) const;
+  void set(int number, const Value& v);
   void set_picture(const Bytes& bytes);
   const Bytes& picture_bytes() const { return bytes_; }
   bool has_picture() const { return picture_.has_value(); }

@@ -9,29 +9,6 @@
 #include "qt_text.h"
 
 namespace window {
-namespace {
-
-class ButtonControl final : public Control {
- public:
-  ButtonControl(const ControlRecord& r, QWidget* parent, RaiseEvent raise)
-      : Control(r), button_(new PushButton(std::get<ButtonProps>(r.props), parent)) {
-    QObject::connect(button_, &QPushButton::clicked, button_, [raise] { raise(0); });
-  }
-  QWidget* widget() override { return button_; }
-  bool can_focus() const override { return true; }
-  Value get(int number) const override {
-    if (number == prop::kCaption) return qstring_to_gbk(button_->text());
-    return std::int32_t{0};
-  }
-  void set(int number, const Value& v) override {
-    if (number == prop::kCaption) button_->setText(gbk_to_qstring(to_text(v)));
-  }
-
- private:
-  PushButton* button_;
-};
-
-}  // namespace
 
 PushButton::PushButton(const ButtonProps& props, QWidget* parent) : QPushButton(parent) {
   setText(gbk_to_qstring(props.caption));
@@ -42,6 +19,14 @@ PushButton::PushButton(const ButtonProps& props, QWidget* parent) : QPushButton(
     face_ =
         pic->has_alpha ? blend_box_picture(pic->frames[0], to_qcolor(kSystemFace)) : pic->frames[0];
   }
+}
+
+Value PushButton::get(int number) const {
+  return text_property(*this, prop::kCaption, number);
+}
+
+void PushButton::set(int number, const Value& v) {
+  set_text_property(*this, prop::kCaption, number, v);
 }
 
 void PushButton::paintEvent(QPaintEvent*) {
@@ -64,7 +49,9 @@ void PushButton::paintEvent(QPaintEvent*) {
 std::unique_ptr<Control> make_push_button(const ControlRecord& r, QWidget* parent,
                                           RaiseEvent raise) {
   if (!std::holds_alternative<ButtonProps>(r.props)) return nullptr;
-  return std::make_unique<ButtonControl>(r, parent, std::move(raise));
+  auto* button = new PushButton(std::get<ButtonProps>(r.props), parent);
+  raise_on_click(button, std::move(raise));
+  return std::make_unique<ControlOf<PushButton>>(r, button, ControlOf<PushButton>::kTakesFocus);
 }
 
 }  // namespace window

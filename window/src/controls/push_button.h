@@ -13,6 +13,9 @@ class PushButton final : public QPushButton {
   Q_OBJECT
  public:
   PushButton(const ButtonProps& props, QWidget* parent);
+  // prop::kCaption.
+  Value get(int number) const;
+  void set(int number, const Value& v);
 
  protected:
   void paintEvent(QPaintEvent* e) override;

@@ -9,31 +9,6 @@
 #include "qt_text.h"
 
 namespace window {
-namespace {
-
-Bytes stream_of(const ControlRecord& r) {
-  const SettingsStream* s = std::get_if<SettingsStream>(&r.props);
-  return s ? s->data : Bytes{};
-}
-
-class SuperBtnControl final : public Control {
- public:
-  SuperBtnControl(const ControlRecord& r, const SuperBtnSettings& s, QWidget* parent,
-                  RaiseEvent raise)
-      : Control(r), button_(new SuperBtn(s, parent)) {
-    QObject::connect(button_, &QAbstractButton::clicked, button_, [raise] { raise(0); });
-  }
-  QWidget* widget() override { return button_; }
-  bool can_focus() const override { return true; }
-  Value get(int number) const override { return button_->get(number); }
-  void set(int number, const Value& v) override { button_->set(number, v); }
-  Bytes save() const override { return encode(button_->settings()); }
-
- private:
-  SuperBtn* button_;
-};
-
-}  // namespace
 
 SuperBtn::SuperBtn(const SuperBtnSettings& s, QWidget* parent) : QAbstractButton(parent), s_(s) {
   font_ = make_font(s_.font);
@@ -128,9 +103,11 @@ void SuperBtn::paintEvent(QPaintEvent*) {
 }
 
 std::unique_ptr<Control> make_super_btn(const ControlRecord& r, QWidget* parent, RaiseEvent raise) {
-  auto s = decode_super_btn(stream_of(r));
+  auto s = decode_super_btn(settings_of(r));
   if (!s) return nullptr;
-  return std::make_unique<SuperBtnControl>(r, *s, parent, std::move(raise));
+  auto* button = new SuperBtn(*s, parent);
+  raise_on_click(button, std::move(raise));
+  return std::make_unique<ControlOf<SuperBtn>>(r, button, ControlOf<SuperBtn>::kTakesFocus);
 }
 
 }  // namespace window

@@ -7,27 +7,6 @@
 #include "qt_text.h"
 
 namespace window {
-namespace {
-
-Bytes stream_of(const ControlRecord& r) {
-  const SettingsStream* s = std::get_if<SettingsStream>(&r.props);
-  return s ? s->data : Bytes{};
-}
-
-class TransLabelControl final : public Control {
- public:
-  TransLabelControl(const ControlRecord& r, const TransLabelSettings& s, QWidget* parent)
-      : Control(r), label_(new TransLabel(s, parent)) {}
-  QWidget* widget() override { return label_; }
-  Value get(int number) const override { return label_->get(number); }
-  void set(int number, const Value& v) override { label_->set(number, v); }
-  Bytes save() const override { return encode(label_->settings()); }
-
- private:
-  TransLabel* label_;
-};
-
-}  // namespace
 
 TransLabel::TransLabel(const TransLabelSettings& s, QWidget* parent)
     : QWidget(parent), s_(clamped(s)) {
@@ -94,9 +73,10 @@ void TransLabel::paintEvent(QPaintEvent*) {
 }
 
 std::unique_ptr<Control> make_trans_label(const ControlRecord& r, QWidget* parent) {
-  auto s = decode_trans_label(stream_of(r));
+  auto s = decode_trans_label(settings_of(r));
   if (!s) return nullptr;
-  return std::make_unique<TransLabelControl>(r, *s, parent);
+  auto* label = new TransLabel(*s, parent);
+  return std::make_unique<ControlOf<TransLabel>>(r, label, ControlOf<TransLabel>::kNoFocus);
 }
 
 }  // namespace window

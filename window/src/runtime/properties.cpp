@@ -76,23 +76,19 @@ void set_property(WindowHandle window, std::string_view control, int number, Val
     return;
   }
   const std::int32_t v = to_int(value);
-  const std::int32_t pos = std::clamp(v, -kPositionLimit, kPositionLimit);
-  const std::int32_t size = std::clamp(v, 0, kPositionLimit);
-  Rect r = c->timer_rect;
-  if (w) r = {w->x(), w->y(), w->width(), w->height()};
+  if (number >= prop::kLeft && number <= prop::kHeight) {
+    Rect r = c->timer_rect;
+    if (w) r = {w->x(), w->y(), w->width(), w->height()};
+    std::int32_t* const edges[] = {&r.left, &r.top, &r.width, &r.height};
+    *edges[number] = number < prop::kWidth ? std::clamp(v, -kPositionLimit, kPositionLimit)
+                                           : std::clamp(v, 0, kPositionLimit);
+    if (w)
+      w->setGeometry(r.left, r.top, r.width, r.height);
+    else
+      c->timer_rect = r;
+    return;
+  }
   switch (number) {
-    case prop::kLeft:
-      r.left = pos;
-      break;
-    case prop::kTop:
-      r.top = pos;
-      break;
-    case prop::kWidth:
-      r.width = size;
-      break;
-    case prop::kHeight:
-      r.height = size;
-      break;
     case prop::kTag:
       c->tag = to_text(value);
       return;
@@ -109,13 +105,7 @@ void set_property(WindowHandle window, std::string_view control, int number, Val
     case prop::kMousePointer:
       c->pointer = v;
       return;
-    default:
-      return;
   }
-  if (w)
-    w->setGeometry(r.left, r.top, r.width, r.height);
-  else
-    c->timer_rect = r;
 }
 
 }  // namespace window
