@@ -49,14 +49,16 @@ using RaiseEvent = std::function<void(int event)>;
 
 // The Control of a kind whose widget W answers the kind's own properties
 // (get, set) and, for an extension kind, holds its settings.
+// Whether a kind's widget takes the focus.
+enum class Focus { kNone, kTakes };
+
 template <typename W>
 class ControlOf final : public Control {
  public:
-  enum Focus { kNoFocus, kTakesFocus };
   ControlOf(const ControlRecord& r, W* widget, Focus focus)
       : Control(r), widget_(widget), focus_(focus) {}
   QWidget* widget() override { return widget_; }
-  bool can_focus() const override { return focus_ == kTakesFocus; }
+  bool can_focus() const override { return focus_ == Focus::kTakes; }
   Value get(int number) const override { return widget_->get(number); }
   void set(int number, const Value& v) override { widget_->set(number, v); }
   Bytes save() const override {
@@ -65,6 +67,8 @@ class ControlOf final : public Control {
     else
       return {};
   }
+
+  W* kind_widget() { return widget_; }
 
  private:
   W* widget_;
@@ -79,6 +83,24 @@ void raise_on_click(B* button, RaiseEvent raise) {
 
 // The settings stream of an extension kind's record, empty for none.
 Bytes settings_of(const ControlRecord& r);
+
+// An extension kind's control: its widget built from the settings that
+// `decode` reads from the record's stream, or nothing when they cannot be read.
+template <typename W, typename Decode>
+std::unique_ptr<ControlOf<W>> from_stream(const ControlRecord& r, QWidget* parent, Decode decode,
+                                          Focus focus) {
+  auto s = decode(settings_of(r));
+  if (!s) return nullptr;
+  return std::make_unique<ControlOf<W>>(r, new W(*s, parent), focus);
+}
+
+// A core kind's control: its widget built from the record's properties P, or
+// nothing when the record holds another kind's.
+template <typename W, typename P>
+std::unique_ptr<ControlOf<W>> from_props(const ControlRecord& r, QWidget* parent, Focus focus) {
+  if (!std::holds_alternative<P>(r.props)) return nullptr;
+  return std::make_unique<ControlOf<W>>(r, new W(std::get<P>(r.props), parent), focus);
+}
 
 // For a kind whose one own property, `own`, is the text it shows.
 template <typename W>

@@ -60,9 +60,7 @@ void EditBox::paintEvent(QPaintEvent* e) {
 }
 
 std::unique_ptr<Control> make_edit_box(const ControlRecord& r, QWidget* parent) {
-  if (!std::holds_alternative<EditBoxProps>(r.props)) return nullptr;
-  auto* box = new EditBox(std::get<EditBoxProps>(r.props), parent);
-  return std::make_unique<ControlOf<EditBox>>(r, box, ControlOf<EditBox>::kTakesFocus);
+  return from_props<EditBox, EditBoxProps>(r, parent, Focus::kTakes);
 }
 
 }  // namespace window

@@ -112,10 +112,7 @@ void PageControl::paintEvent(QPaintEvent*) {
 }
 
 std::unique_ptr<Control> make_page_control(const ControlRecord& r, QWidget* parent) {
-  auto s = decode_page_control(settings_of(r));
-  if (!s) return nullptr;
-  auto* tab = new PageControl(*s, parent);
-  return std::make_unique<ControlOf<PageControl>>(r, tab, ControlOf<PageControl>::kNoFocus);
+  return from_stream<PageControl>(r, parent, decode_page_control, Focus::kNone);
 }
 
 }  // namespace window

@@ -98,9 +98,7 @@ void PicBox::paintEvent(QPaintEvent* e) {
 }
 
 std::unique_ptr<Control> make_pic_box(const ControlRecord& r, QWidget* parent) {
-  if (!std::holds_alternative<PicBoxProps>(r.props)) return nullptr;
-  auto* box = new PicBox(std::get<PicBoxProps>(r.props), parent);
-  return std::make_unique<ControlOf<PicBox>>(r, box, ControlOf<PicBox>::kNoFocus);
+  return from_props<PicBox, PicBoxProps>(r, parent, Focus::kNone);
 }
 
 }  // namespace window

@@ -48,10 +48,9 @@ void PushButton::paintEvent(QPaintEvent*) {
 
 std::unique_ptr<Control> make_push_button(const ControlRecord& r, QWidget* parent,
                                           RaiseEvent raise) {
-  if (!std::holds_alternative<ButtonProps>(r.props)) return nullptr;
-  auto* button = new PushButton(std::get<ButtonProps>(r.props), parent);
-  raise_on_click(button, std::move(raise));
-  return std::make_unique<ControlOf<PushButton>>(r, button, ControlOf<PushButton>::kTakesFocus);
+  auto c = from_props<PushButton, ButtonProps>(r, parent, Focus::kTakes);
+  if (c) raise_on_click(c->kind_widget(), std::move(raise));
+  return c;
 }
 
 }  // namespace window

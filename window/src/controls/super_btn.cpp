@@ -103,11 +103,9 @@ void SuperBtn::paintEvent(QPaintEvent*) {
 }
 
 std::unique_ptr<Control> make_super_btn(const ControlRecord& r, QWidget* parent, RaiseEvent raise) {
-  auto s = decode_super_btn(settings_of(r));
-  if (!s) return nullptr;
-  auto* button = new SuperBtn(*s, parent);
-  raise_on_click(button, std::move(raise));
-  return std::make_unique<ControlOf<SuperBtn>>(r, button, ControlOf<SuperBtn>::kTakesFocus);
+  auto c = from_stream<SuperBtn>(r, parent, decode_super_btn, Focus::kTakes);
+  if (c) raise_on_click(c->kind_widget(), std::move(raise));
+  return c;
 }
 
 }  // namespace window

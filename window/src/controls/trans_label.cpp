@@ -73,10 +73,7 @@ void TransLabel::paintEvent(QPaintEvent*) {
 }
 
 std::unique_ptr<Control> make_trans_label(const ControlRecord& r, QWidget* parent) {
-  auto s = decode_trans_label(settings_of(r));
-  if (!s) return nullptr;
-  auto* label = new TransLabel(*s, parent);
-  return std::make_unique<ControlOf<TransLabel>>(r, label, ControlOf<TransLabel>::kNoFocus);
+  return from_stream<TransLabel>(r, parent, decode_trans_label, Focus::kNone);
 }
 
 }  // namespace window

@@ -4,7 +4,7 @@
 
 #include <QObject>
 
-#include "state.h"
+#include "registry.h"
 
 namespace window {
 

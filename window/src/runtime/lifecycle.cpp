@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "qt_text.h"
-#include "state.h"
+#include "registry.h"
 #include "window/gbk.h"
 
 namespace window {

@@ -15,7 +15,7 @@
 #include "main_window.h"
 #include "platform.h"
 #include "qt_text.h"
-#include "state.h"
+#include "registry.h"
 #include "window/gbk.h"
 
 namespace window {

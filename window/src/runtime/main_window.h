@@ -5,7 +5,7 @@
 
 #include <QWidget>
 
-#include "state.h"
+#include "registry.h"
 
 namespace window {
 

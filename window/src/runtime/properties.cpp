@@ -4,7 +4,7 @@
 
 #include "controls.h"
 #include "main_window.h"
-#include "state.h"
+#include "registry.h"
 
 namespace window {
 namespace {

@@ -1,4 +1,4 @@
-#include "state.h"
+#include "registry.h"
 
 #include <QCoreApplication>
 #include <QThread>

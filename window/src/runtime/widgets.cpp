@@ -3,7 +3,7 @@
 
 #include "main_window.h"
 #include "qt_text.h"
-#include "state.h"
+#include "registry.h"
 
 namespace window {
 
