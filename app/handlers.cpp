@@ -1,6 +1,7 @@
 #include "handlers.h"
 
 #include "calc/calculators.h"
+#include "window/description.h"
 
 namespace app {
 namespace {
@@ -36,13 +37,14 @@ void calc_fund_flow(WindowHandle w) {
 }  // namespace
 
 window::HandlerRegistry program_handlers(OnlineHandlers online) {
-  return {
-      {"calc_support_pressure", calc_support_pressure},
-      {"calc_fund_flow", calc_fund_flow},
-      {"start_fetch_cycle", std::move(online.start_fetch_cycle)},
-      {"open_first_blog", std::move(online.open_first_blog)},
-      {"open_second_blog", std::move(online.open_second_blog)},
-  };
+  namespace id = window::handler_id;
+  window::HandlerRegistry r;
+  r.emplace(id::kCalcSupportPressure, calc_support_pressure);
+  r.emplace(id::kCalcFundFlow, calc_fund_flow);
+  r.emplace(id::kStartFetchCycle, std::move(online.start_fetch_cycle));
+  r.emplace(id::kOpenFirstBlog, std::move(online.open_first_blog));
+  r.emplace(id::kOpenSecondBlog, std::move(online.open_second_blog));
+  return r;
 }
 
 }  // namespace app

@@ -153,6 +153,30 @@ TEST(SettingsStream, DescriptionStreamsRoundTrip) {
   }
 }
 
+TEST(SettingsStream, AVersionBelowZeroStillStoresEveryField) {
+  // Only the fields of later versions depend on the version read.
+  PageControlSettings tab;
+  tab.tab_list_version = -1;
+  TabSettings t;
+  t.caption = "ab";
+  t.visible = 0;
+  tab.tabs = {t};
+  const auto tab_back = decode_page_control(encode(tab));
+  ASSERT_TRUE(tab_back);
+  ASSERT_EQ(tab_back->tabs.size(), 1u);
+  EXPECT_EQ(tab_back->tabs[0].caption, "ab");
+  EXPECT_EQ(tab_back->tabs[0].visible, 0);
+
+  SuperBtnSettings button;
+  button.version = -1;
+  button.caption = "x";
+  button.pic_disabled = {1};
+  const auto button_back = decode_super_btn(encode(button));
+  ASSERT_TRUE(button_back);
+  EXPECT_EQ(button_back->caption, "x");
+  EXPECT_TRUE(button_back->pic_disabled.empty());  // a version 2 field
+}
+
 TEST(SettingsStream, HostileLengthsAreRefused) {
   // A block length beyond the data, and a tab count no data can hold.
   StreamWriter w;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -18,6 +19,9 @@ namespace window::fields {
 
 inline constexpr int kStoredOnly = -1;         // a field without a property number
 inline constexpr std::int32_t kAnyValue = -1;  // an int that a write does not clamp
+// A field that every version stores, whatever number (even below 0) the
+// stream gives as its version.
+inline constexpr std::int32_t kEveryVersion = std::numeric_limits<std::int32_t>::min();
 
 // A field of settings S reached through a function, so that array elements
 // are fields as well as members.
@@ -37,8 +41,8 @@ struct Field {
   std::string_view name;
   Ref<S> at;
   int number = kStoredOnly;
-  std::int32_t high = kAnyValue;  // a write clamps an int to 0..high
-  std::int32_t since = 0;         // the first version that stores it
+  std::int32_t high = kAnyValue;       // a write clamps an int to 0..high
+  std::int32_t since = kEveryVersion;  // the first version that stores it
   Form form = Form::kPlain;
 };
 
@@ -73,12 +77,12 @@ using Owner = typename OwnerOf<M>::type;
 
 template <auto M>
 constexpr Field<Owner<M>> field(std::string_view name, int number = kStoredOnly,
-                                std::int32_t high = kAnyValue, std::int32_t since = 0) {
+                                std::int32_t high = kAnyValue, std::int32_t since = kEveryVersion) {
   return {name, &MemberRef<M>::get, number, high, since};
 }
 template <auto M>
 constexpr Field<Owner<M>> flag(std::string_view name, int number) {
-  return {name, &MemberRef<M>::get, number, kAnyValue, 0, Form::kFlag};
+  return {name, &MemberRef<M>::get, number, kAnyValue, kEveryVersion, Form::kFlag};
 }
 template <auto M, std::size_t I>
 constexpr Field<Owner<M>> element(std::string_view name, int number = kStoredOnly) {
@@ -86,8 +90,8 @@ constexpr Field<Owner<M>> element(std::string_view name, int number = kStoredOnl
 }
 // A run of ints written one after another.
 template <auto M>
-constexpr Field<Owner<M>> ints(std::string_view name, std::int32_t since = 0) {
-  return {name, &SpanRef<M>::get, kStoredOnly, kAnyValue, since};
+constexpr Field<Owner<M>> ints(std::string_view name) {
+  return {name, &SpanRef<M>::get};
 }
 
 // One field's stream form, by its type.

@@ -109,4 +109,14 @@ int find_control(const WindowDescription& d, std::string_view name);
 // The built-in description of the main window (34 controls).
 const WindowDescription& main_window_description();
 
+// The ids of the handlers that the main window's bindings name; the program
+// registers a function under each (HandlerRegistry, runtime.h).
+namespace handler_id {
+inline constexpr std::string_view kCalcSupportPressure = "calc_support_pressure";
+inline constexpr std::string_view kCalcFundFlow = "calc_fund_flow";
+inline constexpr std::string_view kStartFetchCycle = "start_fetch_cycle";
+inline constexpr std::string_view kOpenFirstBlog = "open_first_blog";
+inline constexpr std::string_view kOpenSecondBlog = "open_second_blog";
+}  // namespace handler_id
+
 }  // namespace window
