@@ -6,9 +6,11 @@
 #include <string>
 
 #include "desktop.h"
+#include "handlers.h"
 #include "online/addresses.h"
 #include "online/fetcher.h"
 #include "online/link_opener.h"
+#include "window/description.h"
 #include "window/runtime.h"
 
 namespace {
@@ -20,18 +22,22 @@ std::atomic<std::uint32_t> g_banner_window{0};
 // state, so they never outlive what they write to.
 online::Fetcher& banner_fetcher() {
   static online::Fetcher fetcher(
-      online::FetcherConfig{std::string(online::kBannerAddress), std::string(online::kNoticeAddress),
-                            online::HttpOptions{}, {}},
+      online::FetcherConfig{std::string(online::kBannerAddress),
+                            std::string(online::kNoticeAddress),
+                            online::HttpOptions{},
+                            {}},
       // From a worker: set_property copies the bytes and hands them to the
       // UI thread without waiting for it.
       [](std::string bytes) {
-        window::set_property(window::WindowHandle{g_banner_window.load()}, "图片框1", 10,
-                             window::Bytes(bytes.begin(), bytes.end()));
+        window::set_property(window::WindowHandle{g_banner_window.load()}, "图片框1",
+                             window::prop::kPicture, window::Bytes(bytes.begin(), bytes.end()));
       });
   return fetcher;
 }
 
-void release_stored_banner() { banner_fetcher().release(); }
+void release_stored_banner() {
+  banner_fetcher().release();
+}
 
 }  // namespace
 
@@ -48,15 +54,20 @@ int main(int argc, char** argv) {
 
   // 3. The start-up routine does nothing.
 
-  // 4. The start window, with the handlers that the online part provides.
-  window::ExternalHandlers handlers;
+  // 4. The start window, with the program's handlers.
+  app::OnlineHandlers handlers;
   handlers.start_fetch_cycle = [](window::WindowHandle w) {
     g_banner_window = w.id;
     banner_fetcher().on_tick();
   };
-  handlers.open_first_blog = [](window::WindowHandle) { online::open_address(online::kBlog1Address); };
-  handlers.open_second_blog = [](window::WindowHandle) { online::open_address(online::kBlog2Address); };
-  const window::WindowHandle main_window = window::load_window(window::main_window_description(), handlers);
+  handlers.open_first_blog = [](window::WindowHandle) {
+    online::open_address(online::kBlog1Address);
+  };
+  handlers.open_second_blog = [](window::WindowHandle) {
+    online::open_address(online::kBlog2Address);
+  };
+  const window::WindowHandle main_window =
+      window::load_window(window::main_window_description(), app::program_handlers(handlers));
 
   // 5. The message loop, while the window exists.
   if (window::window_exists(main_window)) window::run_message_loop();

@@ -15,6 +15,8 @@
 #include <fstream>
 #include <string>
 
+#include "handlers.h"
+#include "window/description.h"
 #include "window/runtime.h"
 #include "window/widgets.h"
 
@@ -86,14 +88,15 @@ BENCHMARK_CAPTURE(start_to_first_frame, main_window, "bench_main_window_start")
     ->Iterations(15);
 
 void click_calculate(benchmark::State& state) {
-  const window::WindowHandle w = window::load_window(window::main_window_description(), {});
+  const window::WindowHandle w =
+      window::load_window(window::main_window_description(), app::program_handlers({}));
   QWidget* top = window::window_widget(w);
   if (!QTest::qWaitForWindowExposed(top)) {
     state.SkipWithError("the window was not exposed");
     return;
   }
-  window::set_property(w, "生命线", 8, std::string("10"));
-  window::set_property(w, "持股线", 8, std::string("8"));
+  window::set_property(w, "生命线", window::prop::kContent, std::string("10"));
+  window::set_property(w, "持股线", window::prop::kContent, std::string("8"));
   QWidget* button = window::control_widget(w, "超级按钮1");
   QCoreApplication::processEvents();
   for (auto _ : state) {

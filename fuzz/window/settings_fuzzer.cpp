@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (window::encode_logfont(*lf).logfont.size() != window::kLogFontSize) __builtin_trap();
   }
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const std::string back = window::qstring_to_gbk(window::gbk_to_qstring(text));
+  const std::string back = window::utf8_to_gbk(window::gbk_to_utf8(text));
   if (back.size() > size * 2 + 8) __builtin_trap();
   return 0;
 }

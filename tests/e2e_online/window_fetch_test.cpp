@@ -7,9 +7,11 @@
 #include <mutex>
 
 #include "fixtures.h"
+#include "handlers.h"
 #include "loopback_server.h"
 #include "online/fetcher.h"
 #include "test_support/qt_app.h"
+#include "window/description.h"
 #include "window/runtime.h"
 #include "window/widgets.h"
 
@@ -28,16 +30,18 @@ class WindowFetchTest : public testing::Test {
     config.notice_address = server_.url("/notice.html");
     config.http.low_speed_time = 2s;
     fetcher_ = std::make_unique<online::Fetcher>(config, [this](std::string bytes) {
-      window::set_property(window_, "图片框1", 10, window::Bytes(bytes.begin(), bytes.end()));
+      window::set_property(window_, "图片框1", window::prop::kPicture,
+                           window::Bytes(bytes.begin(), bytes.end()));
     });
-    window::ExternalHandlers handlers;
+    app::OnlineHandlers handlers;
     handlers.start_fetch_cycle = [this](window::WindowHandle w) {
       requests_before_tick_.push_back(server_.request_count());
       if (max_ticks_ && int(requests_before_tick_.size()) >= max_ticks_)
-        window::set_property(w, "时钟2", 8, std::int32_t{0});
+        window::set_property(w, "时钟2", window::prop::kInterval, std::int32_t{0});
       fetcher_->on_tick();
     };
-    window_ = window::load_window(window::main_window_description(), handlers);
+    window_ =
+        window::load_window(window::main_window_description(), app::program_handlers(handlers));
     ASSERT_TRUE(window::window_exists(window_));
   }
   void TearDown() override {
@@ -47,7 +51,8 @@ class WindowFetchTest : public testing::Test {
   }
 
   window::Bytes picture() const {
-    return std::get<window::Bytes>(window::get_property(window_, "图片框1", 10));
+    return std::get<window::Bytes>(
+        window::get_property(window_, "图片框1", window::prop::kPicture));
   }
   static window::Bytes bytes(const std::string& s) { return window::Bytes(s.begin(), s.end()); }
   // Processes events until the box holds `expected` and every worker is done.
@@ -78,7 +83,7 @@ TEST_F(WindowFetchTest, NothingIsRequestedBeforeTheFirstTick) {
   EXPECT_EQ(server_.request_count(), 0u);
   EXPECT_EQ(picture(), window::Bytes{});
   // A short interval brings the first tick; only then do requests go out.
-  window::set_property(window_, "时钟2", 8, std::int32_t{100});
+  window::set_property(window_, "时钟2", window::prop::kInterval, std::int32_t{100});
   ASSERT_TRUE(wait_for_picture(kGif));
   ASSERT_EQ(requests_before_tick_.size(), 1u);
   EXPECT_EQ(requests_before_tick_[0], 0u);
@@ -105,10 +110,10 @@ TEST_P(WindowFetchFaultTest, PictureBoxGetsWhatTheBannerRequestGave) {
   server_.route("/banner.gif", [&](int n) { return n == 0 ? ok(kGif) : c.banner; });
   server_.route("/notice.html", ok("notice"));
   max_ticks_ = 1;
-  window::set_property(window_, "时钟2", 8, std::int32_t{50});
+  window::set_property(window_, "时钟2", window::prop::kInterval, std::int32_t{50});
   ASSERT_TRUE(wait_for_picture(kGif));
   max_ticks_ = 2;
-  window::set_property(window_, "时钟2", 8, std::int32_t{50});
+  window::set_property(window_, "时钟2", window::prop::kInterval, std::int32_t{50});
   EXPECT_TRUE(wait_for_picture(c.picture));
   EXPECT_EQ(fetcher_->stored_banner(), c.picture);
 }
@@ -127,7 +132,7 @@ TEST_F(WindowFetchTest, OverlappingCyclesLeaveTheLastCompletedBannerInTheBox) {
   server_.route("/banner.gif", [&](int n) { return slow(ok(bodies[n % 3]), delays[n % 3]); });
   server_.route("/notice.html", ok("notice"));
   max_ticks_ = 3;
-  window::set_property(window_, "时钟2", 8, std::int32_t{60});
+  window::set_property(window_, "时钟2", window::prop::kInterval, std::int32_t{60});
   EXPECT_TRUE(wait_for_picture(bodies[0]));
   EXPECT_EQ(requests_before_tick_.size(), 3u);
   EXPECT_EQ(fetcher_->stored_banner(), bodies[0]);

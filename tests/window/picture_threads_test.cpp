@@ -1,5 +1,6 @@
 // Pictures set from worker threads while the UI thread paints the box: the
 // hand-over must be race-free (this binary runs under ThreadSanitizer).
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QTest>
 
@@ -8,7 +9,7 @@
 
 #include "assets/assets.h"
 #include "controls.h"
-#include "qt_env.h"
+#include "test_support/qt_app.h"
 #include "window/description.h"
 #include "window/runtime.h"
 #include "window/widgets.h"
@@ -32,7 +33,7 @@ TEST(PictureFromWorkers, ManyHandOversWhileTheBoxPaints) {
   std::atomic<int> done{0};
   auto worker = [&](int seed) {
     for (int i = 0; i < kRounds; ++i)
-      window::set_property(w, "图片框1", 10,
+      window::set_property(w, "图片框1", window::prop::kPicture,
                            pictures[static_cast<std::size_t>(i + seed) % pictures.size()]);
     ++done;
   };
@@ -44,14 +45,22 @@ TEST(PictureFromWorkers, ManyHandOversWhileTheBoxPaints) {
   a.join();
   b.join();
   // A last picture from one more worker settles what the box shows.
-  std::thread last([&] { window::set_property(w, "图片框1", 10, asset("hand.png")); });
+  std::thread last(
+      [&] { window::set_property(w, "图片框1", window::prop::kPicture, asset("hand.png")); });
   last.join();
   QTRY_VERIFY_WITH_TIMEOUT(banner->picture_bytes() == asset("hand.png"), 5000);
   EXPECT_TRUE(banner->has_picture());
   banner->repaint();
   window::close_window(w);
-  // Workers that outlive the window are dropped without touching it.
-  std::thread after([&] { window::set_property(w, "图片框1", 10, asset("hand.png")); });
+  // Workers that outlive the window are dropped without touching it: the
+  // next window's box keeps its own (empty) picture.
+  const window::WindowHandle next = window::load_window(window::main_window_description(), {});
+  std::thread after(
+      [&] { window::set_property(w, "图片框1", window::prop::kPicture, asset("hand.png")); });
   after.join();
-  QCoreApplication::processEvents();
+  QTest::qWait(50);
+  EXPECT_FALSE(window::window_exists(w));
+  EXPECT_EQ(std::get<window::Bytes>(window::get_property(next, "图片框1", window::prop::kPicture)),
+            window::Bytes{});
+  window::close_window(next);
 }

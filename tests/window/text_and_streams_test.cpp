@@ -1,15 +1,14 @@
-// GBK at the widget boundary, the DrawText layout rules and the extension
-// kinds' settings streams: pure code, no window.
+// GBK, the extension kinds' settings streams with their field tables, and
+// the description: pure data, no Qt.
 #include <gtest/gtest.h>
 
-#include <QFontMetrics>
 #include <cstring>
+#include <functional>
 
-#include "../calc/gbk.h"
-#include "platform.h"
-#include "qt_env.h"
+#include "test_support/gbk.h"
 #include "window/description.h"
 #include "window/gbk.h"
+#include "window/properties.h"
 #include "window/settings_stream.h"
 
 using namespace window;
@@ -17,147 +16,52 @@ using namespace window;
 struct GbkCase {
   const char* rule;
   std::string gbk_bytes;
-  QString unicode;
+  std::string utf8;
 };
 
-class GbkToUnicode : public ::testing::TestWithParam<GbkCase> {};
+class GbkToUtf8 : public ::testing::TestWithParam<GbkCase> {};
 
-TEST_P(GbkToUnicode, Decodes) {
-  EXPECT_EQ(gbk_to_qstring(GetParam().gbk_bytes), GetParam().unicode);
+TEST_P(GbkToUtf8, Decodes) {
+  EXPECT_EQ(gbk_to_utf8(GetParam().gbk_bytes), GetParam().utf8);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rules, GbkToUnicode,
-    ::testing::Values(GbkCase{"ascii", "10.5", QStringLiteral("10.5")},
-                      GbkCase{"two_byte", "\xC0\xE2", QStringLiteral("棱")},
-                      GbkCase{"full_width_digits", "\xA3\xB1\xA3\xB0", QStringLiteral("１０")},
+    Rules, GbkToUtf8,
+    ::testing::Values(GbkCase{"ascii", "10.5", "10.5"}, GbkCase{"two_byte", "\xC0\xE2", "棱"},
+                      GbkCase{"full_width_digits", "\xA3\xB1\xA3\xB0", "１０"},
                       GbkCase{"invalid_byte_replaced_and_skipped",
                               "a\xFF"
                               "b",
-                              QStringLiteral("a\uFFFDb")},
-                      GbkCase{"truncated_lead_byte_at_end", "a\xC0", QStringLiteral("a\uFFFD")},
-                      GbkCase{"empty", "", QString()}),
+                              "a\uFFFDb"},
+                      GbkCase{"truncated_lead_byte_at_end", "a\xC0", "a\uFFFD"},
+                      GbkCase{"empty", "", ""}),
     [](const auto& info) { return std::string(info.param.rule); });
 
-TEST(UnicodeToGbk, CharactersGbkLacksBecomeQuestionMarks) {
-  EXPECT_EQ(qstring_to_gbk(QStringLiteral("１０")), "\xA3\xB1\xA3\xB0");
-  EXPECT_EQ(qstring_to_gbk(QStringLiteral("计算")), ::gbk("计算"));
-  EXPECT_EQ(qstring_to_gbk(QString::fromUtf8("a\xF0\x9F\x98\x80"
-                                             "b")),
-            "a?b");                                        // emoji
-  EXPECT_EQ(qstring_to_gbk(QString(QChar(0xD800))), "?");  // lone surrogate
-  EXPECT_EQ(qstring_to_gbk(QStringLiteral("한")), "?");
+TEST(Utf8ToGbk, CharactersGbkLacksBecomeQuestionMarks) {
+  EXPECT_EQ(utf8_to_gbk("１０"), "\xA3\xB1\xA3\xB0");
+  EXPECT_EQ(utf8_to_gbk("计算"), ::gbk("计算"));
+  EXPECT_EQ(utf8_to_gbk("€"), "\x80");
+  EXPECT_EQ(utf8_to_gbk("a\xF0\x9F\x98\x80"
+                        "b"),
+            "a?b");  // emoji
+  EXPECT_EQ(utf8_to_gbk("한"), "?");
+  EXPECT_EQ(utf8_to_gbk("a\xFF"), "a?");  // not UTF-8
 }
 
-TEST(UnicodeToGbk, RoundTripsEveryTwoByteCode) {
-  // Every valid GBK pair survives the trip through Qt and back.
+TEST(Utf8ToGbk, RoundTripsEveryTwoByteCode) {
+  // Every valid GBK pair survives the trip through UTF-8 and back.
   int checked = 0;
   for (int lead = 0x81; lead <= 0xFE; ++lead)
     for (int trail = 0x40; trail <= 0xFE; ++trail) {
       if (trail == 0x7F) continue;
       const std::string g{static_cast<char>(lead), static_cast<char>(trail)};
-      const QString u = gbk_to_qstring(g);
-      if (u.contains(QChar(0xFFFD))) continue;
-      ASSERT_EQ(qstring_to_gbk(u), g) << lead << " " << trail;
+      const std::string u = gbk_to_utf8(g);
+      if (u.find("\uFFFD") != std::string::npos) continue;
+      ASSERT_EQ(utf8_to_gbk(u), g) << lead << " " << trail;
       ++checked;
     }
   EXPECT_GT(checked, 20000);
 }
-
-// ------------------------------------------------------------- text layout
-
-struct LayoutCase {
-  const char* rule;
-  unsigned flags;
-  QString text;
-  int width;
-  std::vector<QString> lines;
-  enum Place { kTop, kCentre, kBottom } place;
-};
-
-class TextLayout : public ::testing::TestWithParam<LayoutCase> {};
-
-TEST_P(TextLayout, FollowsDrawTextRules) {
-  const LayoutCase& c = GetParam();
-  QFont font = default_gui_font();
-  font.setPixelSize(20);
-  const QFontMetrics fm(font);
-  const QRect rect(10, 20, c.width, 100);
-  const std::vector<TextLine> lines = layout_text(font, rect, c.flags, c.text);
-  ASSERT_EQ(lines.size(), c.lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    EXPECT_EQ(lines[i].text, c.lines[i]) << i;
-    const int first = c.place == LayoutCase::kTop      ? 0
-                      : c.place == LayoutCase::kCentre ? (100 - fm.height()) / 2
-                                                       : 100 - fm.height();
-    EXPECT_EQ(lines[i].baseline.y() - fm.ascent(), 20 + first + static_cast<int>(i) * fm.height());
-  }
-  if (c.flags & kDtCenter)
-    EXPECT_EQ(lines[0].baseline.x(), 10 + (c.width - fm.horizontalAdvance(c.lines[0])) / 2);
-  else if (c.flags & kDtRight)
-    EXPECT_EQ(lines[0].baseline.x(), 10 + c.width - fm.horizontalAdvance(c.lines[0]));
-  else
-    EXPECT_EQ(lines[0].baseline.x(), 10);
-}
-
-INSTANTIATE_TEST_SUITE_P(Rules, TextLayout,
-                         ::testing::Values(LayoutCase{"single_line_top",
-                                                      kDtSingleLine,
-                                                      QStringLiteral("10.53"),
-                                                      88,
-                                                      {QStringLiteral("10.53")},
-                                                      LayoutCase::kTop},
-                                           LayoutCase{"single_line_vcenter",
-                                                      kDtSingleLine | kDtVCenter,
-                                                      QStringLiteral("10.53"),
-                                                      88,
-                                                      {QStringLiteral("10.53")},
-                                                      LayoutCase::kCentre},
-                                           LayoutCase{"single_line_bottom_right",
-                                                      kDtSingleLine | kDtBottom | kDtRight,
-                                                      QStringLiteral("8.41"),
-                                                      88,
-                                                      {QStringLiteral("8.41")},
-                                                      LayoutCase::kBottom},
-                                           LayoutCase{"single_line_never_wraps",
-                                                      kDtSingleLine | kDtCenter,
-                                                      QStringLiteral("每周大盘图解每周大盘图解"),
-                                                      40,
-                                                      {QStringLiteral("每周大盘图解每周大盘图解")},
-                                                      LayoutCase::kTop},
-                                           LayoutCase{"vcenter_ignored_with_word_break",
-                                                      kDtWordBreak | kDtVCenter | kDtCenter,
-                                                      QStringLiteral("主力"),
-                                                      150,
-                                                      {QStringLiteral("主力")},
-                                                      LayoutCase::kTop},
-                                           LayoutCase{
-                                               "breaks_between_cjk_characters",
-                                               kDtWordBreak,
-                                               QStringLiteral("一二三四五"),
-                                               45,
-                                               {QStringLiteral("一二"), QStringLiteral("三四"),
-                                                QStringLiteral("五")},
-                                               LayoutCase::kTop},
-                                           LayoutCase{"breaks_at_spaces_and_drops_them",
-                                                      kDtWordBreak,
-                                                      QStringLiteral("ab cd"),
-                                                      25,
-                                                      {QStringLiteral("ab"), QStringLiteral("cd")},
-                                                      LayoutCase::kTop},
-                                           LayoutCase{"long_word_stays_whole",
-                                                      kDtWordBreak,
-                                                      QStringLiteral("abcdefgh"),
-                                                      10,
-                                                      {QStringLiteral("abcdefgh")},
-                                                      LayoutCase::kTop},
-                                           LayoutCase{"line_feed_breaks",
-                                                      kDtWordBreak,
-                                                      QStringLiteral("a\r\nb"),
-                                                      150,
-                                                      {QStringLiteral("a"), QStringLiteral("b")},
-                                                      LayoutCase::kTop}),
-                         [](const auto& info) { return std::string(info.param.rule); });
 
 // ---------------------------------------------------------- settings streams
 
@@ -249,6 +153,30 @@ TEST(SettingsStream, DescriptionStreamsRoundTrip) {
   }
 }
 
+TEST(SettingsStream, AVersionBelowZeroStillStoresEveryField) {
+  // Only the fields of later versions depend on the version read.
+  PageControlSettings tab;
+  tab.tab_list_version = -1;
+  TabSettings t;
+  t.caption = "ab";
+  t.visible = 0;
+  tab.tabs = {t};
+  const auto tab_back = decode_page_control(encode(tab));
+  ASSERT_TRUE(tab_back);
+  ASSERT_EQ(tab_back->tabs.size(), 1u);
+  EXPECT_EQ(tab_back->tabs[0].caption, "ab");
+  EXPECT_EQ(tab_back->tabs[0].visible, 0);
+
+  SuperBtnSettings button;
+  button.version = -1;
+  button.caption = "x";
+  button.pic_disabled = {1};
+  const auto button_back = decode_super_btn(encode(button));
+  ASSERT_TRUE(button_back);
+  EXPECT_EQ(button_back->caption, "x");
+  EXPECT_TRUE(button_back->pic_disabled.empty());  // a version 2 field
+}
+
 TEST(SettingsStream, HostileLengthsAreRefused) {
   // A block length beyond the data, and a tab count no data can hold.
   StreamWriter w;
@@ -292,4 +220,102 @@ TEST(Description, ChildrenListsAgreeWithParents) {
   const ControlRecord& tab = d.controls[static_cast<std::size_t>(find_control(d, "高级选择夹1"))];
   EXPECT_EQ(tab.children, (std::vector<std::string_view>{"图片框2", ""}));
   for (const ControlRecord& r : d.controls) EXPECT_EQ(r.tab_key, 0) << std::string(r.name);
+}
+
+// ------------------------------------------------------------ field tables
+
+struct SettingCase {
+  const char* rule;
+  int number;
+  Value set;
+  Value read;
+};
+
+class LabelSetting : public ::testing::TestWithParam<SettingCase> {};
+
+TEST_P(LabelSetting, WritesConvertAndClamp) {
+  TransLabelSettings s;
+  ASSERT_TRUE(set_setting(s, GetParam().number, GetParam().set));
+  EXPECT_EQ(get_setting(s, GetParam().number), GetParam().read);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, LabelSetting,
+    ::testing::Values(SettingCase{"caption", prop::kCaption, std::string("ab"), std::string("ab")},
+                      SettingCase{"effect_above", prop::kTextEffect, 7, 3},
+                      SettingCase{"effect_below", prop::kTextEffect, -2, 0},
+                      SettingCase{"h_align_above", prop::kHAlign, 5, 2},
+                      SettingCase{"v_align_from_text", prop::kVAlign, std::string("2"), 2},
+                      SettingCase{"word_wrap_is_a_flag", prop::kWordWrap, 9, true},
+                      SettingCase{"colour_from_int", prop::kTextColour, 0x00FF00, Colour{0x00FF00}},
+                      SettingCase{"font_from_bytes", prop::kFont, Bytes{1, 2}, Font{{1, 2}}}),
+    [](const auto& info) { return std::string(info.param.rule); });
+
+class SuperBtnSetting : public ::testing::TestWithParam<SettingCase> {};
+
+TEST_P(SuperBtnSetting, WritesConvertAndClamp) {
+  SuperBtnSettings s;
+  ASSERT_TRUE(set_setting(s, GetParam().number, GetParam().set));
+  EXPECT_EQ(get_setting(s, GetParam().number), GetParam().read);
+}
+
+namespace sb = prop::super_btn;
+INSTANTIATE_TEST_SUITE_P(
+    Rules, SuperBtnSetting,
+    ::testing::Values(
+        SettingCase{"style_above", sb::kBtnStyle, 9, 2},
+        SettingCase{"align_above", sb::kAlignStyle, 9, 3},
+        SettingCase{"press_below", sb::kPressStyle, -1, 0},
+        SettingCase{"default_style_above", sb::kDefaultStyle, 4, 1},
+        SettingCase{"check_box_is_a_flag", sb::kCheckBox, 5, true},
+        SettingCase{"sound_is_a_flag", sb::kStandardSound, 0, false},
+        SettingCase{"caption", sb::kCaption, std::string("x"), std::string("x")},
+        SettingCase{"tool_tip", sb::kToolTip, std::string("t"), std::string("t")},
+        SettingCase{"focus_background", sb::kBkColourFocus, Colour{0x123456}, Colour{0x123456}},
+        SettingCase{"disabled_picture", sb::kPicDisabled, std::string("ab"), Bytes{'a', 'b'}},
+        SettingCase{"click_sound", sb::kClickSound, Bytes{7}, Bytes{7}}),
+    [](const auto& info) { return std::string(info.param.rule); });
+
+TEST(FieldTable, NumbersOutsideAKindsOwnAreRefused) {
+  TransLabelSettings label;
+  SuperBtnSettings button;
+  for (int number : {prop::kLeft, prop::kMousePointer, prop::kVAlign + 1, -1}) {
+    EXPECT_FALSE(set_setting(label, number, 1)) << number;
+    EXPECT_FALSE(get_setting(label, number)) << number;
+  }
+  for (int number : {prop::kMousePointer, sb::kDefaultStyle + 1}) {
+    EXPECT_FALSE(set_setting(button, number, 1)) << number;
+    EXPECT_FALSE(get_setting(button, number)) << number;
+  }
+  EXPECT_EQ(encode(label), encode(TransLabelSettings{}));
+  EXPECT_EQ(encode(button), encode(SuperBtnSettings{}));
+}
+
+TEST(FieldTable, APropertyWriteLandsOnItsStreamField) {
+  // The six state colours follow the version and twelve ints; the disabled
+  // colour follows the tool tip, in version 2 only.
+  SuperBtnSettings s;
+  ASSERT_TRUE(set_setting(s, sb::kFgColourOut, Colour{0x00ABCDEF}));
+  ASSERT_TRUE(set_setting(s, sb::kBkColourFocus, Colour{0x00123456}));
+  const Bytes b = encode(s);
+  EXPECT_EQ(Bytes(b.begin() + 52, b.begin() + 56), (Bytes{0xEF, 0xCD, 0xAB, 0x00}));
+  EXPECT_EQ(Bytes(b.begin() + 72, b.begin() + 76), (Bytes{0x56, 0x34, 0x12, 0x00}));
+  s.version = 1;
+  const std::size_t v2_tail = 4 + 4;  // disabled colour, empty disabled picture block
+  EXPECT_EQ(encode(s).size(), b.size() - v2_tail);
+
+  TransLabelSettings label;
+  ASSERT_TRUE(set_setting(label, prop::kWordWrap, true));
+  EXPECT_EQ(encode(label)[20], 1);  // version, effect, colour, h, v, then wrap
+}
+
+TEST(FieldTable, ALabelComesOutOfTheStreamInRange) {
+  TransLabelSettings s;
+  s.text_effect = 9;
+  s.h_align = -4;
+  s.v_align = 3;
+  const TransLabelSettings c = clamped(s);
+  EXPECT_EQ(c.text_effect, 3);
+  EXPECT_EQ(c.h_align, 0);
+  EXPECT_EQ(c.v_align, 2);
 }

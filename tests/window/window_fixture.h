@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "handlers.h"
 #include "test_support/gbk.h"
 #include "test_support/qt_app.h"
 #include "window/description.h"
@@ -31,11 +32,11 @@ class MainWindowTest : public ::testing::Test {
           QWidget* top = window::window_widget(w);
           seen_.push_back({std::string(c), e, a, top && top->isVisible()});
         });
-    window::ExternalHandlers h;
+    app::OnlineHandlers h;
     h.start_fetch_cycle = [this](window::WindowHandle) { ++fetches_; };
     h.open_first_blog = [this](window::WindowHandle) { ++first_blog_; };
     h.open_second_blog = [this](window::WindowHandle) { ++second_blog_; };
-    w_ = window::load_window(window::main_window_description(), h);
+    w_ = window::load_window(window::main_window_description(), app::program_handlers(h));
     top_ = window::window_widget(w_);
     ASSERT_NE(top_, nullptr);
     top_->activateWindow();
@@ -51,7 +52,8 @@ class MainWindowTest : public ::testing::Test {
     EXPECT_NE(w, nullptr) << std::string(name);
     return w;
   }
-  std::string text(std::string_view name, int number = 8) const {
+  // A caption or an edit box's content (both are property 8).
+  std::string text(std::string_view name, int number = window::prop::kCaption) const {
     return std::get<std::string>(window::get_property(w_, name, number));
   }
   std::string focused() const {

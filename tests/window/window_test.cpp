@@ -2,19 +2,19 @@
 // driven with real key and mouse events.
 #include <QFile>
 #include <QInputMethodEvent>
-#include <QScreen>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 
 #include <thread>
 
 #include "assets/assets.h"
-#include "calc/calculators.h"
 #include "controls.h"
 #include "window/settings_stream.h"
 #include "window_fixture.h"
 
 using window::Colour;
+namespace prop = window::prop;
 using window::Value;
 
 namespace {
@@ -60,8 +60,9 @@ TEST_P(ControlTable, BuiltAsDescribed) {
     auto* timer = qobject_cast<QTimer*>(window::control_timer(w_, row.name));
     ASSERT_NE(timer, nullptr);
     EXPECT_EQ(window::control_widget(w_, row.name), nullptr);
-    EXPECT_EQ(std::get<std::int32_t>(window::get_property(w_, row.name, 2)), row.rect.width());
-    EXPECT_FALSE(std::get<bool>(window::get_property(w_, row.name, 5)));
+    EXPECT_EQ(std::get<std::int32_t>(window::get_property(w_, row.name, prop::kWidth)),
+              row.rect.width());
+    EXPECT_FALSE(std::get<bool>(window::get_property(w_, row.name, prop::kVisible)));
     return;
   }
   QWidget* w = widget(row.name);
@@ -78,7 +79,7 @@ TEST_P(ControlTable, BuiltAsDescribed) {
   }
   EXPECT_EQ(w->geometry(), expected);
   EXPECT_EQ(w->isVisible(), row.shown);
-  EXPECT_EQ(std::get<bool>(window::get_property(w_, row.name, 5)), row.shown);
+  EXPECT_EQ(std::get<bool>(window::get_property(w_, row.name, prop::kVisible)), row.shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -140,14 +141,11 @@ TEST_F(MainWindowTest, WindowIsTheFixedClientArea) {
 }
 
 TEST_F(MainWindowTest, CentredByTheOuterRectangleOnTheFullScreen) {
-  // The offscreen screen is 800 x 600, lower than the window: its top edge
-  // lies off the screen. Quotients truncate toward zero: (600 - 622) / 2 = -11.
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  const int left = (screen.width() - 640) / 2, top = (screen.height() - 622) / 2;
-  EXPECT_EQ(top_->geometry().topLeft(), QPoint(left + 3, top + 22));
-  if (screen.height() < 622) {
-    EXPECT_LT(top, 0);
-  }
+  // The offscreen screen is 800 x 800. Outer left (800 - 640) / 2 = 80, outer
+  // top (800 - 622) / 2 = 89; the client area lies a 3-pixel border and a
+  // 19-pixel caption inside the outer rectangle.
+  ASSERT_EQ(QGuiApplication::primaryScreen()->geometry(), QRect(0, 0, 800, 800));
+  EXPECT_EQ(top_->geometry(), QRect(83, 111, 634, 597));
 }
 
 TEST_F(MainWindowTest, ChildIdentifiersRiseInReverseDescriptionOrder) {
@@ -328,10 +326,10 @@ TEST_F(MainWindowTest, FundFlowClickGivesHintColourAndHiddenValues) {
   type_into("流通盘", QStringLiteral("1"));
   type_into("收盘价", QStringLiteral("10"));
   QTest::mouseClick(widget("按钮1"), Qt::LeftButton);
-  const calc::LabelWrites expected = calc::calc_fund_flow("12", "1", "10", "", "");
-  ASSERT_FALSE(expected[5].caption.empty());
-  EXPECT_EQ(text("透明标签31"), expected[5].caption);
-  EXPECT_EQ(std::get<Colour>(window::get_property(w_, "透明标签31", 11)), Colour{calc::kHintGreen});
+  // Control share 12 - 0 = 12: the band from 10 to 14, in hint green.
+  EXPECT_EQ(text("透明标签31"), ::gbk("偏离青岚线，谨慎！咨询！"));
+  EXPECT_EQ(std::get<Colour>(window::get_property(w_, "透明标签31", prop::kTextColour)),
+            Colour{0x00FF00});
   const QRect hint = window_rect(widget("透明标签31"));
   EXPECT_GT(count_colour(grab_window(top_), hint, QColor(0, 255, 0)), 30);
 
@@ -346,7 +344,10 @@ TEST_F(MainWindowTest, FundFlowClickGivesHintColourAndHiddenValues) {
     type_chars(widget(box), QString::fromLatin1(figure));
   }
   QTest::mouseClick(widget("按钮1"), Qt::LeftButton);
-  EXPECT_EQ(std::get<Colour>(window::get_property(w_, "透明标签31", 11)), Colour{calc::kHintAzure});
+  // Control share 5 - 1.667 = 3.333: the band from 3 to 6, in the label's azure.
+  EXPECT_EQ(text("透明标签31"), ::gbk("关注！资金流入！请用衡仪测算！"));
+  EXPECT_EQ(std::get<Colour>(window::get_property(w_, "透明标签31", prop::kTextColour)),
+            Colour{0xFF8800});
   const std::pair<const char*, const char*> values[] = {{"今天成交总金额", "1.05"},
                                                         {"净差额", "0.7"},
                                                         {"成交比例", "33.33333333333"},
@@ -362,9 +363,9 @@ TEST_F(MainWindowTest, FundFlowClickGivesHintColourAndHiddenValues) {
 TEST_F(MainWindowTest, EmptyCaptionShowsThePictureAgain) {
   const QRect r = window_rect(widget("高抛极限"));
   const QImage bare = grab_window(top_).copy(r);
-  window::set_property(w_, "高抛极限", 8, std::string("88.88"));
+  window::set_property(w_, "高抛极限", prop::kCaption, std::string("88.88"));
   EXPECT_NE(grab_window(top_).copy(r), bare);
-  window::set_property(w_, "高抛极限", 8, std::string());
+  window::set_property(w_, "高抛极限", prop::kCaption, std::string());
   EXPECT_EQ(grab_window(top_).copy(r), bare);
 }
 
@@ -373,7 +374,7 @@ TEST_F(MainWindowTest, EmptyCaptionShowsThePictureAgain) {
 TEST_F(MainWindowTest, SecondTabShowsAnEmptyPage) {
   auto* tab = static_cast<window::PageControl*>(widget("高级选择夹1"));
   QTest::mouseClick(tab, Qt::LeftButton, {}, tab->tab_rect(1).center());
-  EXPECT_EQ(std::get<std::int32_t>(window::get_property(w_, "高级选择夹1", 8)), 1);
+  EXPECT_EQ(std::get<std::int32_t>(window::get_property(w_, "高级选择夹1", prop::kCurrentTab)), 1);
   EXPECT_FALSE(widget("图片框2")->isVisible());
   EXPECT_FALSE(widget("生命线")->isVisible());
   const QImage img = grab_window(top_);
@@ -401,20 +402,22 @@ TEST_P(Clamping, OutOfRangeValuesAreClamped) {
   EXPECT_EQ(window::to_int(window::get_property(w_, c.control, c.number)), c.read);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, Clamping,
-                         ::testing::Values(ClampRow{"left_above", "图片框1", 0, 40000, 32627},
-                                           ClampRow{"left_below", "图片框1", 0, -40000, -32627},
-                                           ClampRow{"top_negative_kept", "图片框1", 1, -5, -5},
-                                           ClampRow{"width_negative_is_zero", "图片框1", 2, -5, 0},
-                                           ClampRow{"height_above", "图片框4", 3, 99999, 32627},
-                                           ClampRow{"timer_left_above", "时钟1", 0, 32628, 32627},
-                                           ClampRow{"label_effect_above", "透明标签31", 9, 7, 3},
-                                           ClampRow{"label_effect_below", "透明标签31", 9, -2, 0},
-                                           ClampRow{"label_h_align_above", "透明标签31", 12, 5, 2},
-                                           ClampRow{"label_v_align_below", "透明标签31", 14, -1, 0},
-                                           ClampRow{"button_style_above", "超级按钮1", 8, 9, 2},
-                                           ClampRow{"button_align_above", "超级按钮1", 11, 9, 3}),
-                         [](const auto& info) { return std::string(info.param.rule); });
+INSTANTIATE_TEST_SUITE_P(
+    Rules, Clamping,
+    ::testing::Values(ClampRow{"left_above", "图片框1", prop::kLeft, 40000, 32627},
+                      ClampRow{"left_below", "图片框1", prop::kLeft, -40000, -32627},
+                      ClampRow{"top_negative_kept", "图片框1", prop::kTop, -5, -5},
+                      ClampRow{"width_negative_is_zero", "图片框1", prop::kWidth, -5, 0},
+                      ClampRow{"height_above", "图片框4", prop::kHeight, 99999, 32627},
+                      ClampRow{"timer_left_above", "时钟1", prop::kLeft, 32628, 32627},
+                      ClampRow{"label_effect_above", "透明标签31", prop::kTextEffect, 7, 3},
+                      ClampRow{"label_effect_below", "透明标签31", prop::kTextEffect, -2, 0},
+                      ClampRow{"label_h_align_above", "透明标签31", prop::kHAlign, 5, 2},
+                      ClampRow{"label_v_align_below", "透明标签31", prop::kVAlign, -1, 0},
+                      ClampRow{"button_style_above", "超级按钮1", prop::super_btn::kBtnStyle, 9, 2},
+                      ClampRow{"button_align_above", "超级按钮1", prop::super_btn::kAlignStyle, 9,
+                               3}),
+    [](const auto& info) { return std::string(info.param.rule); });
 
 TEST_F(MainWindowTest, TimerIntervalRules) {
   auto* t1 = qobject_cast<QTimer*>(window::control_timer(w_, "时钟1"));
@@ -425,23 +428,23 @@ TEST_F(MainWindowTest, TimerIntervalRules) {
   ASSERT_TRUE(t1->isActive());
   EXPECT_EQ(t1->interval(), 1000);
   const int id = t1->timerId();
-  window::set_property(w_, "时钟1", 8, 1000);  // the same value changes nothing
+  window::set_property(w_, "时钟1", prop::kInterval, 1000);  // the same value changes nothing
   EXPECT_EQ(t1->timerId(), id);
-  window::set_property(w_, "时钟1", 8, 500);
+  window::set_property(w_, "时钟1", prop::kInterval, 500);
   EXPECT_TRUE(t1->isActive());
   EXPECT_EQ(t1->interval(), 500);
-  window::set_property(w_, "时钟1", 8, 0);
+  window::set_property(w_, "时钟1", prop::kInterval, 0);
   EXPECT_FALSE(t1->isActive());
-  window::set_property(w_, "时钟1", 8, -7);  // below 0 counts as 0
-  EXPECT_EQ(std::get<std::int32_t>(window::get_property(w_, "时钟1", 8)), 0);
+  window::set_property(w_, "时钟1", prop::kInterval, -7);  // below 0 counts as 0
+  EXPECT_EQ(std::get<std::int32_t>(window::get_property(w_, "时钟1", prop::kInterval)), 0);
   EXPECT_FALSE(t1->isActive());
-  window::set_property(w_, "时钟1", 8, 30);
+  window::set_property(w_, "时钟1", prop::kInterval, 30);
   EXPECT_TRUE(t1->isActive());
   // 时钟1 ticks, unbound; 时钟2's tick is the fetch handler's.
   QTest::qWait(100);
   EXPECT_GE(count_events("时钟1", 0), 1);
   EXPECT_EQ(fetches_, 0);
-  window::set_property(w_, "时钟2", 8, 20);
+  window::set_property(w_, "时钟2", prop::kInterval, 20);
   QTRY_VERIFY_WITH_TIMEOUT(fetches_ >= 1, 2000);
 }
 
@@ -450,7 +453,7 @@ TEST_F(MainWindowTest, SaveWritesTheCurrentSettings) {
       window::main_window_description().controls[static_cast<std::size_t>(
           window::find_control(window::main_window_description(), "超级按钮1"))];
   EXPECT_EQ(window::save_control(w_, "超级按钮1"), std::get<window::SettingsStream>(r.props).data);
-  window::set_property(w_, "超级按钮1", 22, ::gbk("算"));
+  window::set_property(w_, "超级按钮1", prop::super_btn::kCaption, ::gbk("算"));
   const auto saved = window::decode_super_btn(window::save_control(w_, "超级按钮1"));
   ASSERT_TRUE(saved);
   EXPECT_EQ(saved->caption, ::gbk("算"));
@@ -517,13 +520,13 @@ TEST_F(MainWindowTest, PictureBytesDecodeOrLeaveTheBackground) {
     return r.width() * r.height() - count_colour(grab_window(top_), r, Qt::black);
   };
   EXPECT_EQ(lit(), 0);  // black until the first banner
-  window::set_property(w_, "图片框1", 10, window::Bytes(hand.begin(), hand.end()));
+  window::set_property(w_, "图片框1", prop::kPicture, window::Bytes(hand.begin(), hand.end()));
   EXPECT_TRUE(banner->has_picture());
   EXPECT_GT(lit(), 1000);  // the hand stretched over the banner area
-  window::set_property(w_, "图片框1", 10, window::Bytes{0x89, 'P', 'N'});
+  window::set_property(w_, "图片框1", prop::kPicture, window::Bytes{0x89, 'P', 'N'});
   EXPECT_FALSE(banner->has_picture());
   EXPECT_EQ(lit(), 0);
-  window::set_property(w_, "图片框1", 10, std::string("<html>404</html>"));
+  window::set_property(w_, "图片框1", prop::kPicture, std::string("<html>404</html>"));
   EXPECT_EQ(lit(), 0);
 }
 
@@ -532,7 +535,7 @@ TEST_F(MainWindowTest, AnimatedGifPlaysItsFrames) {
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray gif = file.readAll();
   auto* banner = static_cast<window::PicBox*>(widget("图片框1"));
-  window::set_property(w_, "图片框1", 10, window::Bytes(gif.begin(), gif.end()));
+  window::set_property(w_, "图片框1", prop::kPicture, window::Bytes(gif.begin(), gif.end()));
   ASSERT_TRUE(banner->has_picture());
   const QRect r = window_rect(banner) & top_->rect();
   const QImage first = grab_window(top_).copy(r);
@@ -543,19 +546,33 @@ TEST_F(MainWindowTest, AnimatedGifPlaysItsFrames) {
 TEST_F(MainWindowTest, PictureFromAWorkerArrivesOnTheUiThread) {
   auto* banner = static_cast<window::PicBox*>(widget("图片框1"));
   const auto hand = assets::get("hand.png");
-  std::thread worker(
-      [&] { window::set_property(w_, "图片框1", 10, window::Bytes(hand.begin(), hand.end())); });
+  std::thread worker([&] {
+    window::set_property(w_, "图片框1", prop::kPicture, window::Bytes(hand.begin(), hand.end()));
+  });
   worker.join();
   EXPECT_FALSE(banner->has_picture());  // not before the UI thread takes it
   QTRY_VERIFY_WITH_TIMEOUT(banner->has_picture(), 2000);
-  // After the window is gone a worker's call is dropped.
+  // A worker's call queued before the window goes, and one made after, are
+  // both dropped: the process goes on, the old handle stays gone, and the
+  // next window, loaded with the same description, is not touched.
   const window::WindowHandle gone = w_;
+  std::thread queued([&] {
+    window::set_property(gone, "图片框1", prop::kPicture, window::Bytes(hand.begin(), hand.end()));
+  });
+  queued.join();
   window::close_window(w_);
-  std::thread late(
-      [&] { window::set_property(gone, "图片框1", 10, window::Bytes(hand.begin(), hand.end())); });
+  w_ = window::load_window(window::main_window_description(), {});
+  ASSERT_NE(w_, gone);
+  std::thread late([&] {
+    window::set_property(gone, "图片框1", prop::kPicture, window::Bytes(hand.begin(), hand.end()));
+  });
   late.join();
-  QCoreApplication::processEvents();
+  QTest::qWait(50);
   EXPECT_FALSE(window::window_exists(gone));
+  EXPECT_TRUE(window::window_exists(w_));
+  EXPECT_EQ(std::get<window::Bytes>(window::get_property(w_, "图片框1", prop::kPicture)),
+            window::Bytes{});
+  EXPECT_FALSE(static_cast<window::PicBox*>(widget("图片框1"))->has_picture());
 }
 
 // --------------------------------------------------------------- fatal error
@@ -603,7 +620,7 @@ TEST(FatalErrorDeathTest, UnknownControlIsNotLoaded) {
       {
         const window::WindowHandle w = window::load_window(window::main_window_description(), {});
         close_error_box_when_shown("指定窗口尚未载入");
-        window::get_property(w, "没有这个控件", 8);
+        window::get_property(w, "没有这个控件", prop::kContent);
       },
       ::testing::ExitedWithCode(255), "ERROR-BOX-EXACT");
 }

@@ -7,7 +7,6 @@
 //    "controls": [
 //     {"name": "编辑框2", "kind": "EditBox", "parent": "图片框3", "left": 165, ...},
 //     ...]}
-#include <iconv.h>
 
 #include <cstdio>
 #include <iostream>
@@ -18,25 +17,12 @@
 #include <vector>
 
 #include "window/description.h"
+#include "window/gbk.h"
 #include "window/settings_stream.h"
 
 namespace {
 
 using namespace window;
-
-std::string utf8_from_gbk(std::string_view gbk) {
-  const iconv_t cd = iconv_open("UTF-8", "GBK");
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("no GBK converter");
-  const std::unique_ptr<void, int (*)(iconv_t)> closer(cd, iconv_close);
-  std::string in(gbk), out(gbk.size() * 2 + 4, '\0');  // GBK's two bytes take at most three
-  char* src = in.data();
-  char* dst = out.data();
-  size_t src_left = in.size(), dst_left = out.size();
-  if (iconv(cd, &src, &src_left, &dst, &dst_left) == static_cast<size_t>(-1))
-    throw std::runtime_error("a text of the description is not GBK");
-  out.resize(out.size() - dst_left);
-  return out;
-}
 
 std::string quoted(std::string_view utf8) {
   std::string out = "\"";
@@ -64,7 +50,7 @@ class Object {
     return *this;
   }
   Object& text(std::string_view key, std::string_view utf8) { return raw(key, quoted(utf8)); }
-  Object& gbk(std::string_view key, std::string_view gbk) { return text(key, utf8_from_gbk(gbk)); }
+  Object& gbk(std::string_view key, std::string_view gbk) { return text(key, gbk_to_utf8(gbk)); }
   Object& number(std::string_view key, long long v) { return raw(key, std::to_string(v)); }
   Object& flag(std::string_view key, bool v) { return raw(key, v ? "true" : "false"); }
   std::string json() const { return "{" + body_ + "}"; }
@@ -114,7 +100,7 @@ void add_stream(Object& o, Kind kind, const Bytes& data) {
   } else if (kind == Kind::kPageControl) {
     const PageControlSettings s = decoded(decode_page_control(data));
     std::vector<std::string> tabs;
-    for (const TabSettings& t : s.tabs) tabs.push_back(quoted(utf8_from_gbk(t.caption)));
+    for (const TabSettings& t : s.tabs) tabs.push_back(quoted(gbk_to_utf8(t.caption)));
     o.raw("tabs", list(tabs)).raw("caption_font", font(s.caption_font));
   }
 }

@@ -10,7 +10,7 @@
 #include <array>
 #include <string_view>
 
-#include "window/gbk.h"
+#include "qt_text.h"
 #include "window/settings_stream.h"
 
 namespace window {

@@ -8,7 +8,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "window/runtime.h"
+#include "window/values.h"
 
 class QPainter;
 class QWidget;

@@ -10,36 +10,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
-#include <vector>
+
+#include "window/properties.h"
+#include "window/values.h"
 
 namespace window {
 
 struct WindowDescription;  // window/description.h
-
-// A colour laid out 0x00BBGGRR (red in the low byte). kSystemFace stands for
-// the system's button-face colour, looked up at each use.
-struct Colour {
-  std::uint32_t bgr = 0;
-  friend bool operator==(Colour, Colour) = default;
-};
-inline constexpr std::uint32_t kSystemFace = 0xFF000000;
-
-// A font as its stored block: a 60-byte LOGFONT, or empty for the system's
-// default GUI font. A block of any other length is kept but drawn with the
-// default GUI font.
-struct Font {
-  std::vector<std::uint8_t> logfont;
-  friend bool operator==(const Font&, const Font&) = default;
-};
-
-using Bytes = std::vector<std::uint8_t>;
-
-// A property value in one of the six property types. Texts are GBK bytes.
-using Value = std::variant<std::int32_t, bool, std::string, Colour, Font, Bytes>;
 
 // A loaded window, copyable and cheap. A handle whose window is gone is
 // harmless: set_property drops the call, get_property is a fatal error.
@@ -62,17 +43,14 @@ struct EventArgs {
 };
 inline constexpr std::int32_t kKeyCtrl = 1, kKeyShift = 2, kKeyAlt = 4;
 
-// The handlers that the online part provides. Each runs on the UI thread,
-// inside the event that the window description binds it to, and is given the
-// window that raised the event. An empty function is treated as unbound.
-//   start_fetch_cycle  tick of 时钟2: start one fetch worker and return at once
-//   open_first_blog    left press on 透明标签29
-//   open_second_blog   left press on 透明标签30
-struct ExternalHandlers {
-  std::function<void(WindowHandle)> start_fetch_cycle;
-  std::function<void(WindowHandle)> open_first_blog;
-  std::function<void(WindowHandle)> open_second_blog;
-};
+// A handler runs on the UI thread, inside the event that the window
+// description binds it to, and is given the window that raised the event.
+using Handler = std::function<void(WindowHandle)>;
+
+// The program's handlers by the ids that the description's bindings name
+// (Binding::handler). A binding whose id is missing here, or whose function
+// is empty, runs nothing.
+using HandlerRegistry = std::map<std::string, Handler, std::less<>>;
 
 // Start-up step 1: the window system's services (the application object).
 // Call once, first, on the thread that becomes the UI thread. Does nothing
@@ -88,9 +66,9 @@ void register_exit_routine(void (*routine)());
 // event while it is still hidden, shows it and fires the focus event -7 at the
 // control that holds the focus. Any failure (for example a settings stream of
 // a version above its kind's) is fatal_error(none, "载入启动窗口失败").
-WindowHandle load_window(const WindowDescription& description, const ExternalHandlers& handlers);
+WindowHandle load_window(const WindowDescription& description, HandlerRegistry handlers);
 
-// The built-in description of the main window (34 controls).
+// The built-in description of the main window (34 controls); description.h.
 const WindowDescription& main_window_description();
 
 // True while the window exists (from load_window until it is closed).
@@ -99,19 +77,20 @@ bool window_exists(WindowHandle window);
 // Processes messages until the last window is closed; returns 0.
 int run_message_loop();
 
-// Reads property `number` of the control named `control` (UTF-8, as in the
-// description, e.g. "收盘价"), or of the window itself when `control` is
-// empty. 0 left, 1 top, 2 width, 3 height, 4 tag, 5 visible, 6 disabled,
-// 7 mouse pointer; 8 and up are the kind's own (edit box 8: content,
-// the text in the box now). An unknown window or control:
+// Reads property `number` (window/properties.h) of the control named
+// `control` (UTF-8, as in the description), or of the window itself when
+// `control` is empty. 0 to 7 are every control's (prop::kLeft ...
+// prop::kMousePointer); 8 and up are the kind's own (prop::kContent: the
+// text in an edit box now). An unknown window or control:
 // fatal_error(none, "指定窗口尚未载入"). UI thread only.
 Value get_property(WindowHandle window, std::string_view control, int number);
 
 // Writes a property; the value is converted to the property's type (an empty
-// text stands for a missing value). 0 and 1 are clamped to -32627..32627,
-// 2 and 3 to 0..32627. Examples: transparent label 8 caption, 11 text colour;
-// picture box 10 picture (bytes, decoded by their first bytes; empty or
-// undecodable bytes leave the background); timer 8 interval.
+// text stands for a missing value). Left and top are clamped to
+// -32627..32627, width and height to 0..32627. Examples: a transparent
+// label's prop::kCaption and prop::kTextColour; a picture box's
+// prop::kPicture (bytes, decoded by their first bytes; empty or undecodable
+// bytes leave the background); a timer's prop::kInterval.
 //
 // Any thread may call it. On the UI thread the change happens at once. From
 // another thread the value is copied and handed to the UI thread, which

@@ -51,9 +51,19 @@ Converter& to_gbk() {
   return c;
 }
 
+// The length of the UTF-8 sequence that `lead` begins, or 0 for a byte that
+// cannot begin one.
+std::size_t sequence_length(unsigned char lead) {
+  if (lead < 0x80) return 1;
+  if (lead >= 0xC2 && lead <= 0xDF) return 2;
+  if (lead >= 0xE0 && lead <= 0xEF) return 3;
+  if (lead >= 0xF0 && lead <= 0xF4) return 4;
+  return 0;
+}
+
 }  // namespace
 
-QString gbk_to_qstring(std::string_view gbk_text) {
+std::string gbk_to_utf8(std::string_view gbk_text) {
   Converter& c = from_gbk();
   std::string utf8;
   std::size_t pos = 0;
@@ -64,41 +74,36 @@ QString gbk_to_qstring(std::string_view gbk_text) {
       ++pos;
     }
   }
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  return utf8;
 }
 
-std::string qstring_to_gbk(const QString& text) {
+std::string utf8_to_gbk(std::string_view utf8) {
   Converter& c = to_gbk();
   std::string out;
   if (!c.ok()) return out;
   // Character by character, so that one that GBK lacks costs only itself.
-  const QString::const_iterator end = text.cend();
-  for (auto it = text.cbegin(); it != end; ++it) {
-    char32_t cp = it->unicode();
-    if (it->isHighSurrogate() && it + 1 != end && (it + 1)->isLowSurrogate()) {
-      cp = QChar::surrogateToUcs4(*it, *(it + 1));
-      ++it;
-    } else if (it->isSurrogate()) {
+  std::size_t pos = 0;
+  while (pos < utf8.size()) {
+    const unsigned char lead = static_cast<unsigned char>(utf8[pos]);
+    const std::size_t n = sequence_length(lead);
+    if (n == 1) {
+      out += static_cast<char>(lead);
+      ++pos;
+      continue;
+    }
+    if (n == 0 || n > utf8.size() - pos) {
       out += '?';
+      ++pos;
       continue;
     }
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-      continue;
-    }
-    const QByteArray utf8 = QString::fromUcs4(&cp, 1).toUtf8();
     const std::size_t before = out.size();
-    if (c.convert(utf8.constData(), static_cast<std::size_t>(utf8.size()), out) !=
-        static_cast<std::size_t>(utf8.size())) {
+    if (c.convert(utf8.data() + pos, n, out) != n) {
       out.resize(before);
       out += '?';
     }
+    pos += n;
   }
   return out;
-}
-
-std::string gbk(std::string_view utf8) {
-  return qstring_to_gbk(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
 }  // namespace window

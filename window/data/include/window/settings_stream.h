@@ -1,7 +1,8 @@
 // Settings streams of the extension kinds: a little-endian run of ints,
 // colours, blocks (int length, then the bytes) and texts (int length, then
 // GBK bytes, no terminator). The three kinds' settings, with their defaults,
-// and the encoder and decoder of each. Also the 60-byte LOGFONT block.
+// the encoder and decoder of each, and the properties that the settings hold.
+// Also the 60-byte LOGFONT block.
 #pragma once
 
 #include <array>
@@ -11,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "window/runtime.h"
+#include "window/values.h"
 
 namespace window {
 
@@ -139,5 +140,18 @@ Bytes encode(const PageControlSettings& s);
 std::optional<TransLabelSettings> decode_trans_label(const Bytes& data);
 std::optional<SuperBtnSettings> decode_super_btn(const Bytes& data);
 std::optional<PageControlSettings> decode_page_control(const Bytes& data);
+
+// The properties that a kind's settings hold, by property number
+// (window/properties.h). get_setting gives nothing for a number the settings
+// do not hold; set_setting converts the value to the field's type, clamps it
+// to the field's range and says whether the number was one of the kind's.
+//   set_setting(label, prop::kHAlign, 7) -> true, label.h_align == 2
+std::optional<Value> get_setting(const TransLabelSettings& s, int number);
+std::optional<Value> get_setting(const SuperBtnSettings& s, int number);
+bool set_setting(TransLabelSettings& s, int number, const Value& value);
+bool set_setting(SuperBtnSettings& s, int number, const Value& value);
+
+// A label's settings with every ranged field brought into its range.
+TransLabelSettings clamped(TransLabelSettings s);
 
 }  // namespace window

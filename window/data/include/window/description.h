@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-#include "window/runtime.h"
+#include "window/values.h"
 
 namespace window {
 
@@ -36,20 +36,12 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
-// The program's handlers. The bindings of the description are the one place
-// that says which runs for which event.
-enum class Handler {
-  kNothing,              // the window's created event: no effect
-  kCalcSupportPressure,  // read 生命线, 持股线; write the four level labels
-  kCalcFundFlow,         // read the five fund-flow boxes; write six captions and a colour
-  kStartFetchCycle,      // ExternalHandlers::start_fetch_cycle
-  kOpenFirstBlog,        // ExternalHandlers::open_first_blog
-  kOpenSecondBlog,       // ExternalHandlers::open_second_blog
-};
-
+// An event bound to a handler, named by its id in the program's handler
+// registry (runtime.h). The bindings of the description are the one place
+// that says which runs for which event; an empty id runs nothing.
 struct Binding {
   std::int32_t event = 0;  // 0 and up: the kind's own events; below 0: common events
-  Handler handler = Handler::kNothing;
+  std::string_view handler;
 };
 
 // Kind-specific properties of the core kinds. Texts are GBK.
@@ -113,5 +105,18 @@ struct WindowDescription {
 
 // The index of the record named `name`, or -1.
 int find_control(const WindowDescription& d, std::string_view name);
+
+// The built-in description of the main window (34 controls).
+const WindowDescription& main_window_description();
+
+// The ids of the handlers that the main window's bindings name; the program
+// registers a function under each (HandlerRegistry, runtime.h).
+namespace handler_id {
+inline constexpr std::string_view kCalcSupportPressure = "calc_support_pressure";
+inline constexpr std::string_view kCalcFundFlow = "calc_fund_flow";
+inline constexpr std::string_view kStartFetchCycle = "start_fetch_cycle";
+inline constexpr std::string_view kOpenFirstBlog = "open_first_blog";
+inline constexpr std::string_view kOpenSecondBlog = "open_second_blog";
+}  // namespace handler_id
 
 }  // namespace window

@@ -1,7 +1,7 @@
+#include "window/values.h"
+
 #include <charconv>
 #include <type_traits>
-
-#include "controls.h"
 
 namespace window {
 namespace {

@@ -1,7 +1,9 @@
 // Pictures for the boxes: every picture, start-up ones included, goes
 // through the decoding module, the same path as picture property 10.
 
-#include "controls.h"
+#include "box_picture.h"
+
+#include "assets/assets.h"
 #include "decode/picture.h"
 #include "decode/placement.h"
 
@@ -21,6 +23,12 @@ QImage adopt_pixels(std::vector<std::uint32_t>&& pixels, int width, int height,
 }
 
 }  // namespace
+
+Bytes asset_bytes(std::string_view name) {
+  if (name.empty()) return {};
+  const std::span<const std::uint8_t> s = assets::get(name);
+  return Bytes(s.begin(), s.end());
+}
 
 std::optional<BoxPicture> decode_box_picture(const Bytes& bytes) {
   std::optional<decode::Picture> pic = decode::decode_picture(std::span<const std::uint8_t>(bytes));

@@ -1,0 +1,29 @@
+// The edit box: one line of text in a font and colours of its own, in a thin
+// grey frame.
+#pragma once
+
+#include <QColor>
+#include <QLineEdit>
+
+#include "window/description.h"
+
+namespace window {
+
+class EditBox final : public QLineEdit {
+  Q_OBJECT
+ public:
+  EditBox(const EditBoxProps& props, QWidget* parent);
+  // prop::kContent: the text in the box now.
+  Value get(int number) const;
+  void set(int number, const Value& v);
+  // The lowest height at which one line of the font fits: "吴" plus twice SM_CYEDGE.
+  int min_line_height() const;
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  QColor frame_colour_;
+};
+
+}  // namespace window

@@ -1,0 +1,27 @@
+// The push button: a bevel with a face bitmap centred in it and an optional
+// caption over it.
+#pragma once
+
+#include <QImage>
+#include <QPushButton>
+
+#include "window/description.h"
+
+namespace window {
+
+class PushButton final : public QPushButton {
+  Q_OBJECT
+ public:
+  PushButton(const ButtonProps& props, QWidget* parent);
+  // prop::kCaption.
+  Value get(int number) const;
+  void set(int number, const Value& v);
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  QImage face_;  // the picture turned into a bitmap over the system face colour
+};
+
+}  // namespace window

@@ -1,0 +1,48 @@
+#include "timer.h"
+
+#include <QTimer>
+
+#include "qt_text.h"
+
+namespace window {
+namespace {
+
+// A timer has no window: it ticks on the UI thread while its interval is above 0.
+class TimerControl final : public Control {
+ public:
+  TimerControl(const ControlRecord& r, QObject* owner, RaiseEvent raise)
+      : Control(r), timer_(new QTimer(owner)) {
+    timer_rect = r.rect;
+    timer_->setObjectName(utf8_to_qstring(r.name));
+    QObject::connect(timer_, &QTimer::timeout, timer_, [raise] { raise(0); });
+    set_interval(std::get<TimerProps>(r.props).interval);
+  }
+  Value get(int number) const override {
+    if (number == prop::kInterval) return interval_;
+    return std::int32_t{0};
+  }
+  void set(int number, const Value& v) override {
+    if (number == prop::kInterval) set_interval(to_int(v));
+  }
+  QTimer* timer() const { return timer_; }
+
+ private:
+  void set_interval(std::int32_t ms) {
+    ms = std::max(ms, 0);
+    if (ms == interval_) return;
+    interval_ = ms;
+    timer_->stop();
+    if (ms > 0) timer_->start(ms);
+  }
+  QTimer* timer_;
+  std::int32_t interval_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Control> make_timer(const ControlRecord& r, QWidget* parent, RaiseEvent raise) {
+  if (!std::holds_alternative<TimerProps>(r.props)) return nullptr;
+  return std::make_unique<TimerControl>(r, parent, std::move(raise));
+}
+
+}  // namespace window

@@ -1,0 +1,79 @@
+#include "trans_label.h"
+
+#include <QPainter>
+
+#include "control.h"
+#include "platform.h"
+#include "qt_text.h"
+
+namespace window {
+
+TransLabel::TransLabel(const TransLabelSettings& s, QWidget* parent)
+    : QWidget(parent), s_(clamped(s)) {
+  font_ = make_font(s_.font);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setCursor(Qt::ArrowCursor);
+  setAccessibleName(caption_text());
+}
+
+QString TransLabel::caption_text() const {
+  return gbk_to_qstring(s_.caption);
+}
+
+Value TransLabel::get(int number) const {
+  return get_setting(s_, number).value_or(std::int32_t{0});
+}
+
+void TransLabel::set(int number, const Value& v) {
+  if (!set_setting(s_, number, v)) return;
+  if (number == prop::kFont) font_ = make_font(s_.font);
+  redraw();
+}
+
+void TransLabel::redraw() {
+  // The label has no background of its own: repainting it repaints what
+  // lies beneath it first, then the text over it, at once.
+  setAccessibleName(caption_text());
+  repaint();
+}
+
+void TransLabel::paintEvent(QPaintEvent*) {
+  if (s_.caption.empty()) return;
+  unsigned flags = kDtNoClip;
+  if (s_.h_align == 1) flags |= kDtCenter;
+  if (s_.h_align == 2) flags |= kDtRight;
+  if (s_.word_wrap)
+    flags |= kDtWordBreak | kDtVCenter;  // DT_VCENTER does nothing without DT_SINGLELINE
+  else if (s_.v_align == 1)
+    flags |= kDtSingleLine | kDtVCenter;
+  else if (s_.v_align == 2)
+    flags |= kDtSingleLine | kDtBottom;
+  else
+    flags |= kDtSingleLine;
+  QPainter painter(this);
+  const QString text = caption_text();
+  const QRect r = rect();
+  const QColor colour = to_qcolor(s_.text_colour);
+  switch (s_.text_effect) {
+    case 1:
+      draw_text(painter, font_, Qt::white, r.translated(1, 1), flags, text);
+      draw_text(painter, font_, colour, r, flags, text);
+      break;
+    case 2:
+      draw_text(painter, font_, Qt::white, r, flags, text);
+      draw_text(painter, font_, colour, r.translated(1, 1), flags, text);
+      break;
+    case 3:
+      draw_text(painter, font_, Qt::black, r.translated(2, 2), flags, text);
+      draw_text(painter, font_, colour, r, flags, text);
+      break;
+    default:
+      draw_text(painter, font_, colour, r, flags, text);
+  }
+}
+
+std::unique_ptr<Control> make_trans_label(const ControlRecord& r, QWidget* parent) {
+  return from_stream<TransLabel>(r, parent, decode_trans_label, Focus::kNone);
+}
+
+}  // namespace window

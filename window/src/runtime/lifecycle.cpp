@@ -1,0 +1,86 @@
+// Start-up services, the message loop, the fatal error box and the orderly end.
+#include <QApplication>
+#include <QMessageBox>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "qt_text.h"
+#include "registry.h"
+#include "window/gbk.h"
+
+namespace window {
+namespace {
+
+std::mutex g_exit_mutex;
+std::vector<void (*)()> g_exit_routines;
+std::atomic<bool> g_ending{false};
+
+}  // namespace
+
+void init_services(int& argc, char** argv) {
+  if (!QCoreApplication::instance()) {
+    // Lives until the process ends; the orderly end never returns to main.
+    new QApplication(argc, argv);
+  }
+}
+
+void register_exit_routine(void (*routine)()) {
+  std::lock_guard lock(g_exit_mutex);
+  for (auto r : g_exit_routines)
+    if (r == routine) return;
+  g_exit_routines.push_back(routine);
+}
+
+int run_message_loop() {
+  QApplication::exec();
+  destroy_all_windows();
+  return 0;
+}
+
+void fatal_error(std::optional<std::int32_t> code, std::optional<std::string> message) {
+  std::string text = gbk("运行时出错!") + "\r\n\r\n";
+  if (code) text += gbk("错误代码：") + std::to_string(*code) + "\r\n\r\n";
+  if (message) text += gbk("错误信息：") + *message + "\r\n";
+  if (on_ui_thread() && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), gbk_to_qstring(text),
+                    QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("fatal_error"));
+    // Above the main window, which stays on top itself.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+  } else {
+    std::fputs(gbk_to_qstring(text).toLocal8Bit().constData(), stderr);
+  }
+  end_program(-1);
+}
+
+void end_program(int exit_code) {
+  if (g_ending.exchange(true)) {
+    if (on_ui_thread()) std::_Exit(exit_code);
+    // The UI thread is already ending the process.
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  if (on_ui_thread()) destroy_all_windows();
+  std::vector<void (*)()> routines;
+  {
+    std::lock_guard lock(g_exit_mutex);
+    routines = g_exit_routines;
+  }
+  for (auto r : routines) r();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(exit_code);
+}
+
+void close_window(WindowHandle window) {
+  if (QWidget* top = window_widget(window)) top->close();
+  destroy_window(window.id);
+}
+
+}  // namespace window
