@@ -17,8 +17,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm
   xvfb xauth xdotool x11-utils imagemagick dbus-x11 at-spi2-core python3 python3-pyatspi openssl
   libx11-dev
-  # rendering the pictures from their sources (developer tool only)
-  librsvg2-bin
+  # rendering the pictures from their sources, subsetting the faces (developer tools only)
+  librsvg2-bin python3-fonttools
 )
 
 missing=()

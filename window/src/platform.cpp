@@ -9,6 +9,7 @@
 #include <array>
 #include <string_view>
 
+#include "embedded_faces.h"
 #include "window/gbk.h"
 #include "window/settings_stream.h"
 
@@ -53,6 +54,7 @@ QStringList families_for(const QString& face) {
     QStringList out;
     for (const char* family : s.families)
       if (family) out.push_back(QString::fromLatin1(family));
+    out = with_embedded_faces(out);
     out.push_back(face);
     return out;
   }
@@ -75,7 +77,7 @@ QColor to_qcolor(std::uint32_t bgr) {
 
 QFont default_gui_font() {
   QFont f;
-  f.setFamilies({QString::fromLatin1(kSans)});
+  f.setFamilies(with_embedded_faces({QString::fromLatin1(kSans)}));
   f.setPixelSize(12);
   f.setWeight(QFont::Normal);
   return f;
@@ -86,7 +88,8 @@ QFont make_font(const Font& block) {
   if (!lf) return default_gui_font();
   QFont f;
   QString face = gbk_to_qstring(lf->face);
-  f.setFamilies(face.isEmpty() ? QStringList{QString::fromLatin1(kSans)} : families_for(face));
+  f.setFamilies(face.isEmpty() ? with_embedded_faces({QString::fromLatin1(kSans)})
+                               : families_for(face));
   f.setWeight(static_cast<QFont::Weight>(std::clamp(lf->weight == 0 ? 400 : lf->weight, 1, 1000)));
   f.setItalic(lf->italic != 0);
   f.setUnderline(lf->underline != 0);

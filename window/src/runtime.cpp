@@ -23,6 +23,7 @@
 #include "assets/assets.h"
 #include "calc/calculators.h"
 #include "controls.h"
+#include "embedded_faces.h"
 #include "platform.h"
 #include "window/description.h"
 #include "window/gbk.h"
@@ -428,6 +429,7 @@ void init_services(int& argc, char** argv) {
     // Lives until the process ends; the orderly end never returns to main.
     new QApplication(argc, argv);
   }
+  register_embedded_faces();
 }
 
 void register_exit_routine(void (*routine)()) {
