@@ -1,8 +1,11 @@
-// One QApplication for a test binary, on the platform the test's ENV names.
+// One QApplication for a test binary, on the platform the test's ENV names,
+// with the window system's services as the program starts them.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <QApplication>
+
+#include "window/runtime.h"
 
 class QtEnvironment : public ::testing::Environment {
  public:
@@ -10,11 +13,8 @@ class QtEnvironment : public ::testing::Environment {
     static int argc = 1;
     static char name[] = "window_tests";
     static char* argv[] = {name, nullptr};
-    if (!QApplication::instance()) app_ = new QApplication(argc, argv);
+    window::init_services(argc, argv);  // the application object ends with the process
   }
-
- private:
-  QApplication* app_ = nullptr;  // ends with the process
 };
 
 inline ::testing::Environment* const kQtEnvironment =
