@@ -80,6 +80,7 @@ QFont default_gui_font() {
   f.setFamilies(with_embedded_faces({QString::fromLatin1(kSans)}));
   f.setPixelSize(12);
   f.setWeight(QFont::Normal);
+  (void)QFontMetrics(f).height();  // as in make_font
   return f;
 }
 
@@ -105,6 +106,8 @@ QFont make_font(const Font& block) {
   } else {
     f.setPixelSize(default_gui_font().pixelSize());
   }
+  // Its face opens now, as the control is made, not inside the first paint.
+  (void)QFontMetrics(f).height();
   return f;
 }
 
