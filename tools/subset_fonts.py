@@ -68,6 +68,7 @@ AUTOHINT_HAN = ("他们你來們到和地对對就席我时時會来為能舰說
                 "田囗")
 
 LITERAL = re.compile(r'"((?:[^"\\\n]|\\.)*)"')
+NEXT_LITERAL = re.compile(r'\s*"((?:[^"\\\n]|\\.)*)"')
 
 
 def literal_bytes(body):
@@ -95,22 +96,18 @@ def literal_bytes(body):
 
 
 def joined_literals(text):
-    """Each run of adjacent string literals, joined as the compiler joins them."""
+    """The bytes of each run of adjacent string literals, joined as the
+    compiler joins them (a GBK character may be split between two)."""
     out = []
     pos = 0
-    while True:
-        m = LITERAL.search(text, pos)
-        if not m:
-            return out
+    while m := LITERAL.search(text, pos):
         run = bytearray(literal_bytes(m.group(1)))
         pos = m.end()
-        while True:
-            n = re.compile(r'\s*"((?:[^"\\\n]|\\.)*)"').match(text, pos)
-            if not n:
-                break
+        while n := NEXT_LITERAL.match(text, pos):
             run += literal_bytes(n.group(1))
             pos = n.end()
-        out.append((m.start(), bytes(run)))
+        out.append(bytes(run))
+    return out
 
 
 def drawn_texts():
@@ -123,7 +120,7 @@ def drawn_texts():
     end = calculators.index("};", start)
     # The comments repeat the hints in UTF-8; only the literals count.
     bands = re.sub(r"//[^\n]*", "", calculators[start:end])
-    for _, b in joined_literals(bands):
+    for b in joined_literals(bands):
         texts.append(b.decode("gbk"))
     return texts
 
