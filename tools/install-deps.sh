@@ -19,8 +19,8 @@ packages=(
   libx11-dev libxdamage-dev
   # the desktop entry, metainfo and Debian package, and their checks
   dpkg-dev fakeroot file binutils desktop-file-utils appstream lintian
-  # rendering the pictures from their sources (developer tool only)
-  librsvg2-bin
+  # rendering the pictures from their sources, subsetting the faces (developer tools only)
+  librsvg2-bin python3-fonttools
 )
 
 missing=()

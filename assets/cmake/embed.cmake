@@ -1,8 +1,18 @@
-# Writes OUTPUT, a C++ source that holds the bytes of each file in FILES.
-# Called by the build as a script: cmake -DOUTPUT=... -DFILES="a;b" -P embed.cmake
+# Writes OUTPUT, a C++ source that holds the bytes of each file in FILES,
+# found by file name through NAMESPACE::get (NAMESPACE defaults to assets)
+# and listed by NAMESPACE::names.
+# Called by the build as a script:
+#   cmake -DOUTPUT=... -DFILES="a|b" [-DNAMESPACE=...] [-DHEADER=...] -P embed.cmake
 string(REPLACE "|" ";" FILES "${FILES}")
-set(body "// Generated from the files in assets/; do not edit.\n#include \"assets/assets.h\"\n\nnamespace assets {\nnamespace {\n")
+if(NOT NAMESPACE)
+  set(NAMESPACE assets)
+endif()
+if(NOT HEADER)
+  set(HEADER assets/assets.h)
+endif()
+set(body "// Generated from the files in assets/; do not edit.\n#include \"${HEADER}\"\n\nnamespace ${NAMESPACE} {\nnamespace {\n")
 set(table "")
+set(name_list "")
 set(index 0)
 foreach(file ${FILES})
   file(READ ${file} hex HEX)
@@ -10,11 +20,13 @@ foreach(file ${FILES})
   get_filename_component(name ${file} NAME)
   string(APPEND body "const std::uint8_t k${index}[] = {${bytes}};\n")
   string(APPEND table "    {\"${name}\", k${index}},\n")
+  string(APPEND name_list "    \"${name}\",\n")
   math(EXPR index "${index} + 1")
 endforeach()
 string(APPEND body "\nstruct Entry {\n  std::string_view name;\n  std::span<const std::uint8_t> bytes;\n};\n\n")
-string(APPEND body "const Entry kEntries[] = {\n${table}};\n\n}  // namespace\n\n")
-string(APPEND body "std::span<const std::uint8_t> get(std::string_view file_name) {\n  for (const Entry& e : kEntries) {\n    if (e.name == file_name) return e.bytes;\n  }\n  return {};\n}\n\n}  // namespace assets\n")
+string(APPEND body "const Entry kEntries[] = {\n${table}};\n\nconst std::string_view kNames[] = {\n${name_list}};\n\n}  // namespace\n\n")
+string(APPEND body "std::span<const std::uint8_t> get(std::string_view file_name) {\n  for (const Entry& e : kEntries) {\n    if (e.name == file_name) return e.bytes;\n  }\n  return {};\n}\n\n")
+string(APPEND body "std::span<const std::string_view> names() { return kNames; }\n\n}  // namespace ${NAMESPACE}\n")
 file(WRITE ${OUTPUT}.tmp "${body}")
 file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)
 file(REMOVE ${OUTPUT}.tmp)

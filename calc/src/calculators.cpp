@@ -83,6 +83,12 @@ bool band_holds(const HintBand& band, double c) {
 
 }  // namespace
 
+std::vector<std::string_view> fund_flow_hints() {
+  std::vector<std::string_view> hints;
+  for (const HintBand& band : kHintBands) hints.push_back(band.hint);
+  return hints;
+}
+
 LabelWrites calc_support_pressure(std::string_view life_line, std::string_view holding_line) {
   constexpr double kOffset = 0.1;  // the double nearest 0.1, widened as it is
   const double L = text_to_number(life_line);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "window/runtime.h"
+
 namespace {
 
 class QtApplicationEnvironment : public ::testing::Environment {
@@ -10,8 +12,10 @@ class QtApplicationEnvironment : public ::testing::Environment {
     static int argc = 1;
     static char name[] = "xhy_tests";
     static char* argv[] = {name, nullptr};
-    // Never deleted: widgets of the tests may outlive the environment.
-    if (!QApplication::instance()) new QApplication(argc, argv);
+    // The application object as the program makes it, with the embedded
+    // faces registered, so the tests draw what the program draws. Never
+    // deleted: widgets of the tests may outlive the environment.
+    window::init_services(argc, argv);
   }
 };
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <string_view>
 
+#include "embedded_faces.h"
 #include "qt_text.h"
 #include "window/settings_stream.h"
 
@@ -54,6 +55,7 @@ QStringList families_for(const QString& face) {
     QStringList out;
     for (const char* family : s.families)
       if (family) out.push_back(QString::fromLatin1(family));
+    out = with_embedded_faces(out);
     out.push_back(face);
     return out;
   }
@@ -75,9 +77,10 @@ QColor to_qcolor(std::uint32_t bgr) {
 
 QFont default_gui_font() {
   QFont f;
-  f.setFamilies({QString::fromLatin1(kSans)});
+  f.setFamilies(with_embedded_faces({QString::fromLatin1(kSans)}));
   f.setPixelSize(12);
   f.setWeight(QFont::Normal);
+  (void)QFontMetrics(f).height();  // as in make_font
   return f;
 }
 
@@ -86,7 +89,8 @@ QFont make_font(const Font& block) {
   if (!lf) return default_gui_font();
   QFont f;
   QString face = gbk_to_qstring(lf->face);
-  f.setFamilies(face.isEmpty() ? QStringList{QString::fromLatin1(kSans)} : families_for(face));
+  f.setFamilies(face.isEmpty() ? with_embedded_faces({QString::fromLatin1(kSans)})
+                               : families_for(face));
   f.setWeight(static_cast<QFont::Weight>(std::clamp(lf->weight == 0 ? 400 : lf->weight, 1, 1000)));
   f.setItalic(lf->italic != 0);
   f.setUnderline(lf->underline != 0);
@@ -102,6 +106,8 @@ QFont make_font(const Font& block) {
   } else {
     f.setPixelSize(default_gui_font().pixelSize());
   }
+  // Its face opens now, as the control is made, not inside the first paint.
+  (void)QFontMetrics(f).height();
   return f;
 }
 

@@ -11,4 +11,7 @@ namespace assets {
 // "tip_strip.png"); an empty span for a name that is not embedded.
 std::span<const std::uint8_t> get(std::string_view file_name);
 
+// The file names of every embedded file.
+std::span<const std::string_view> names();
+
 }  // namespace assets

@@ -37,4 +37,8 @@ LabelWrites calc_fund_flow(std::string_view turnover_rate, std::string_view trad
                            std::string_view closing_price, std::string_view net_inflow,
                            std::string_view block_trades);
 
+// The hints calc_fund_flow may write to 透明标签31 (GBK), in the order their
+// bands are tried; the empty hint is not among them.
+std::vector<std::string_view> fund_flow_hints();
+
 }  // namespace calc

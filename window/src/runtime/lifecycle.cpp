@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "embedded_faces.h"
 #include "qt_text.h"
 #include "registry.h"
 #include "window/gbk.h"
@@ -28,6 +29,7 @@ void init_services(int& argc, char** argv) {
     // Lives until the process ends; the orderly end never returns to main.
     new QApplication(argc, argv);
   }
+  register_embedded_faces();
 }
 
 void register_exit_routine(void (*routine)()) {

@@ -1,0 +1,19 @@
+// The glyph subsets of the window's faces, compiled into the program and
+// registered from memory, so the first frame opens no font file.
+#pragma once
+
+#include <QStringList>
+
+namespace window {
+
+// Registers every embedded face with the font database, once; later calls do
+// nothing. Needs the application object; call before any font is used.
+void register_embedded_faces();
+
+// `families` with the embedded subset of each, where there is one, put before
+// them all: {"A", "B"} -> {"XHY A", "XHY B", "A", "B"}. A subset holds only the
+// characters the program draws itself, so the installed faces, in their own
+// order, draw anything else.
+QStringList with_embedded_faces(const QStringList& families);
+
+}  // namespace window
