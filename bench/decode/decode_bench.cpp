@@ -15,7 +15,7 @@
 
 namespace {
 
-using decode::testing::Bytes;
+using decode_test::Bytes;
 constexpr int kWidth = 640, kHeight = 150;
 
 // `noise` is the amplitude of the random part of each sample.
@@ -26,8 +26,7 @@ std::uint8_t noisy(int base, std::mt19937& rng, int noise) {
 
 Bytes banner_jpeg(int noise) {
   std::mt19937 rng(1);
-  decode::testing::JpegPlan plan{
-      .width = kWidth, .height = kHeight, .components = 3, .quality = 85};
+  decode_test::JpegPlan plan{.width = kWidth, .height = kHeight, .components = 3, .quality = 85};
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) {
       const bool band = (x / 40 + y / 30) % 2 == 0;
@@ -35,7 +34,7 @@ Bytes banner_jpeg(int noise) {
       plan.samples.push_back(noisy(band ? 200 : 60, rng, noise));
       plan.samples.push_back(noisy(y * 255 / kHeight, rng, noise));
     }
-  return decode::testing::jpeg_encode(plan);
+  return decode_test::jpeg_encode(plan);
 }
 
 // A soft-edged ellipse on a transparent ground over a gradient, with bands.
@@ -53,17 +52,17 @@ Bytes banner_png(int noise) {
                      (std::uint32_t{noisy(band ? 220 : 40, rng, noise)} << 8) |
                      noisy(x * 255 / kWidth, rng, noise));
     }
-  return decode::testing::png_rgba(kWidth, kHeight, argb);
+  return decode_test::png_rgba(kWidth, kHeight, argb);
 }
 
 // Ten full frames of bands moving sideways; `speckle` of every 8 pixels random.
 Bytes banner_gif(bool speckle) {
   std::mt19937 rng(3);
-  decode::testing::GifPlan plan{.width = kWidth, .height = kHeight};
+  decode_test::GifPlan plan{.width = kWidth, .height = kHeight};
   for (int i = 0; i < 256; ++i)
     plan.palette.push_back({std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i * 7)});
   for (int f = 0; f < 10; ++f) {
-    decode::testing::GifFrame frame{.width = kWidth, .height = kHeight, .delay_cs = 10};
+    decode_test::GifFrame frame{.width = kWidth, .height = kHeight, .delay_cs = 10};
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x)
         frame.indices.push_back(speckle && rng() % 8 == 0
@@ -71,7 +70,7 @@ Bytes banner_gif(bool speckle) {
                                     : std::uint8_t((x + 16 * f) / 8 + y / 10));
     plan.frames.push_back(std::move(frame));
   }
-  return decode::testing::gif_encode(plan);
+  return decode_test::gif_encode(plan);
 }
 
 void decode_each(benchmark::State& state, const Bytes& bytes, std::size_t frames) {

@@ -13,9 +13,9 @@
 namespace decode {
 namespace {
 
-using testing::Bytes;
-using testing::ByteWriter;
-using testing::Fixture;
+using decode_test::Bytes;
+using decode_test::ByteWriter;
+using decode_test::Fixture;
 
 std::optional<Picture> decode(const Bytes& b) {
   return decode_picture(b);
@@ -133,7 +133,7 @@ TEST_P(ValidTest, WrongMagicIsNoPicture) {
   EXPECT_FALSE(decode(b).has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, ValidTest, ::testing::ValuesIn(testing::valid_fixtures()),
+INSTANTIATE_TEST_SUITE_P(Fixtures, ValidTest, ::testing::ValuesIn(decode_test::valid_fixtures()),
                          [](const auto& info) { return row_name(info.param.name); });
 
 // ---- bytes that are no picture ----
@@ -155,7 +155,7 @@ Bytes patched(Bytes b, std::size_t at, std::initializer_list<std::uint8_t> with)
 }
 
 const Fixture& fixture(const std::string& name) {
-  static const auto all = testing::valid_fixtures();
+  static const auto all = decode_test::valid_fixtures();
   for (const Fixture& f : all)
     if (f.name == name) return f;
   std::abort();
@@ -163,9 +163,9 @@ const Fixture& fixture(const std::string& name) {
 
 Bytes png_header_only(std::uint32_t width, std::uint32_t height) {
   // Signature and IHDR with a correct CRC, then an empty IDAT and IEND.
-  testing::PngPlan plan{.width = 1, .height = 1, .color_type = 6};
+  decode_test::PngPlan plan{.width = 1, .height = 1, .color_type = 6};
   plan.rows = {{1, 2, 3, 4}};
-  Bytes b = testing::png_encode(plan);
+  Bytes b = decode_test::png_encode(plan);
   b = patched(b, 16,
               {std::uint8_t(width >> 24), std::uint8_t(width >> 16), std::uint8_t(width >> 8),
                std::uint8_t(width), std::uint8_t(height >> 24), std::uint8_t(height >> 16),
@@ -267,9 +267,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A flat RGBA PNG of width x height (deflate makes it small).
 Bytes flat_png(int width, int height) {
-  testing::PngPlan plan{.width = width, .height = height, .color_type = 6, .compression_level = 1};
+  decode_test::PngPlan plan{
+      .width = width, .height = height, .color_type = 6, .compression_level = 1};
   plan.rows.assign(height, Bytes(std::size_t(width) * 4, 0x7F));
-  return testing::png_encode(plan);
+  return decode_test::png_encode(plan);
 }
 
 TEST(Limits, LargestFrameDecodesAndOneMoreRowDoesNot) {
@@ -301,8 +302,8 @@ TEST(Limits, SideLimitIsSeparateFromPixelLimit) {
   EXPECT_FALSE(decode(flat_png(32768, 1)).has_value());
 }
 
-testing::GifPlan frames_of(int count, int width, int height) {
-  testing::GifPlan s{.width = width, .height = height, .palette = {{0, 0, 0}, {255, 255, 255}}};
+decode_test::GifPlan frames_of(int count, int width, int height) {
+  decode_test::GifPlan s{.width = width, .height = height, .palette = {{0, 0, 0}, {255, 255, 255}}};
   for (int i = 0; i < count; ++i)
     s.frames.push_back({.width = width,
                         .height = height,
@@ -312,7 +313,7 @@ testing::GifPlan frames_of(int count, int width, int height) {
 }
 
 TEST(Limits, AllFramesTogetherAreCapped) {
-  const Bytes gif = testing::gif_encode(frames_of(4, 10, 10));
+  const Bytes gif = decode_test::gif_encode(frames_of(4, 10, 10));
   Limits limits;
   limits.max_total_pixels = 400;
   EXPECT_TRUE(decode_picture(gif, limits).has_value());
@@ -322,23 +323,23 @@ TEST(Limits, AllFramesTogetherAreCapped) {
 
 TEST(Limits, DefaultFrameBudgetCoversAllFramesTogether) {
   // Two frames of 8192 x 4097 are each allowed but together exceed one largest still.
-  testing::GifPlan s{.width = 8192, .height = 4097, .palette = {{0, 0, 0}, {255, 255, 255}}};
+  decode_test::GifPlan s{.width = 8192, .height = 4097, .palette = {{0, 0, 0}, {255, 255, 255}}};
   for (int i = 0; i < 2; ++i)
     s.frames.push_back({.width = 1, .height = 1, .indices = {1}, .delay_cs = 5});
-  EXPECT_FALSE(decode(testing::gif_encode(s)).has_value());
+  EXPECT_FALSE(decode(decode_test::gif_encode(s)).has_value());
   s.frames.pop_back();
-  EXPECT_TRUE(decode(testing::gif_encode(s)).has_value());
+  EXPECT_TRUE(decode(decode_test::gif_encode(s)).has_value());
 }
 
 TEST(Limits, FrameCountIsCapped) {
-  EXPECT_TRUE(decode(testing::gif_encode(frames_of(kMaxFrames, 1, 1))).has_value());
-  EXPECT_FALSE(decode(testing::gif_encode(frames_of(kMaxFrames + 1, 1, 1))).has_value());
+  EXPECT_TRUE(decode(decode_test::gif_encode(frames_of(kMaxFrames, 1, 1))).has_value());
+  EXPECT_FALSE(decode(decode_test::gif_encode(frames_of(kMaxFrames + 1, 1, 1))).has_value());
 }
 
 TEST(Limits, TighterLimitsApplyToEveryFormat) {
   Limits limits;
   limits.max_frame_pixels = 3;
-  for (const Fixture& f : testing::valid_fixtures()) {
+  for (const Fixture& f : decode_test::valid_fixtures()) {
     const std::int64_t pixels = std::int64_t{f.frames[0].width} * f.frames[0].height;
     EXPECT_EQ(decode_picture(f.bytes, limits).has_value(), pixels <= 3) << f.name;
   }
@@ -346,12 +347,12 @@ TEST(Limits, TighterLimitsApplyToEveryFormat) {
 
 // A progressive JPEG may carry any number of scans; past the cap it is refused.
 TEST(Limits, JpegScanCountIsCapped) {
-  testing::JpegPlan plan{.width = 8, .height = 8, .components = 1, .progressive = true};
+  decode_test::JpegPlan plan{.width = 8, .height = 8, .components = 1, .progressive = true};
   plan.samples.assign(64, 0x80);
   plan.successive_bits = 3;  // 4 x 64 = 256 scans
-  EXPECT_TRUE(decode(testing::jpeg_encode(plan)).has_value());
+  EXPECT_TRUE(decode(decode_test::jpeg_encode(plan)).has_value());
   plan.successive_bits = 4;  // 320 scans
-  EXPECT_FALSE(decode(testing::jpeg_encode(plan)).has_value());
+  EXPECT_FALSE(decode(decode_test::jpeg_encode(plan)).has_value());
 }
 
 // ---- the seed corpus of the fuzzer stays decodable ----

@@ -2,7 +2,7 @@
 
 #include <png.h>
 
-namespace decode::testing {
+namespace decode_test {
 
 namespace {
 
@@ -518,4 +518,4 @@ std::vector<Fixture> valid_fixtures() {
   return all;
 }
 
-}  // namespace decode::testing
+}  // namespace decode_test

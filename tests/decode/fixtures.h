@@ -10,7 +10,7 @@
 
 #include "writers.h"
 
-namespace decode::testing {
+namespace decode_test {
 
 struct Probe {
   int x = 0, y = 0;
@@ -38,4 +38,4 @@ inline void PrintTo(const Fixture& f, std::ostream* os) {
 
 std::vector<Fixture> valid_fixtures();
 
-}  // namespace decode::testing
+}  // namespace decode_test
