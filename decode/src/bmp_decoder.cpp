@@ -1,6 +1,9 @@
 // BMP through Qt's reader, after our own check of the header and of the
 // extent of the pixel data: Qt fills a short file's missing rows with
 // whatever memory held, and a truncated picture must be no picture.
+#include <algorithm>
+#include <vector>
+
 #include "qt_reader.h"
 
 namespace decode::detail {
@@ -73,6 +76,22 @@ std::optional<Picture> decode_bmp(Bytes b, const Limits& limits) {
       break;
     default:
       return std::nullopt;
+  }
+
+  // Indexes past a short colour table: the same bitmap with the table filled up.
+  std::vector<std::uint8_t> filled;
+  const std::uint32_t colours_used = header_size >= 40 ? le32(b, 46) : 0;
+  if (bits <= 8 && compression != kBitfields && colours_used != 0 && colours_used < (1u << bits)) {
+    const std::size_t table_at = 14 + header_size;
+    filled.assign(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(table_at));
+    append_full_colour_table(
+        filled, b.subspan(table_at, std::min<std::size_t>(colours_used * 4, b.size() - table_at)),
+        bits);
+    put_le32(filled, 10, static_cast<std::uint32_t>(filled.size()));
+    put_le32(filled, 46, 0);  // 0: all 2^bits entries
+    filled.insert(filled.end(), b.begin() + data_at, b.end());
+    put_le32(filled, 2, static_cast<std::uint32_t>(filled.size()));
+    b = filled;
   }
 
   QtReader qt(b, "bmp");

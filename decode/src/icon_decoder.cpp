@@ -16,7 +16,9 @@ struct Entry {
   int bits = 0;
   bool png = false;
   Bytes data;
+  std::size_t header_size = 0, table_size = 0, colour_size = 0;  // the parts of data, in order
   std::size_t mask_at = 0, mask_stride = 0;  // the AND mask rows, bottom-up, in data
+  bool has_mask = false;
 };
 
 int png_channels(std::uint8_t color_type) {
@@ -37,8 +39,9 @@ int png_channels(std::uint8_t color_type) {
 }
 
 // What one directory entry's data says about itself; nullopt if it is neither
-// a PNG nor a complete device-independent bitmap (header, palette, colour
-// rows, then the 1-bit mask rows; heights count both).
+// a PNG nor a complete device-independent bitmap (header, colour table, colour
+// rows, then the 1-bit mask rows; heights count both). Above 8 bits the table
+// holds only what the header lists, and a 32-bit image may end without its mask.
 std::optional<Entry> read_entry(Bytes data) {
   Entry e;
   e.data = data;
@@ -61,7 +64,7 @@ std::optional<Entry> read_entry(Bytes data) {
   if (e.width <= 0 || e.height <= 0 || compression != 0) return std::nullopt;
   if (e.bits != 1 && e.bits != 4 && e.bits != 8 && e.bits != 16 && e.bits != 24 && e.bits != 32)
     return std::nullopt;
-  std::uint64_t palette = 0;
+  std::uint64_t palette = std::uint64_t{colours_used} * 4;
   if (e.bits <= 8) {
     if (colours_used > (1u << e.bits)) return std::nullopt;
     palette = std::uint64_t{colours_used ? colours_used : (1u << e.bits)} * 4;
@@ -69,8 +72,13 @@ std::optional<Entry> read_entry(Bytes data) {
   const auto w = static_cast<std::uint64_t>(e.width), h = static_cast<std::uint64_t>(e.height);
   const std::uint64_t colour_rows = (w * e.bits + 31) / 32 * 4 * h;
   const std::uint64_t mask_rows = (w + 31) / 32 * 4 * h;
-  if (header_size + palette + colour_rows + mask_rows > data.size()) return std::nullopt;
-  e.mask_at = header_size + palette + colour_rows;
+  const std::uint64_t colour_end = header_size + palette + colour_rows;
+  e.has_mask = colour_end + mask_rows <= data.size();
+  if (!e.has_mask && (e.bits != 32 || colour_end > data.size())) return std::nullopt;
+  e.header_size = header_size;
+  e.table_size = static_cast<std::size_t>(palette);
+  e.colour_size = static_cast<std::size_t>(colour_rows);
+  e.mask_at = static_cast<std::size_t>(colour_end);
   e.mask_stride = (w + 31) / 32 * 4;
   return e;
 }
@@ -84,6 +92,31 @@ void apply_mask(const Entry& e, Frame& frame) {
     for (int x = 0; x < frame.width; ++x)
       if (mask[x / 8] & (0x80 >> (x % 8))) frame.pixels[std::size_t(y) * frame.width + x] = 0;
   }
+}
+
+// The chosen image alone, in the form Qt's reader takes without surprises: a
+// colour table of exactly 2^bits entries up to 8 bits and none above (it would
+// read a 24-bit image's table as pixels), and a mask, all clear where there was none.
+std::vector<std::uint8_t> normalised_icon(Bytes file, const Entry& e) {
+  constexpr std::size_t kDibAt = 6 + 16;
+  const std::size_t mask_size = e.mask_stride * static_cast<std::size_t>(e.height);
+  std::vector<std::uint8_t> out(kDibAt + e.header_size);
+  std::memcpy(out.data(), file.data(), 6);
+  out[4] = 1;
+  out[5] = 0;
+  std::memcpy(out.data() + 6, file.data() + 6 + 16 * std::size_t(e.index), 16);
+  std::memcpy(out.data() + kDibAt, e.data.data(), e.header_size);
+  put_le32(out, kDibAt + 32, 0);  // colours used: 0, the full table or none
+  if (e.bits <= 8)
+    append_full_colour_table(out, e.data.subspan(e.header_size, e.table_size), e.bits);
+  const std::size_t colours_at = out.size();
+  out.resize(colours_at + e.colour_size + mask_size, 0);
+  std::memcpy(out.data() + colours_at, e.data.data() + e.header_size + e.table_size, e.colour_size);
+  if (e.has_mask)
+    std::memcpy(out.data() + colours_at + e.colour_size, e.data.data() + e.mask_at, mask_size);
+  put_le32(out, 6 + 8, static_cast<std::uint32_t>(out.size() - kDibAt));
+  put_le32(out, 6 + 12, static_cast<std::uint32_t>(kDibAt));
+  return out;
 }
 
 }  // namespace
@@ -114,12 +147,12 @@ std::optional<Picture> decode_icon(Bytes b, const Limits& limits) {
       return std::nullopt;
     return picture;
   }
-  QtReader qt(b, cursor ? "cur" : "ico");
-  if (!qt.reader().jumpToImage(best->index)) return std::nullopt;
+  const std::vector<std::uint8_t> alone = normalised_icon(b, *best);
+  QtReader qt(alone, cursor ? "cur" : "ico");
   auto frame =
       to_frame(qt.reader().read(), static_cast<int>(best->width), static_cast<int>(best->height));
   if (!frame) return std::nullopt;
-  if (best->bits < 32) apply_mask(*best, *frame);
+  if (best->bits < 32) apply_mask(*best, *frame);  // below 32 bits the mask is always there
   return still_picture(std::move(*frame));
 }
 

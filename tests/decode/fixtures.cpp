@@ -32,8 +32,13 @@ Fixture png_rgb8() {
   PngPlan s{.width = 3, .height = 2, .color_type = PNG_COLOR_TYPE_RGB};
   for (int y = 0; y < 2; ++y) {
     Bytes row;
-    for (int x = 0; x < 3; ++x)
-      row.insert(row.end(), {r_of(px[y * 3 + x]), g_of(px[y * 3 + x]), b_of(px[y * 3 + x])});
+    // push_back, not insert of a list: GCC 12 warns falsely about the insert once inlined.
+    for (int x = 0; x < 3; ++x) {
+      const std::uint32_t p = px[y * 3 + x];
+      row.push_back(r_of(p));
+      row.push_back(g_of(p));
+      row.push_back(b_of(p));
+    }
     s.rows.push_back(row);
   }
   return still("png_rgb8", png_encode(s), 3, 2, px, false);
@@ -328,6 +333,30 @@ Fixture bmp1() {
                false);
 }
 
+// Indexes past a short colour table are opaque black, as in the other formats.
+Fixture bmp8_short_table() {
+  ByteWriter w = bmp_headers(4, 1, 8, 0, 2, 4);
+  bmp_palette(w, {{0x10, 0x20, 0x30}, {0x40, 0x50, 0x60}});
+  w.u8(0).u8(1).u8(2).u8(200);
+  return still("bmp8_short_table", w.bytes, 4, 1, {0xFF102030, 0xFF405060, 0xFF000000, 0xFF000000},
+               false);
+}
+
+Fixture bmp4_short_table() {
+  ByteWriter w = bmp_headers(3, 1, 4, 0, 3, 4);
+  bmp_palette(w, {{0xFF, 0, 0}, {0, 0xFF, 0}, {0, 0, 0xFF}});
+  w.u8(0x2F).u8(0x30).u8(0).u8(0);  // indexes 2, 15, 3
+  return still("bmp4_short_table", w.bytes, 3, 1, {0xFF0000FF, 0xFF000000, 0xFF000000}, false);
+}
+
+// One colour for two: a set bit is black, not white.
+Fixture bmp1_one_colour() {
+  ByteWriter w = bmp_headers(2, 1, 1, 0, 1, 4);
+  bmp_palette(w, {{0xFF, 0, 0}});
+  w.u8(0b01000000).u8(0).u8(0).u8(0);
+  return still("bmp1_one_colour", w.bytes, 2, 1, {0xFFFF0000, 0xFF000000}, false);
+}
+
 // RLE8: a run, a literal, end of line; then a run, end of bitmap.
 Fixture bmp_rle8() {
   const Bytes data = {2, 1, 0, 3, 2, 3, 1, 0, 0, 0, 5, 0, 0, 1};
@@ -364,11 +393,14 @@ struct IconImage {
 };
 
 // A DIB for an icon: 24 or 32 bits, rows bottom-up, then the AND mask (1 = transparent).
+// `table` colours before the rows are listed in the header but used by no pixel.
 IconImage icon_dib(int width, int height, int bits, const Pixels& px,
-                   const std::vector<int>& masked) {
+                   const std::vector<int>& masked, const std::vector<Rgb>& table = {},
+                   bool with_mask = true) {
   ByteWriter w;
   w.le32(40).le32(width).le32(height * 2).le16(1).le16(bits).le32(0).le32(0).le32(0).le32(0);
-  w.le32(0).le32(0);
+  w.le32(static_cast<std::uint32_t>(table.size())).le32(0);
+  bmp_palette(w, table);
   const int row_bytes = (width * bits + 31) / 32 * 4;
   for (int y = height - 1; y >= 0; --y) {
     const std::size_t start = w.bytes.size();
@@ -380,7 +412,7 @@ IconImage icon_dib(int width, int height, int bits, const Pixels& px,
     w.fill(start + row_bytes - w.bytes.size(), 0);
   }
   const int mask_bytes = (width + 31) / 32 * 4;
-  for (int y = height - 1; y >= 0; --y) {
+  for (int y = height - 1; with_mask && y >= 0; --y) {
     Bytes row(mask_bytes, 0);
     for (int i : masked)
       if (i / width == y) row[(i % width) / 8] |= 0x80 >> (i % width % 8);
@@ -421,6 +453,20 @@ Fixture ico_mask() {
       3, 2, 24, {0xFF112233, 0xFF445566, 0xFF778899, 0xFFAABBCC, 0xFFDDEEFF, 0xFF010203}, {1, 5});
   return still("ico_24bit_and_mask", icon_file(1, {im}), 3, 2,
                {0xFF112233, 0x00000000, 0xFF778899, 0xFFAABBCC, 0xFFDDEEFF, 0x00000000}, true);
+}
+
+// Many icon writers end a 32-bit image after its colour rows: alpha alone is the mask.
+Fixture ico_32bit_without_mask() {
+  const Pixels px = {0xFF0000FF, 0x00000000, 0xFFFFFFFF, 0xFF00FF00};
+  const IconImage im = icon_dib(2, 2, 32, px, {}, {}, false);
+  return still("ico_32bit_without_mask", icon_file(1, {im}), 2, 2, px, true);
+}
+
+// A 24-bit image may still carry a colour table; the rows start after it.
+Fixture ico_24bit_colour_table() {
+  const Pixels px = {0xFF112233, 0xFF445566, 0xFF778899, 0xFFAABBCC};
+  const IconImage im = icon_dib(2, 2, 24, px, {}, {{1, 2, 3}, {4, 5, 6}});
+  return still("ico_24bit_colour_table", icon_file(1, {im}), 2, 2, px, false);
 }
 
 Fixture ico_png() {
@@ -505,11 +551,16 @@ std::vector<Fixture> valid_fixtures() {
   all.push_back(bmp24(true));
   all.push_back(bmp8());
   all.push_back(bmp1());
+  all.push_back(bmp8_short_table());
+  all.push_back(bmp4_short_table());
+  all.push_back(bmp1_one_colour());
   all.push_back(bmp_rle8());
   all.push_back(bmp32_alpha());
   all.push_back(bmp16());
   all.push_back(ico_best());
   all.push_back(ico_mask());
+  all.push_back(ico_32bit_without_mask());
+  all.push_back(ico_24bit_colour_table());
   all.push_back(ico_png());
   all.push_back(cur());
   all.push_back(pcx8());
