@@ -1,13 +1,16 @@
 // Decoding a 640 x 150 banner: a JPEG, a PNG with alpha and a GIF of 10 full
 // frames. Each comes twice: banner-like content (gradients, bands, soft edges,
-// flat colours) and a noisy worst case that the coders cannot compress. The
-// target is under 2 ms median for the banner-like pictures.
+// flat colours) and a noisy worst case that the coders cannot compress; and the
+// demo banner itself. The targets are medians: under 2 ms for the banner-like
+// pictures, at most 1.5 ms for the demo banner.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "decode/picture.h"
@@ -73,6 +76,14 @@ Bytes banner_gif(bool speckle) {
   return decode_test::gif_encode(plan);
 }
 
+// The demo banner that `make run` serves: 4 frames of 640 x 150.
+Bytes demo_banner() {
+  std::ifstream in(XHY_DEMO_BANNER, std::ios::binary);
+  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.empty()) std::abort();
+  return bytes;
+}
+
 void decode_each(benchmark::State& state, const Bytes& bytes, std::size_t frames) {
   for (auto _ : state) {
     auto picture = decode::decode_picture(bytes);
@@ -91,6 +102,9 @@ void BM_PngAlpha640x150(benchmark::State& state) {
 void BM_Gif640x150x10(benchmark::State& state) {
   decode_each(state, banner_gif(false), 10);
 }
+void BM_GifDemoBanner(benchmark::State& state) {
+  decode_each(state, demo_banner(), 4);
+}
 void BM_Jpeg640x150Noisy(benchmark::State& state) {
   decode_each(state, banner_jpeg(8), 1);
 }
@@ -101,11 +115,25 @@ void BM_Gif640x150x10Noisy(benchmark::State& state) {
   decode_each(state, banner_gif(true), 10);
 }
 
-#define DECODE_BENCHMARK(name) \
-  BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly()
+double fastest(const std::vector<double>& v) {
+  return *std::min_element(v.begin(), v.end());
+}
+double slowest(const std::vector<double>& v) {
+  return *std::max_element(v.begin(), v.end());
+}
+
+// Ten repetitions, reported as mean, median, spread, min and max.
+#define DECODE_BENCHMARK(name)            \
+  BENCHMARK(name)                         \
+      ->Unit(benchmark::kMillisecond)     \
+      ->Repetitions(10)                   \
+      ->ComputeStatistics("min", fastest) \
+      ->ComputeStatistics("max", slowest) \
+      ->ReportAggregatesOnly()
 DECODE_BENCHMARK(BM_Jpeg640x150);
 DECODE_BENCHMARK(BM_PngAlpha640x150);
 DECODE_BENCHMARK(BM_Gif640x150x10);
+DECODE_BENCHMARK(BM_GifDemoBanner);
 DECODE_BENCHMARK(BM_Jpeg640x150Noisy);
 DECODE_BENCHMARK(BM_PngAlpha640x150Noisy);
 DECODE_BENCHMARK(BM_Gif640x150x10Noisy);
