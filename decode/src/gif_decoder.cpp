@@ -43,15 +43,15 @@ bool skip_sub_blocks(Bytes b, std::size_t& at) {
   return false;
 }
 
-std::optional<Layout> scan(Bytes b, const Limits& limits) {
-  if (b.size() < 13) return std::nullopt;
+Result<Layout> scan(Bytes b, const Limits& limits) {
+  if (b.size() < 13) return Reject::kTruncated;
   Layout layout;
   layout.screen_width = le16(b, 6);
   layout.screen_height = le16(b, 8);
   std::size_t at = 13;
   if (b[10] & 0x80) {
     const std::size_t size = 3u << ((b[10] & 7) + 1);
-    if (at + size > b.size()) return std::nullopt;
+    if (at + size > b.size()) return Reject::kTruncated;
     layout.palette = b.subspan(at, size);
     at += size;
   }
@@ -61,7 +61,7 @@ std::optional<Layout> scan(Bytes b, const Limits& limits) {
     const std::uint8_t block = b[at++];
     if (block == 0x3B) return layout;  // trailer
     if (block == 0x21) {               // extension: label, then sub-blocks
-      if (at >= b.size()) return std::nullopt;
+      if (at >= b.size()) return Reject::kTruncated;
       const std::uint8_t label = b[at++];
       if (label == 0xF9 && at + 5 < b.size() && b[at] >= 4) {
         const std::uint8_t flags = b[at + 1];
@@ -69,9 +69,9 @@ std::optional<Layout> scan(Bytes b, const Limits& limits) {
         next.delay_cs = le16(b, at + 2);
         next.transparent = (flags & 1) ? b[at + 4] : -1;
       }
-      if (!skip_sub_blocks(b, at)) return std::nullopt;
+      if (!skip_sub_blocks(b, at)) return Reject::kTruncated;
     } else if (block == 0x2C) {  // image: descriptor, local palette, LZW data
-      if (at + 10 > b.size()) return std::nullopt;
+      if (at + 10 > b.size()) return Reject::kTruncated;
       Image image = next;
       next = Image{};
       image.x = le16(b, at);
@@ -83,29 +83,29 @@ std::optional<Layout> scan(Bytes b, const Limits& limits) {
       at += 9;
       if (flags & 0x80) {
         const std::size_t size = 3u << ((flags & 7) + 1);
-        if (at + size > b.size()) return std::nullopt;
+        if (at + size > b.size()) return Reject::kTruncated;
         image.palette = b.subspan(at, size);
         at += size;
       }
-      if (at >= b.size()) return std::nullopt;
+      if (at >= b.size()) return Reject::kTruncated;
       image.min_code_size = b[at++];
       // Literal codes are palette indices: at most 8 bits.
-      if (image.min_code_size < 1 || image.min_code_size > 8) return std::nullopt;
+      if (image.min_code_size < 1 || image.min_code_size > 8) return Reject::kMalformed;
       image.data_at = at;
-      if (!skip_sub_blocks(b, at)) return std::nullopt;
+      if (!skip_sub_blocks(b, at)) return Reject::kTruncated;
       // Images may reach past the screen but cannot be larger in all than the
       // frames they compose: that bounds the decoding work as well.
       image_pixels += std::int64_t{image.width} * image.height;
-      if (image_pixels > limits.max_total_pixels) return std::nullopt;
-      if (std::ssize(layout.images) == limits.max_frames) return std::nullopt;
+      if (image_pixels > limits.max_total_pixels) return Reject::kOverTotalPixels;
+      if (std::ssize(layout.images) == limits.max_frames) return Reject::kOverFrames;
       layout.images.push_back(image);
     } else {
-      return std::nullopt;
+      return Reject::kMalformed;  // no such block
     }
   }
   // No trailer: the data may have been cut at a block boundary, which is
   // truncation like any other.
-  return std::nullopt;
+  return Reject::kTruncated;
 }
 
 // LZW decoding of one image's `total` pixels into `out`. `Pixel` is a palette index, or, when the
@@ -118,8 +118,8 @@ std::optional<Layout> scan(Bytes b, const Limits& limits) {
 class Lzw {
  public:
   template <typename Pixel>
-  bool decode(Bytes b, const Image& image, Pixel* out, std::size_t total,
-              const std::array<std::uint32_t, 256>& palette) {
+  Reject decode(Bytes b, const Image& image, Pixel* out, std::size_t total,
+                const std::array<std::uint32_t, 256>& palette) {
     gather(b, image.data_at);
     const int clear = 1 << image.min_code_size, end = clear + 1;
     for (int i = 0; i < clear; ++i) {
@@ -133,7 +133,7 @@ class Lzw {
     std::size_t in = 0;
     while (pos < total) {
       while (bit_count < code_size) {
-        if (in >= data_.size()) return false;  // the pixels stop short
+        if (in >= data_.size()) return Reject::kTruncated;  // the pixels stop short
         bits |= std::uint32_t{data_[in++]} << bit_count;
         bit_count += 8;
       }
@@ -147,9 +147,9 @@ class Lzw {
         prev = -1;
         continue;
       }
-      if (code == end) return false;
-      if (prev >= 0 && code > next) return false;
-      if (prev < 0 && code > clear) return false;
+      if (code == end) return Reject::kTruncated;
+      if (prev >= 0 && code > next) return Reject::kCorrupt;
+      if (prev < 0 && code > clear) return Reject::kCorrupt;
 
       const std::size_t at = pos;
       if (code < clear) {
@@ -175,7 +175,7 @@ class Lzw {
       prev = code;
       prev_pos = at;
     }
-    return true;
+    return Reject::kNone;
   }
 
  private:
@@ -248,13 +248,14 @@ int frame_delay_ms(int centiseconds) {
 
 }  // namespace
 
-std::optional<Picture> decode_gif(Bytes b, const Limits& limits) {
+Decoded decode_gif(Bytes b, const Limits& limits) {
   const auto layout = scan(b, limits);
-  if (!layout || layout->images.empty()) return std::nullopt;
+  if (!layout) return layout.reason();
+  if (layout->images.empty()) return Reject::kMalformed;
   const int width = layout->screen_width, height = layout->screen_height;
   const std::int64_t frames = std::ssize(layout->images);
-  if (!frame_fits(limits, width, height) || frames * width * height > limits.max_total_pixels)
-    return std::nullopt;
+  if (const Reject r = frame_check(limits, width, height); r != Reject::kNone) return r;
+  if (frames * width * height > limits.max_total_pixels) return Reject::kOverTotalPixels;
 
   // The screen starts transparent, and disposal 2 clears to transparent, as
   // browsers do (the background colour index is not used by any of them).
@@ -290,11 +291,14 @@ std::optional<Picture> decode_gif(Bytes b, const Limits& limits) {
         !image.interlaced && image.transparent < 0) {
       // Whole rows of opaque pixels in order: the colours go straight onto the
       // screen, with no pass over palette indices.
-      if (!lzw.decode(b, image, screen.data() + std::size_t(image.y) * width, pixels, palette))
-        return std::nullopt;
+      const Reject r =
+          lzw.decode(b, image, screen.data() + std::size_t(image.y) * width, pixels, palette);
+      if (r != Reject::kNone) return r;
     } else {
       indices.resize(pixels);
-      if (!lzw.decode(b, image, indices.data(), pixels, palette)) return std::nullopt;
+      if (const Reject r = lzw.decode(b, image, indices.data(), pixels, palette);
+          r != Reject::kNone)
+        return r;
       const std::vector<int> rows = row_order(image.height, image.interlaced);
       for (int r = 0; r < image.height; ++r) {
         const int y = image.y + rows[static_cast<std::size_t>(r)];

@@ -38,35 +38,40 @@ int png_channels(std::uint8_t color_type) {
   }
 }
 
-// What one directory entry's data says about itself; nullopt if it is neither
+// What one directory entry's data says about itself; refused if it is neither
 // a PNG nor a complete device-independent bitmap (header, colour table, colour
 // rows, then the 1-bit mask rows; heights count both). Above 8 bits the table
 // holds only what the header lists, and a 32-bit image may end without its mask.
-std::optional<Entry> read_entry(Bytes data) {
+Result<Entry> read_entry(Bytes data, const Limits& limits) {
   Entry e;
   e.data = data;
   if (starts_with_png_signature(data)) {
-    if (data.size() < 33 || std::memcmp(data.data() + 12, "IHDR", 4) != 0) return std::nullopt;
+    if (data.size() < 33) return Reject::kTruncated;
+    if (std::memcmp(data.data() + 12, "IHDR", 4) != 0) return Reject::kMalformed;
     e.png = true;
     e.width = be32(data, 16);
     e.height = be32(data, 20);
     e.bits = data[24] * png_channels(data[25]);
-    return e.bits > 0 ? std::optional(e) : std::nullopt;
+    if (e.bits == 0) return Reject::kUnsupported;
+    if (const Reject r = frame_check(limits, e.width, e.height); r != Reject::kNone) return r;
+    return e;
   }
-  if (data.size() < 40) return std::nullopt;
+  if (data.size() < 40) return Reject::kTruncated;
   const std::uint32_t header_size = le32(data, 0);
-  if (header_size < 40 || header_size > 124) return std::nullopt;
+  if (header_size < 40 || header_size > 124) return Reject::kUnsupported;
   e.width = static_cast<std::int32_t>(le32(data, 4));
   e.height = static_cast<std::int32_t>(le32(data, 8)) / 2;
   e.bits = le16(data, 14);
   const std::uint32_t compression = le32(data, 16);
   const std::uint32_t colours_used = le32(data, 32);
-  if (e.width <= 0 || e.height <= 0 || compression != 0) return std::nullopt;
+  // The size first, before the extent it implies is worked out.
+  if (const Reject r = frame_check(limits, e.width, e.height); r != Reject::kNone) return r;
+  if (compression != 0) return Reject::kUnsupported;
   if (e.bits != 1 && e.bits != 4 && e.bits != 8 && e.bits != 16 && e.bits != 24 && e.bits != 32)
-    return std::nullopt;
+    return Reject::kUnsupported;
   std::uint64_t palette = std::uint64_t{colours_used} * 4;
   if (e.bits <= 8) {
-    if (colours_used > (1u << e.bits)) return std::nullopt;
+    if (colours_used > (1u << e.bits)) return Reject::kMalformed;
     palette = std::uint64_t{colours_used ? colours_used : (1u << e.bits)} * 4;
   }
   const auto w = static_cast<std::uint64_t>(e.width), h = static_cast<std::uint64_t>(e.height);
@@ -74,7 +79,7 @@ std::optional<Entry> read_entry(Bytes data) {
   const std::uint64_t mask_rows = (w + 31) / 32 * 4 * h;
   const std::uint64_t colour_end = header_size + palette + colour_rows;
   e.has_mask = colour_end + mask_rows <= data.size();
-  if (!e.has_mask && (e.bits != 32 || colour_end > data.size())) return std::nullopt;
+  if (!e.has_mask && (e.bits != 32 || colour_end > data.size())) return Reject::kTruncated;
   e.header_size = header_size;
   e.table_size = static_cast<std::size_t>(palette);
   e.colour_size = static_cast<std::size_t>(colour_rows);
@@ -121,37 +126,37 @@ std::vector<std::uint8_t> normalised_icon(Bytes file, const Entry& e) {
 
 }  // namespace
 
-std::optional<Picture> decode_icon(Bytes b, const Limits& limits) {
+Decoded decode_icon(Bytes b, const Limits& limits) {
   const bool cursor = le16(b, 2) == 2;
   const std::size_t count = le16(b, 4);
-  if (b.size() < 6 + 16 * count) return std::nullopt;
+  if (b.size() < 6 + 16 * count) return Reject::kTruncated;
 
   std::optional<Entry> best;
   for (std::size_t i = 0; i < count; ++i) {
     const std::size_t at = 6 + 16 * i;
     const std::uint32_t size = le32(b, at + 8), offset = le32(b, at + 12);
-    if (offset > b.size() || size > b.size() - offset) return std::nullopt;
-    auto entry = read_entry(b.subspan(offset, size));
-    if (!entry || !frame_fits(limits, entry->width, entry->height)) return std::nullopt;
+    if (offset > b.size() || size > b.size() - offset) return Reject::kTruncated;
+    auto entry = read_entry(b.subspan(offset, size), limits);
+    if (!entry) return entry.reason();
     entry->index = static_cast<int>(i);
     // The most pixels, then the most bits per pixel; the first wins a tie.
     const auto rank = [](const Entry& e) { return std::pair(e.width * e.height, e.bits); };
-    if (!best || rank(*entry) > rank(*best)) best = entry;
+    if (!best || rank(*entry) > rank(*best)) best = *entry;
   }
-  if (!best) return std::nullopt;
+  if (!best) return Reject::kMalformed;  // a directory of no images
 
   if (best->png) {
     auto picture = decode_png(best->data, limits);
     if (picture &&
         (picture->frames[0].width != best->width || picture->frames[0].height != best->height))
-      return std::nullopt;
+      return Reject::kMalformed;
     return picture;
   }
   const std::vector<std::uint8_t> alone = normalised_icon(b, *best);
   QtReader qt(alone, cursor ? "cur" : "ico");
   auto frame =
       to_frame(qt.reader().read(), static_cast<int>(best->width), static_cast<int>(best->height));
-  if (!frame) return std::nullopt;
+  if (!frame) return Reject::kCorrupt;  // Qt's reader refused what our checks let through
   if (best->bits < 32) apply_mask(*best, *frame);  // below 32 bits the mask is always there
   return still_picture(std::move(*frame));
 }

@@ -25,59 +25,100 @@ Format sniff_format(std::span<const std::uint8_t> b) {
 }
 
 std::optional<Picture> decode_picture(std::span<const std::uint8_t> bytes) {
-  return decode_picture(bytes, Limits{});
+  return detail::decode_detailed(bytes, Limits{}).take();
 }
 
-std::optional<Picture> decode_picture(std::span<const std::uint8_t> bytes, const Limits& asked) {
+std::optional<Picture> decode_picture(std::span<const std::uint8_t> bytes, const Limits& limits) {
+  return detail::decode_detailed(bytes, limits).take();
+}
+
+namespace detail {
+
+const char* reject_name(Reject reason) {
+  switch (reason) {
+    case Reject::kNone:
+      return "none";
+    case Reject::kUnknownFormat:
+      return "unknown format";
+    case Reject::kTruncated:
+      return "truncated";
+    case Reject::kEmptyFrame:
+      return "empty frame";
+    case Reject::kOverSide:
+      return "over the side limit";
+    case Reject::kOverFramePixels:
+      return "over the frame limit";
+    case Reject::kOverTotalPixels:
+      return "over the limit on all frames";
+    case Reject::kOverFrames:
+      return "over the frame count";
+    case Reject::kOverScans:
+      return "over the scan count";
+    case Reject::kUnsupported:
+      return "unsupported variant";
+    case Reject::kMalformed:
+      return "malformed";
+    case Reject::kCorrupt:
+      return "corrupt";
+    case Reject::kOutOfMemory:
+      return "out of memory";
+  }
+  return "?";
+}
+
+Decoded decode_detailed(std::span<const std::uint8_t> bytes, const Limits& asked) {
   const Limits limits{
       .max_frame_pixels = std::min(asked.max_frame_pixels, kMaxFramePixels),
       .max_side = std::min(asked.max_side, kMaxSide),
       .max_total_pixels = std::min(asked.max_total_pixels, kMaxTotalPixels),
       .max_frames = std::min(asked.max_frames, kMaxFrames),
   };
-  std::optional<Picture> picture;
+  Decoded picture = Reject::kUnknownFormat;
   try {
     switch (sniff_format(bytes)) {
       case Format::kNone:
-        return std::nullopt;
+        return Reject::kUnknownFormat;
       case Format::kJpeg:
-        picture = detail::decode_jpeg(bytes, limits);
+        picture = decode_jpeg(bytes, limits);
         break;
       case Format::kBmp:
-        picture = detail::decode_bmp(bytes, limits);
+        picture = decode_bmp(bytes, limits);
         break;
       case Format::kIcon:
       case Format::kCursor:
-        picture = detail::decode_icon(bytes, limits);
+        picture = decode_icon(bytes, limits);
         break;
       case Format::kGif:
-        picture = detail::decode_gif(bytes, limits);
+        picture = decode_gif(bytes, limits);
         break;
       case Format::kPcx:
-        picture = detail::decode_pcx(bytes, limits);
+        picture = decode_pcx(bytes, limits);
         break;
       case Format::kPng:
-        picture = detail::decode_png(bytes, limits);
+        picture = decode_png(bytes, limits);
         break;
     }
   } catch (const std::bad_alloc&) {
     // A frame within the limits can still be more than this machine has free.
-    return std::nullopt;
+    return Reject::kOutOfMemory;
   }
-  if (!picture || picture->frames.empty()) return std::nullopt;
+  if (!picture) return picture;
+  if (picture->frames.empty()) return Reject::kMalformed;
 
   // Every decoder checks its own sizes before allocating; this is the contract
   // the drawing code relies on, checked once for all of them.
-  if (std::ssize(picture->frames) > limits.max_frames) return std::nullopt;
+  if (std::ssize(picture->frames) > limits.max_frames) return Reject::kOverFrames;
   std::int64_t total = 0;
   for (const Frame& frame : picture->frames) {
-    if (!detail::frame_fits(limits, frame.width, frame.height) ||
-        std::ssize(frame.pixels) != std::int64_t{frame.width} * frame.height)
-      return std::nullopt;
+    if (const Reject r = frame_check(limits, frame.width, frame.height); r != Reject::kNone)
+      return r;
+    if (std::ssize(frame.pixels) != std::int64_t{frame.width} * frame.height)
+      return Reject::kMalformed;
     total += std::ssize(frame.pixels);
-    if (total > limits.max_total_pixels) return std::nullopt;
+    if (total > limits.max_total_pixels) return Reject::kOverTotalPixels;
   }
   return picture;
 }
 
+}  // namespace detail
 }  // namespace decode
