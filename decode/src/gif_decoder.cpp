@@ -120,7 +120,7 @@ class Lzw {
   template <typename Pixel>
   Reject decode(Bytes b, const Image& image, Pixel* out, std::size_t total,
                 const std::array<std::uint32_t, 256>& palette) {
-    gather(b, image.data_at);
+    const std::size_t size = gather(b, image.data_at);
     const int clear = 1 << image.min_code_size, end = clear + 1;
     for (int i = 0; i < clear; ++i) {
       first_[i] = static_cast<std::uint8_t>(i);
@@ -128,14 +128,19 @@ class Lzw {
     }
     int code_size = image.min_code_size + 1, next = end + 1, prev = -1;
     std::size_t pos = 0, prev_pos = 0;
-    std::uint32_t bits = 0;
+    std::uint64_t bits = 0;  // bit_count bits not yet used, nothing above them
     int bit_count = 0;
     std::size_t in = 0;
     while (pos < total) {
-      while (bit_count < code_size) {
-        if (in >= data_.size()) return Reject::kTruncated;  // the pixels stop short
-        bits |= std::uint32_t{data_[in++]} << bit_count;
-        bit_count += 8;
+      if (bit_count < code_size) {
+        // Whole bytes, as many as fit, from one 8-byte load (the data is padded).
+        const std::size_t take = std::min<std::size_t>((63 - bit_count) / 8, size - in);
+        std::uint64_t word;
+        std::memcpy(&word, data_.data() + in, 8);
+        bits |= (word & ((std::uint64_t{1} << (8 * take)) - 1)) << bit_count;
+        in += take;
+        bit_count += static_cast<int>(8 * take);
+        if (bit_count < code_size) return Reject::kTruncated;  // the pixels stop short
       }
       const int code = static_cast<int>(bits & ((1u << code_size) - 1));
       bits >>= code_size;
@@ -188,10 +193,15 @@ class Lzw {
     }
   }
 
-  void gather(Bytes b, std::size_t at) {
+  // The sub-blocks' bytes in one piece, and 8 zero bytes after them for the
+  // bit reader's loads; answers the count without the padding.
+  std::size_t gather(Bytes b, std::size_t at) {
     data_.clear();
     for (std::size_t length; (length = b[at++]) != 0; at += length)
       data_.insert(data_.end(), b.begin() + at, b.begin() + at + length);
+    const std::size_t size = data_.size();
+    data_.resize(size + 8, 0);
+    return size;
   }
 
   // Copies `length` pixels from `from` to `pos`, cut at `total`. Strings are
