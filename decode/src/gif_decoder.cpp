@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "decoders.h"
 
 namespace decode::detail {
@@ -250,6 +252,39 @@ std::vector<int> row_order(int height, bool interlaced) {
   return rows;
 }
 
+// Fresh memory is mapped in on first touch, one page fault per 4 KiB page; for
+// the frames of a banner (3.75 MiB for 10 frames of 640 x 150) those faults cost
+// more than the decoding. Asking for the pages in one call before the first
+// write does the same work for a fraction. Only a hint: where the call is
+// missing or refused, the pages come in on touch as before.
+void prefault(void* p, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  constexpr std::uintptr_t kPage = 4096, kWorthIt = 16 * kPage;
+  const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kPage - 1);
+  if (end >= begin + kWorthIt)
+    (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+  (void)p, (void)bytes;
+#endif
+}
+
+// `count` copies of `value`, or a copy of `from`, in fresh memory faulted in at once.
+std::vector<std::uint32_t> fresh_pixels(std::size_t count, std::uint32_t value) {
+  std::vector<std::uint32_t> pixels;
+  pixels.reserve(count);
+  prefault(pixels.data(), count * sizeof(std::uint32_t));
+  pixels.assign(count, value);
+  return pixels;
+}
+std::vector<std::uint32_t> fresh_copy(const std::vector<std::uint32_t>& from) {
+  std::vector<std::uint32_t> pixels;
+  pixels.reserve(from.size());
+  prefault(pixels.data(), from.size() * sizeof(std::uint32_t));
+  pixels.assign(from.begin(), from.end());
+  return pixels;
+}
+
 // Browsers show a frame of 0 or 1 centiseconds for 100 ms, and animations are
 // made for that; a 0 ms frame would also make the player spin.
 int frame_delay_ms(int centiseconds) {
@@ -269,7 +304,7 @@ Decoded decode_gif(Bytes b, const Limits& limits) {
 
   // The screen starts transparent, and disposal 2 clears to transparent, as
   // browsers do (the background colour index is not used by any of them).
-  std::vector<std::uint32_t> screen(std::size_t(width) * height, 0);
+  std::vector<std::uint32_t> screen = fresh_pixels(std::size_t(width) * height, 0);
   std::vector<std::uint32_t> saved;
   std::vector<std::uint8_t> indices;
   Lzw lzw;
@@ -336,7 +371,7 @@ Decoded decode_gif(Bytes b, const Limits& limits) {
     if (last) {
       frame.pixels = std::move(screen);  // no disposal follows the last frame
     } else {
-      frame.pixels = screen;
+      frame.pixels = fresh_copy(screen);
     }
     frame.delay_ms = frames > 1 ? frame_delay_ms(image.delay_cs) : 0;
     picture.frames.push_back(std::move(frame));
