@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "decoders.h"
@@ -35,36 +36,50 @@ std::optional<Picture> decode_picture(std::span<const std::uint8_t> bytes, const
 namespace detail {
 
 const char* reject_name(Reject reason) {
-  switch (reason) {
-    case Reject::kNone:
-      return "none";
-    case Reject::kUnknownFormat:
-      return "unknown format";
-    case Reject::kTruncated:
-      return "truncated";
-    case Reject::kEmptyFrame:
-      return "empty frame";
-    case Reject::kOverSide:
-      return "over the side limit";
-    case Reject::kOverFramePixels:
-      return "over the frame limit";
-    case Reject::kOverTotalPixels:
-      return "over the limit on all frames";
-    case Reject::kOverFrames:
-      return "over the frame count";
-    case Reject::kOverScans:
-      return "over the scan count";
-    case Reject::kUnsupported:
-      return "unsupported variant";
-    case Reject::kMalformed:
-      return "malformed";
-    case Reject::kCorrupt:
-      return "corrupt";
-    case Reject::kOutOfMemory:
-      return "out of memory";
-  }
-  return "?";
+  // In the order of the enumeration.
+  static constexpr const char* kNames[] = {"none",
+                                           "unknown format",
+                                           "truncated",
+                                           "empty frame",
+                                           "over the side limit",
+                                           "over the frame limit",
+                                           "over the limit on all frames",
+                                           "over the frame count",
+                                           "over the scan count",
+                                           "unsupported variant",
+                                           "malformed",
+                                           "corrupt",
+                                           "out of memory"};
+  static_assert(std::size(kNames) == static_cast<std::size_t>(Reject::kOutOfMemory) + 1);
+  return kNames[static_cast<std::size_t>(reason)];
 }
+
+namespace {
+
+using DecodeFn = Decoded (*)(Bytes, const Limits&);
+
+DecodeFn decoder_for(Format format) {
+  switch (format) {
+    case Format::kJpeg:
+      return decode_jpeg;
+    case Format::kBmp:
+      return decode_bmp;
+    case Format::kIcon:
+    case Format::kCursor:
+      return decode_icon;
+    case Format::kGif:
+      return decode_gif;
+    case Format::kPcx:
+      return decode_pcx;
+    case Format::kPng:
+      return decode_png;
+    case Format::kNone:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 Decoded decode_detailed(std::span<const std::uint8_t> bytes, const Limits& asked) {
   const Limits limits{
@@ -73,31 +88,11 @@ Decoded decode_detailed(std::span<const std::uint8_t> bytes, const Limits& asked
       .max_total_pixels = std::min(asked.max_total_pixels, kMaxTotalPixels),
       .max_frames = std::min(asked.max_frames, kMaxFrames),
   };
+  const auto decoder = decoder_for(sniff_format(bytes));
+  if (!decoder) return Reject::kUnknownFormat;
   Decoded picture = Reject::kUnknownFormat;
   try {
-    switch (sniff_format(bytes)) {
-      case Format::kNone:
-        return Reject::kUnknownFormat;
-      case Format::kJpeg:
-        picture = decode_jpeg(bytes, limits);
-        break;
-      case Format::kBmp:
-        picture = decode_bmp(bytes, limits);
-        break;
-      case Format::kIcon:
-      case Format::kCursor:
-        picture = decode_icon(bytes, limits);
-        break;
-      case Format::kGif:
-        picture = decode_gif(bytes, limits);
-        break;
-      case Format::kPcx:
-        picture = decode_pcx(bytes, limits);
-        break;
-      case Format::kPng:
-        picture = decode_png(bytes, limits);
-        break;
-    }
+    picture = decoder(bytes, limits);
   } catch (const std::bad_alloc&) {
     // A frame within the limits can still be more than this machine has free.
     return Reject::kOutOfMemory;
