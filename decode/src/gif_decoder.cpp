@@ -207,11 +207,13 @@ class Lzw {
   }
 
   // Copies `length` pixels from `from` to `pos`, cut at `total`. Strings are
-  // short (a few pixels), so they go in 16-byte chunks rather than through a
+  // short (a few pixels), so they go in 32-byte chunks rather than through a
   // call to memcpy. The source lies wholly before `pos`: a chunk that reads
   // past the source's end only carries pixels past the string's end, which the
   // next string overwrites. Near `total` the copy is exact, so nothing past the
   // image is touched (on the screen that is other pixels).
+  static constexpr std::size_t kChunk = 32;
+
   template <typename Pixel>
   static std::size_t copy(Pixel* out, std::size_t from, std::size_t length, std::size_t pos,
                           std::size_t total) {
@@ -219,14 +221,14 @@ class Lzw {
     const auto* src = reinterpret_cast<const unsigned char*>(out + from);
     auto* dst = reinterpret_cast<unsigned char*>(out + pos);
     const std::size_t bytes = length * sizeof(Pixel);
-    if ((total - pos) * sizeof(Pixel) - bytes < 16) {
+    if ((total - pos) * sizeof(Pixel) - bytes < kChunk) {
       std::memcpy(dst, src, bytes);
       return pos + length;
     }
-    for (std::size_t done = 0; done < bytes; done += 16) {
-      unsigned char chunk[16];
-      std::memcpy(chunk, src + done, 16);
-      std::memcpy(dst + done, chunk, 16);
+    for (std::size_t done = 0; done < bytes; done += kChunk) {
+      unsigned char chunk[kChunk];
+      std::memcpy(chunk, src + done, kChunk);
+      std::memcpy(dst + done, chunk, kChunk);
     }
     return pos + length;
   }
