@@ -16,7 +16,8 @@ struct AnimationCase {
   const char* rule;
   int noise;        // of 256: how often an index is random instead of banded
   int transparent;  // the transparent index of every frame, or -1
-  int inset;        // the frames leave this many columns free on each side
+  int x;            // where the frames start
+  int short_by;     // how many columns they leave free on the right
   friend void PrintTo(const AnimationCase& c, std::ostream* os) { *os << c.rule; }
 };
 
@@ -29,10 +30,10 @@ TEST_P(GifFramesTest, EveryPixelOfEveryFrameIsItsPaletteColour) {
   decode_test::GifPlan plan{.width = kWidth, .height = kHeight};
   for (int i = 0; i < 256; ++i)
     plan.palette.push_back({std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i * 7)});
-  const int w = kWidth - 2 * c.inset;
+  const int w = kWidth - c.x - c.short_by;
   for (int f = 0; f < kFrames; ++f) {
     decode_test::GifFrame frame{
-        .x = c.inset, .width = w, .height = kHeight, .delay_cs = 10, .transparent = c.transparent};
+        .x = c.x, .width = w, .height = kHeight, .delay_cs = 10, .transparent = c.transparent};
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < w; ++x)
         frame.indices.push_back(int(rng() % 256) < c.noise
@@ -53,7 +54,7 @@ TEST_P(GifFramesTest, EveryPixelOfEveryFrameIsItsPaletteColour) {
         const std::uint8_t i = indices[std::size_t(y) * w + x];
         if (i == c.transparent) continue;
         const auto& rgb = plan.palette[i];
-        screen[std::size_t(y) * kWidth + c.inset + x] =
+        screen[std::size_t(y) * kWidth + c.x + x] =
             0xFF000000u | (std::uint32_t{rgb.r} << 16) | (std::uint32_t{rgb.g} << 8) | rgb.b;
       }
     const auto& got = picture->frames[f].pixels;
@@ -66,11 +67,12 @@ TEST_P(GifFramesTest, EveryPixelOfEveryFrameIsItsPaletteColour) {
 
 INSTANTIATE_TEST_SUITE_P(
     Banners, GifFramesTest,
-    ::testing::Values(AnimationCase{"bands_whole_frames", 0, -1, 0},
-                      AnimationCase{"noise_whole_frames", 32, -1, 0},
-                      AnimationCase{"all_noise_full_code_table", 256, -1, 0},
-                      AnimationCase{"bands_with_a_transparent_index", 16, 3, 0},
-                      AnimationCase{"frames_narrower_than_the_screen", 16, -1, 5}),
+    ::testing::Values(AnimationCase{"bands_whole_frames", 0, -1, 0, 0},
+                      AnimationCase{"noise_whole_frames", 32, -1, 0, 0},
+                      AnimationCase{"all_noise_full_code_table", 256, -1, 0, 0},
+                      AnimationCase{"bands_with_a_transparent_index", 16, 3, 0, 0},
+                      AnimationCase{"frames_narrower_than_the_screen", 16, -1, 0, 5},
+                      AnimationCase{"frames_inset_from_both_sides", 16, -1, 5, 5}),
     [](const auto& info) { return std::string(info.param.rule); });
 
 }  // namespace
