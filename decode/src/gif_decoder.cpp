@@ -130,16 +130,18 @@ class Lzw {
     }
     int code_size = image.min_code_size + 1, next = end + 1, prev = -1;
     std::size_t pos = 0, prev_pos = 0;
-    std::uint64_t bits = 0;  // bit_count bits not yet used, nothing above them
+    std::uint64_t bits = 0;  // bit_count bits not yet used, then the bytes after them
     int bit_count = 0;
     std::size_t in = 0;
     while (pos < total) {
       if (bit_count < code_size) {
-        // Whole bytes, as many as fit, from one 8-byte load (the data is padded).
+        // Whole bytes, as many as fit, from one 8-byte load (the data is padded
+        // with zeros). The bits above the bytes taken are the bytes after them,
+        // which the next load puts in the same places again: no mask is needed.
         const std::size_t take = std::min<std::size_t>((63 - bit_count) / 8, size - in);
         std::uint64_t word;
         std::memcpy(&word, data_.data() + in, 8);
-        bits |= (word & ((std::uint64_t{1} << (8 * take)) - 1)) << bit_count;
+        bits |= word << bit_count;
         in += take;
         bit_count += static_cast<int>(8 * take);
         if (bit_count < code_size) return Reject::kTruncated;  // the pixels stop short
