@@ -1,13 +1,16 @@
 // Decoding a 640 x 150 banner: a JPEG, a PNG with alpha and a GIF of 10 full
 // frames. Each comes twice: banner-like content (gradients, bands, soft edges,
-// flat colours) and a noisy worst case that the coders cannot compress. The
-// target is under 2 ms median for the banner-like pictures.
+// flat colours) and a noisy worst case that the coders cannot compress; and the
+// demo banner itself. The targets are medians: under 2 ms for the banner-like
+// pictures, at most 1.5 ms for the demo banner.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "decode/picture.h"
@@ -15,7 +18,7 @@
 
 namespace {
 
-using decode::testing::Bytes;
+using decode_test::Bytes;
 constexpr int kWidth = 640, kHeight = 150;
 
 // `noise` is the amplitude of the random part of each sample.
@@ -26,8 +29,7 @@ std::uint8_t noisy(int base, std::mt19937& rng, int noise) {
 
 Bytes banner_jpeg(int noise) {
   std::mt19937 rng(1);
-  decode::testing::JpegPlan plan{
-      .width = kWidth, .height = kHeight, .components = 3, .quality = 85};
+  decode_test::JpegPlan plan{.width = kWidth, .height = kHeight, .components = 3, .quality = 85};
   for (int y = 0; y < kHeight; ++y)
     for (int x = 0; x < kWidth; ++x) {
       const bool band = (x / 40 + y / 30) % 2 == 0;
@@ -35,7 +37,7 @@ Bytes banner_jpeg(int noise) {
       plan.samples.push_back(noisy(band ? 200 : 60, rng, noise));
       plan.samples.push_back(noisy(y * 255 / kHeight, rng, noise));
     }
-  return decode::testing::jpeg_encode(plan);
+  return decode_test::jpeg_encode(plan);
 }
 
 // A soft-edged ellipse on a transparent ground over a gradient, with bands.
@@ -53,17 +55,17 @@ Bytes banner_png(int noise) {
                      (std::uint32_t{noisy(band ? 220 : 40, rng, noise)} << 8) |
                      noisy(x * 255 / kWidth, rng, noise));
     }
-  return decode::testing::png_rgba(kWidth, kHeight, argb);
+  return decode_test::png_rgba(kWidth, kHeight, argb);
 }
 
 // Ten full frames of bands moving sideways; `speckle` of every 8 pixels random.
 Bytes banner_gif(bool speckle) {
   std::mt19937 rng(3);
-  decode::testing::GifPlan plan{.width = kWidth, .height = kHeight};
+  decode_test::GifPlan plan{.width = kWidth, .height = kHeight};
   for (int i = 0; i < 256; ++i)
     plan.palette.push_back({std::uint8_t(i), std::uint8_t(255 - i), std::uint8_t(i * 7)});
   for (int f = 0; f < 10; ++f) {
-    decode::testing::GifFrame frame{.width = kWidth, .height = kHeight, .delay_cs = 10};
+    decode_test::GifFrame frame{.width = kWidth, .height = kHeight, .delay_cs = 10};
     for (int y = 0; y < kHeight; ++y)
       for (int x = 0; x < kWidth; ++x)
         frame.indices.push_back(speckle && rng() % 8 == 0
@@ -71,7 +73,15 @@ Bytes banner_gif(bool speckle) {
                                     : std::uint8_t((x + 16 * f) / 8 + y / 10));
     plan.frames.push_back(std::move(frame));
   }
-  return decode::testing::gif_encode(plan);
+  return decode_test::gif_encode(plan);
+}
+
+// The demo banner that `make run` serves: 4 frames of 640 x 150.
+Bytes demo_banner() {
+  std::ifstream in(XHY_DEMO_BANNER, std::ios::binary);
+  Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.empty()) std::abort();
+  return bytes;
 }
 
 void decode_each(benchmark::State& state, const Bytes& bytes, std::size_t frames) {
@@ -92,6 +102,9 @@ void BM_PngAlpha640x150(benchmark::State& state) {
 void BM_Gif640x150x10(benchmark::State& state) {
   decode_each(state, banner_gif(false), 10);
 }
+void BM_GifDemoBanner(benchmark::State& state) {
+  decode_each(state, demo_banner(), 4);
+}
 void BM_Jpeg640x150Noisy(benchmark::State& state) {
   decode_each(state, banner_jpeg(8), 1);
 }
@@ -102,11 +115,25 @@ void BM_Gif640x150x10Noisy(benchmark::State& state) {
   decode_each(state, banner_gif(true), 10);
 }
 
-#define DECODE_BENCHMARK(name) \
-  BENCHMARK(name)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly()
+double fastest(const std::vector<double>& v) {
+  return *std::min_element(v.begin(), v.end());
+}
+double slowest(const std::vector<double>& v) {
+  return *std::max_element(v.begin(), v.end());
+}
+
+// Ten repetitions, reported as mean, median, spread, min and max.
+#define DECODE_BENCHMARK(name)            \
+  BENCHMARK(name)                         \
+      ->Unit(benchmark::kMillisecond)     \
+      ->Repetitions(10)                   \
+      ->ComputeStatistics("min", fastest) \
+      ->ComputeStatistics("max", slowest) \
+      ->ReportAggregatesOnly()
 DECODE_BENCHMARK(BM_Jpeg640x150);
 DECODE_BENCHMARK(BM_PngAlpha640x150);
 DECODE_BENCHMARK(BM_Gif640x150x10);
+DECODE_BENCHMARK(BM_GifDemoBanner);
 DECODE_BENCHMARK(BM_Jpeg640x150Noisy);
 DECODE_BENCHMARK(BM_PngAlpha640x150Noisy);
 DECODE_BENCHMARK(BM_Gif640x150x10Noisy);

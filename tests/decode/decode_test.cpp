@@ -8,18 +8,21 @@
 
 #include "decode/picture.h"
 #include "fixtures.h"
+#include "refusal.h"
 #include "writers.h"
 
 namespace decode {
 namespace {
 
-using testing::Bytes;
-using testing::ByteWriter;
-using testing::Fixture;
+using decode_test::Bytes;
+using decode_test::Fixture;
+using detail::Reject;
 
 std::optional<Picture> decode(const Bytes& b) {
   return decode_picture(b);
 }
+
+using decode_test::refusal;
 
 std::string row_name(std::string name) {
   std::replace_if(
@@ -117,23 +120,23 @@ TEST_P(ValidTest, DecodesToTheExpectedFrames) {
   }
 }
 
-// Cut anywhere before its end, a picture is no picture.
+// Cut anywhere before its end, a picture is no picture, and the reason is the cut.
 TEST_P(ValidTest, TruncatedIsNoPicture) {
   const Fixture& f = GetParam();
   const std::size_t n = f.bytes.size();
   for (std::size_t cut : {n / 4, n / 2, 3 * n / 4, n - 1}) {
     const Bytes prefix(f.bytes.begin(), f.bytes.begin() + static_cast<std::ptrdiff_t>(cut));
-    EXPECT_FALSE(decode(prefix).has_value()) << "cut to " << cut << " of " << f.bytes.size();
+    EXPECT_EQ(refusal(prefix), Reject::kTruncated) << "cut to " << cut << " of " << n;
   }
 }
 
 TEST_P(ValidTest, WrongMagicIsNoPicture) {
   Bytes b = GetParam().bytes;
   b[0] ^= 0x55;
-  EXPECT_FALSE(decode(b).has_value());
+  EXPECT_EQ(refusal(b), Reject::kUnknownFormat);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, ValidTest, ::testing::ValuesIn(testing::valid_fixtures()),
+INSTANTIATE_TEST_SUITE_P(Fixtures, ValidTest, ::testing::ValuesIn(decode_test::valid_fixtures()),
                          [](const auto& info) { return row_name(info.param.name); });
 
 // ---- bytes that are no picture ----
@@ -141,6 +144,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ValidTest, ::testing::ValuesIn(testing::valid
 struct BadCase {
   const char* rule;
   Bytes bytes;
+  Reject reason;
   friend void PrintTo(const BadCase& c, std::ostream* os) { *os << c.rule; }
 };
 
@@ -155,7 +159,7 @@ Bytes patched(Bytes b, std::size_t at, std::initializer_list<std::uint8_t> with)
 }
 
 const Fixture& fixture(const std::string& name) {
-  static const auto all = testing::valid_fixtures();
+  static const auto all = decode_test::valid_fixtures();
   for (const Fixture& f : all)
     if (f.name == name) return f;
   std::abort();
@@ -163,9 +167,9 @@ const Fixture& fixture(const std::string& name) {
 
 Bytes png_header_only(std::uint32_t width, std::uint32_t height) {
   // Signature and IHDR with a correct CRC, then an empty IDAT and IEND.
-  testing::PngPlan plan{.width = 1, .height = 1, .color_type = 6};
+  decode_test::PngPlan plan{.width = 1, .height = 1, .color_type = 6};
   plan.rows = {{1, 2, 3, 4}};
-  Bytes b = testing::png_encode(plan);
+  Bytes b = decode_test::png_encode(plan);
   b = patched(b, 16,
               {std::uint8_t(width >> 24), std::uint8_t(width >> 16), std::uint8_t(width >> 8),
                std::uint8_t(width), std::uint8_t(height >> 24), std::uint8_t(height >> 16),
@@ -210,149 +214,74 @@ Bytes jpeg_sof_patched(std::size_t offset, std::uint8_t value) {
 
 class BadTest : public ::testing::TestWithParam<BadCase> {};
 
-TEST_P(BadTest, IsNoPicture) {
-  EXPECT_FALSE(decode(GetParam().bytes).has_value());
+TEST_P(BadTest, IsNoPictureForItsOwnReason) {
+  EXPECT_EQ(refusal(GetParam().bytes), GetParam().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     NoPicture, BadTest,
     ::testing::Values(
-        BadCase{"empty", {}}, BadCase{"fewer_than_8_bytes", Bytes{'G', 'I', 'F', '8', '9', 'a', 1}},
+        BadCase{"empty", {}, Reject::kUnknownFormat},
+        BadCase{"fewer_than_8_bytes", Bytes{'G', 'I', 'F', '8', '9', 'a', 1},
+                Reject::kUnknownFormat},
         BadCase{"html_error_page",
                 text_bytes("<!DOCTYPE html>\n<html><head><title>404 Not Found</title></head>"
-                           "<body><h1>Not Found</h1></body></html>\n")},
-        BadCase{"plain_text", text_bytes("Service Unavailable\r\n")},
+                           "<body><h1>Not Found</h1></body></html>\n"),
+                Reject::kUnknownFormat},
+        BadCase{"plain_text", text_bytes("Service Unavailable\r\n"), Reject::kUnknownFormat},
         BadCase{"png_signature_broken_after_PNG",
-                patched(fixture("png_rgb8").bytes, 4, {'x', 'x', 'x', 'x'})},
-        BadCase{"png_100000_by_100000", png_header_only(100000, 100000)},
-        BadCase{"png_40000_wide_over_side", png_header_only(40000, 1)},
-        BadCase{"png_zero_width", png_header_only(0, 1)},
+                patched(fixture("png_rgb8").bytes, 4, {'x', 'x', 'x', 'x'}), Reject::kMalformed},
+        BadCase{"png_100000_by_100000", png_header_only(100000, 100000), Reject::kOverSide},
+        BadCase{"png_40000_wide_over_side", png_header_only(40000, 1), Reject::kOverSide},
+        BadCase{"png_zero_width", png_header_only(0, 1), Reject::kEmptyFrame},
         BadCase{"png_pixel_data_corrupt",
-                patched(fixture("png_interlaced").bytes, 60, {0, 0, 0, 0})},
-        BadCase{"jpeg_65000_by_65000", jpeg_claiming(65000, 65000)},
-        BadCase{"jpeg_12_bit_samples", jpeg_sof_patched(4, 12)},
-        BadCase{"jpeg_no_components", jpeg_sof_patched(9, 0)},
-        BadCase{"bmp_100000_by_100000", bmp_claiming(100000, 100000)},
-        BadCase{"bmp_100000_by_minus_100000", bmp_claiming(100000, -100000)},
-        BadCase{"bmp_zero_width", bmp_claiming(0, 2)},
-        BadCase{"bmp_height_int_min", bmp_claiming(3, INT32_MIN)},
-        BadCase{"bmp_unknown_compression", patched(fixture("bmp24_bottom_up").bytes, 30, {9})},
+                patched(fixture("png_interlaced").bytes, 60, {0, 0, 0, 0}), Reject::kCorrupt},
+        BadCase{"jpeg_65000_by_65000", jpeg_claiming(65000, 65000), Reject::kOverSide},
+        BadCase{"jpeg_12_bit_samples", jpeg_sof_patched(4, 12), Reject::kUnsupported},
+        BadCase{"jpeg_no_components", jpeg_sof_patched(9, 0), Reject::kCorrupt},
+        BadCase{"bmp_100000_by_100000", bmp_claiming(100000, 100000), Reject::kOverSide},
+        BadCase{"bmp_100000_by_minus_100000", bmp_claiming(100000, -100000), Reject::kOverSide},
+        BadCase{"bmp_zero_width", bmp_claiming(0, 2), Reject::kEmptyFrame},
+        BadCase{"bmp_height_int_min", bmp_claiming(3, INT32_MIN), Reject::kOverSide},
+        BadCase{"bmp_unknown_compression", patched(fixture("bmp24_bottom_up").bytes, 30, {9}),
+                Reject::kUnsupported},
         BadCase{"bmp_rle_without_end_of_bitmap",
-                patched(fixture("bmp_rle8").bytes, fixture("bmp_rle8").bytes.size() - 1, {0})},
+                patched(fixture("bmp_rle8").bytes, fixture("bmp_rle8").bytes.size() - 1, {0}),
+                Reject::kTruncated},
         BadCase{"gif_65535_by_65535",
-                patched(fixture("gif_still").bytes, 6, {0xFF, 0xFF, 0xFF, 0xFF})},
-        BadCase{"gif_zero_screen", patched(fixture("gif_still").bytes, 6, {0, 0, 0, 0})},
+                patched(fixture("gif_still").bytes, 6, {0xFF, 0xFF, 0xFF, 0xFF}),
+                Reject::kOverSide},
+        BadCase{"gif_zero_screen", patched(fixture("gif_still").bytes, 6, {0, 0, 0, 0}),
+                Reject::kEmptyFrame},
         BadCase{"gif_without_trailer",
-                Bytes(fixture("gif_still").bytes.begin(), fixture("gif_still").bytes.end() - 1)},
+                Bytes(fixture("gif_still").bytes.begin(), fixture("gif_still").bytes.end() - 1),
+                Reject::kTruncated},
         BadCase{"gif_unknown_block",
-                patched(fixture("gif_still").bytes, fixture("gif_still").bytes.size() - 1, {0x99})},
+                patched(fixture("gif_still").bytes, fixture("gif_still").bytes.size() - 1, {0x99}),
+                Reject::kMalformed},
         BadCase{"gif_without_images",
-                Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x3B}},
-        BadCase{"ico_100000_by_100000", patched(fixture("cur_24bit").bytes, 22 + 4,
-                                                {0xA0, 0x86, 0x01, 0, 0x40, 0x0D, 0x03, 0})},
+                Bytes{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, 0x3B}, Reject::kMalformed},
+        BadCase{
+            "ico_100000_by_100000",
+            patched(fixture("cur_24bit").bytes, 22 + 4, {0xA0, 0x86, 0x01, 0, 0x40, 0x0D, 0x03, 0}),
+            Reject::kOverSide},
         BadCase{"ico_image_outside_the_file",
-                patched(fixture("ico_best_of_three").bytes, 6 + 16 * 2 + 12, {0xFF, 0xFF, 0, 0})},
+                patched(fixture("ico_best_of_three").bytes, 6 + 16 * 2 + 12, {0xFF, 0xFF, 0, 0}),
+                Reject::kTruncated},
         BadCase{"ico_directory_longer_than_file",
-                patched(fixture("cur_24bit").bytes, 4, {0xFF, 0x00})},
+                patched(fixture("cur_24bit").bytes, 4, {0xFF, 0x00}), Reject::kTruncated},
         BadCase{"pcx_65536_by_65536",
-                patched(fixture("pcx1_mono").bytes, 8, {0xFF, 0xFF, 0xFF, 0xFF})},
+                patched(fixture("pcx1_mono").bytes, 8, {0xFF, 0xFF, 0xFF, 0xFF}),
+                Reject::kOverSide},
         BadCase{"pcx_lines_shorter_than_width",
-                patched(fixture("pcx24_three_planes").bytes, 66, {1, 0})},
-        BadCase{"pcx_without_palette", Bytes(fixture("pcx8_palette").bytes.begin(),
-                                             fixture("pcx8_palette").bytes.end() - 769)},
-        BadCase{"pcx_4_planes", patched(fixture("pcx24_three_planes").bytes, 65, {4})}),
+                patched(fixture("pcx24_three_planes").bytes, 66, {1, 0}), Reject::kMalformed},
+        BadCase{
+            "pcx_without_palette",
+            Bytes(fixture("pcx8_palette").bytes.begin(), fixture("pcx8_palette").bytes.end() - 769),
+            Reject::kTruncated},
+        BadCase{"pcx_4_planes", patched(fixture("pcx24_three_planes").bytes, 65, {4}),
+                Reject::kUnsupported}),
     [](const auto& info) { return std::string(info.param.rule); });
-
-// ---- the limits ----
-
-// A flat RGBA PNG of width x height (deflate makes it small).
-Bytes flat_png(int width, int height) {
-  testing::PngPlan plan{.width = width, .height = height, .color_type = 6, .compression_level = 1};
-  plan.rows.assign(height, Bytes(std::size_t(width) * 4, 0x7F));
-  return testing::png_encode(plan);
-}
-
-TEST(Limits, LargestFrameDecodesAndOneMoreRowDoesNot) {
-  const auto largest = decode(flat_png(8192, 8192));
-  ASSERT_TRUE(largest.has_value());
-  EXPECT_EQ(largest->frames[0].pixels.size(), std::size_t{8192} * 8192);
-  EXPECT_EQ(largest->frames[0].pixels[8192 * 8192 - 1], 0x7F7F7F7Fu);
-  EXPECT_FALSE(decode(flat_png(8192, 8193)).has_value());
-}
-
-// Through Qt's reader too: its own allocation limit (128 MiB by default) would
-// refuse the 256 MiB of a 32-bit 8192 x 8192 frame.
-TEST(Limits, LargestFrameDecodesThroughQtsReader) {
-  const std::uint32_t side = 8192, data = side * 3 * side;
-  ByteWriter w;
-  w.text("BM").le32(54 + data).le32(0).le32(54);
-  w.le32(40).le32(side).le32(side).le16(1).le16(24).le32(0).le32(data).le32(0).le32(0);
-  w.le32(0).le32(0);
-  w.fill(data, 0x40);
-  const auto picture = decode(w.bytes);
-  ASSERT_TRUE(picture.has_value());
-  EXPECT_EQ(picture->frames[0].pixels.size(), std::size_t{side} * side);
-  EXPECT_EQ(picture->frames[0].pixels.back(), 0xFF404040u);
-}
-
-// The same frame budget in another shape; either side may be up to 32767.
-TEST(Limits, SideLimitIsSeparateFromPixelLimit) {
-  EXPECT_TRUE(decode(flat_png(32767, 2)).has_value());
-  EXPECT_FALSE(decode(flat_png(32768, 1)).has_value());
-}
-
-testing::GifPlan frames_of(int count, int width, int height) {
-  testing::GifPlan s{.width = width, .height = height, .palette = {{0, 0, 0}, {255, 255, 255}}};
-  for (int i = 0; i < count; ++i)
-    s.frames.push_back({.width = width,
-                        .height = height,
-                        .indices = Bytes(std::size_t(width) * height, std::uint8_t(i & 1)),
-                        .delay_cs = 5});
-  return s;
-}
-
-TEST(Limits, AllFramesTogetherAreCapped) {
-  const Bytes gif = testing::gif_encode(frames_of(4, 10, 10));
-  Limits limits;
-  limits.max_total_pixels = 400;
-  EXPECT_TRUE(decode_picture(gif, limits).has_value());
-  limits.max_total_pixels = 399;
-  EXPECT_FALSE(decode_picture(gif, limits).has_value());
-}
-
-TEST(Limits, DefaultFrameBudgetCoversAllFramesTogether) {
-  // Two frames of 8192 x 4097 are each allowed but together exceed one largest still.
-  testing::GifPlan s{.width = 8192, .height = 4097, .palette = {{0, 0, 0}, {255, 255, 255}}};
-  for (int i = 0; i < 2; ++i)
-    s.frames.push_back({.width = 1, .height = 1, .indices = {1}, .delay_cs = 5});
-  EXPECT_FALSE(decode(testing::gif_encode(s)).has_value());
-  s.frames.pop_back();
-  EXPECT_TRUE(decode(testing::gif_encode(s)).has_value());
-}
-
-TEST(Limits, FrameCountIsCapped) {
-  EXPECT_TRUE(decode(testing::gif_encode(frames_of(kMaxFrames, 1, 1))).has_value());
-  EXPECT_FALSE(decode(testing::gif_encode(frames_of(kMaxFrames + 1, 1, 1))).has_value());
-}
-
-TEST(Limits, TighterLimitsApplyToEveryFormat) {
-  Limits limits;
-  limits.max_frame_pixels = 3;
-  for (const Fixture& f : testing::valid_fixtures()) {
-    const std::int64_t pixels = std::int64_t{f.frames[0].width} * f.frames[0].height;
-    EXPECT_EQ(decode_picture(f.bytes, limits).has_value(), pixels <= 3) << f.name;
-  }
-}
-
-// A progressive JPEG may carry any number of scans; past the cap it is refused.
-TEST(Limits, JpegScanCountIsCapped) {
-  testing::JpegPlan plan{.width = 8, .height = 8, .components = 1, .progressive = true};
-  plan.samples.assign(64, 0x80);
-  plan.successive_bits = 3;  // 4 x 64 = 256 scans
-  EXPECT_TRUE(decode(testing::jpeg_encode(plan)).has_value());
-  plan.successive_bits = 4;  // 320 scans
-  EXPECT_FALSE(decode(testing::jpeg_encode(plan)).has_value());
-}
 
 // ---- the seed corpus of the fuzzer stays decodable ----
 

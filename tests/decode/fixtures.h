@@ -10,7 +10,7 @@
 
 #include "writers.h"
 
-namespace decode::testing {
+namespace decode_test {
 
 struct Probe {
   int x = 0, y = 0;
@@ -38,4 +38,27 @@ inline void PrintTo(const Fixture& f, std::ostream* os) {
 
 std::vector<Fixture> valid_fixtures();
 
-}  // namespace decode::testing
+// For the files that build the table: the channels of 0xAARRGGBB, and a row of
+// one frame given by all its pixels.
+using Pixels = std::vector<std::uint32_t>;
+
+inline std::uint8_t r_of(std::uint32_t p) {
+  return static_cast<std::uint8_t>(p >> 16);
+}
+inline std::uint8_t g_of(std::uint32_t p) {
+  return static_cast<std::uint8_t>(p >> 8);
+}
+inline std::uint8_t b_of(std::uint32_t p) {
+  return static_cast<std::uint8_t>(p);
+}
+inline std::uint8_t a_of(std::uint32_t p) {
+  return static_cast<std::uint8_t>(p >> 24);
+}
+
+inline Fixture still(std::string name, Bytes bytes, int w, int h, Pixels pixels, bool alpha) {
+  return {std::move(name), std::move(bytes), {{w, h, std::move(pixels), {}, 0}}, alpha, 0};
+}
+
+std::vector<Fixture> bitmap_fixtures();  // BMP, ICO and CUR, in fixtures_bitmaps.cpp
+
+}  // namespace decode_test

@@ -16,7 +16,7 @@ namespace {
 // The threads run first, so that they also race on the first use of Qt's
 // readers (plugin loading, the allocation limit); the lone decodes come after.
 TEST(Threads, ConcurrentDecodesMatchALoneDecode) {
-  const auto fixtures = testing::valid_fixtures();
+  const auto fixtures = decode_test::valid_fixtures();
   constexpr int kThreads = 4;
   using Result = std::optional<Picture>;
   std::vector<std::vector<Result>> results(kThreads, std::vector<Result>(fixtures.size()));

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s DIR\n", argv[0]);
     return 2;
   }
-  for (const auto& f : decode::testing::valid_fixtures()) {
+  for (const auto& f : decode_test::valid_fixtures()) {
     std::ofstream out(std::string(argv[1]) + "/" + f.name, std::ios::binary);
     out.write(reinterpret_cast<const char*>(f.bytes.data()),
               static_cast<std::streamsize>(f.bytes.size()));

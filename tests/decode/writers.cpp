@@ -10,7 +10,7 @@
 #include <map>
 #include <vector>
 
-namespace decode::testing {
+namespace decode_test {
 
 ByteWriter& ByteWriter::u8(unsigned v) {
   bytes.push_back(static_cast<std::uint8_t>(v));
@@ -275,4 +275,4 @@ Bytes pcx_encode(const PcxPlan& plan) {
   return w.bytes;
 }
 
-}  // namespace decode::testing
+}  // namespace decode_test

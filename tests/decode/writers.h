@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace decode::testing {
+namespace decode_test {
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -96,4 +96,4 @@ struct PcxPlan {
 };
 Bytes pcx_encode(const PcxPlan& plan);
 
-}  // namespace decode::testing
+}  // namespace decode_test

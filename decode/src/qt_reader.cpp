@@ -43,6 +43,13 @@ QtReader::QtReader(Bytes bytes, const char* format)
   reader_.setDecideFormatFromContent(false);
 }
 
+void append_full_colour_table(std::vector<std::uint8_t>& out, Bytes table, unsigned bits) {
+  const std::size_t full = std::size_t{4} << bits;
+  table = table.first(std::min(table.size(), full) / 4 * 4);
+  out.insert(out.end(), table.begin(), table.end());
+  out.resize(out.size() + full - table.size(), 0);  // B, G, R, reserved: black
+}
+
 std::optional<Frame> to_frame(const QImage& image, int width, int height) {
   if (image.isNull() || image.width() != width || image.height() != height) return std::nullopt;
   const QImage argb = image.convertToFormat(QImage::Format_ARGB32);

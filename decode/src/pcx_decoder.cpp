@@ -56,31 +56,33 @@ class RunReader {
 
 }  // namespace
 
-std::optional<Picture> decode_pcx(Bytes b, const Limits& limits) {
-  if (b.size() < kHeaderSize) return std::nullopt;
+Decoded decode_pcx(Bytes b, const Limits& limits) {
+  if (b.size() < kHeaderSize) return Reject::kTruncated;
   const unsigned bits = b[3];
   const std::int64_t width = std::int64_t{le16(b, 8)} - le16(b, 4) + 1;
   const std::int64_t height = std::int64_t{le16(b, 10)} - le16(b, 6) + 1;
   const unsigned planes = b[65];
   const std::size_t line_bytes = le16(b, 66);
-  if (!frame_fits(limits, width, height)) return std::nullopt;
+  if (const Reject r = frame_check(limits, width, height); r != Reject::kNone) return r;
 
   const bool indexed = bits == 8 && planes == 1, rgb = bits == 8 && planes == 3,
              mono = bits == 1 && planes == 1;
-  if (!indexed && !rgb && !mono) return std::nullopt;
-  if (line_bytes < (static_cast<std::size_t>(width) * bits + 7) / 8) return std::nullopt;
+  if (!indexed && !rgb && !mono) return Reject::kUnsupported;
+  if (line_bytes < (static_cast<std::size_t>(width) * bits + 7) / 8) return Reject::kMalformed;
 
   Bytes data = b.subspan(kHeaderSize);
   const std::uint8_t* palette = nullptr;
   if (indexed) {
-    if (data.size() < kPaletteSize || data[data.size() - kPaletteSize] != 0x0C) return std::nullopt;
+    // The palette comes last: without its marker the file ended early.
+    if (data.size() < kPaletteSize || data[data.size() - kPaletteSize] != 0x0C)
+      return Reject::kTruncated;
     palette = data.data() + data.size() - kPaletteSize + 1;
     data = data.first(data.size() - kPaletteSize);
   }
   // Each data byte yields at most 63 / 2 pixel bytes, so a stream too short for
   // the rows is truncated: say so before allocating the frame.
   const std::uint64_t stream_bytes = std::uint64_t{line_bytes} * planes * height;
-  if (stream_bytes * 2 > std::uint64_t{data.size()} * 63) return std::nullopt;
+  if (stream_bytes * 2 > std::uint64_t{data.size()} * 63) return Reject::kTruncated;
 
   Frame frame;
   frame.width = static_cast<int>(width);
@@ -89,7 +91,7 @@ std::optional<Picture> decode_pcx(Bytes b, const Limits& limits) {
   RunReader runs(data);
   std::vector<std::uint8_t> row(line_bytes * planes);
   for (int y = 0; y < frame.height; ++y) {
-    if (!runs.read_row(row)) return std::nullopt;
+    if (!runs.read_row(row)) return Reject::kTruncated;
     std::uint32_t* out = frame.pixels.data() + std::size_t(y) * frame.width;
     for (int x = 0; x < frame.width; ++x) {
       std::uint32_t r, g, bl;

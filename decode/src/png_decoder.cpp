@@ -28,11 +28,15 @@ struct Source {
   const std::uint8_t* data;
   std::size_t size;
   std::size_t pos;
+  bool ran_out;  // an error came from the end of the bytes, not from what they hold
 };
 
 void read_source(png_structp png, png_bytep out, size_t count) {
   auto* src = static_cast<Source*>(png_get_io_ptr(png));
-  if (count > src->size - src->pos) png_error(png, "truncated");
+  if (count > src->size - src->pos) {
+    src->ran_out = true;
+    png_error(png, "truncated");
+  }
   std::memcpy(out, src->data + src->pos, count);
   src->pos += count;
 }
@@ -53,6 +57,7 @@ struct Header {
   png_uint_32 width;
   png_uint_32 height;
   std::uint64_t stored_bytes;  // the filtered rows as the file's data must inflate to
+  std::size_t row_bytes;       // after the transforms
 };
 
 // Reads the chunks up to the image data and sets the transforms that turn every
@@ -75,7 +80,8 @@ bool read_header(png_structp png, png_infop info, Header* header) {
   png_read_update_info(png, info);
   header->width = png_get_image_width(png, info);
   header->height = png_get_image_height(png, info);
-  return png_get_rowbytes(png, info) == header->width * 4;
+  header->row_bytes = png_get_rowbytes(png, info);
+  return true;
 }
 
 bool read_rows(png_structp png, png_infop info, png_bytepp rows) {
@@ -87,26 +93,34 @@ bool read_rows(png_structp png, png_infop info, png_bytepp rows) {
 
 }  // namespace
 
-std::optional<Picture> decode_png(Bytes bytes, const Limits& limits) {
-  if (!starts_with_png_signature(bytes)) return std::nullopt;
+Decoded decode_png(Bytes bytes, const Limits& limits) {
+  if (!starts_with_png_signature(bytes)) return Reject::kMalformed;
+  // The size as IHDR gives it, so that a refusal names the limit; libpng checks
+  // the chunk itself below.
+  if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0)
+    if (const Reject r = frame_check(limits, be32(bytes, 16), be32(bytes, 20)); r != Reject::kNone)
+      return r;
   PngDeleter owner;
   owner.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, on_error, on_warning);
-  if (!owner.png) return std::nullopt;
+  if (!owner.png) return Reject::kOutOfMemory;
   owner.info = png_create_info_struct(owner.png);
-  if (!owner.info) return std::nullopt;
+  if (!owner.info) return Reject::kOutOfMemory;
 
-  Source source{bytes.data(), bytes.size(), 0};
+  Source source{bytes.data(), bytes.size(), 0, false};
+  const auto failed = [&] { return source.ran_out ? Reject::kTruncated : Reject::kCorrupt; };
   png_set_read_fn(owner.png, &source, read_source);
   // libpng itself refuses a larger IHDR before any row is allocated.
   png_set_user_limits(owner.png, static_cast<png_uint_32>(limits.max_side),
                       static_cast<png_uint_32>(limits.max_side));
 
   Header header{};
-  if (!read_header(owner.png, owner.info, &header)) return std::nullopt;
-  if (!frame_fits(limits, header.width, header.height)) return std::nullopt;
+  if (!read_header(owner.png, owner.info, &header)) return failed();
+  if (const Reject r = frame_check(limits, header.width, header.height); r != Reject::kNone)
+    return r;
+  if (header.row_bytes != std::size_t{header.width} * 4) return Reject::kUnsupported;
   // Deflate expands at most 1032 times (258 bytes from 2 bits), so bytes that
   // cannot hold the image data are truncated; say so before allocating for it.
-  if (header.stored_bytes / 1032 > bytes.size()) return std::nullopt;
+  if (header.stored_bytes / 1032 > bytes.size()) return Reject::kTruncated;
 
   Frame frame;
   frame.width = static_cast<int>(header.width);
@@ -115,7 +129,7 @@ std::optional<Picture> decode_png(Bytes bytes, const Limits& limits) {
   std::vector<png_bytep> rows(header.height);
   for (png_uint_32 y = 0; y < header.height; ++y)
     rows[y] = reinterpret_cast<png_bytep>(frame.pixels.data() + std::size_t{y} * header.width);
-  if (!read_rows(owner.png, owner.info, rows.data())) return std::nullopt;
+  if (!read_rows(owner.png, owner.info, rows.data())) return failed();
   rgba_to_argb(frame.pixels);
 
   return still_picture(std::move(frame));

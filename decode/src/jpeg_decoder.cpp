@@ -30,14 +30,37 @@ struct Decoder {
   jpeg_progress_mgr progress;
   std::jmp_buf jump;
   bool created;
+  Reject reason;  // why the last jump was taken
 };
 
 Decoder* decoder_of(j_common_ptr cinfo) {
   return static_cast<Decoder*>(cinfo->client_data);
 }
 
-[[noreturn]] void on_error(j_common_ptr cinfo) {
+Reject reason_of(int msg_code) {
+  switch (msg_code) {
+    case JERR_INPUT_EOF:
+    case JWRN_JPEG_EOF:
+      return Reject::kTruncated;
+    case JERR_BAD_PRECISION:
+    case JERR_ARITH_NOTIMPL:
+    case JERR_CONVERSION_NOTIMPL:
+    case JERR_NOT_COMPILED:
+      return Reject::kUnsupported;
+    case JERR_OUT_OF_MEMORY:
+      return Reject::kOutOfMemory;
+    default:
+      return Reject::kCorrupt;
+  }
+}
+
+[[noreturn]] void jump_out(j_common_ptr cinfo, Reject reason) {
+  decoder_of(cinfo)->reason = reason;
   std::longjmp(decoder_of(cinfo)->jump, 1);
+}
+
+[[noreturn]] void on_error(j_common_ptr cinfo) {
+  jump_out(cinfo, reason_of(cinfo->err->msg_code));
 }
 
 // libjpeg carries on after most data errors and fills in grey; a picture with
@@ -59,7 +82,7 @@ void on_message(j_common_ptr cinfo, int level) {
 
 void on_progress(j_common_ptr cinfo) {
   auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
-  if (d->input_scan_number > kMaxJpegScans) on_error(cinfo);
+  if (d->input_scan_number > kMaxJpegScans) jump_out(cinfo, Reject::kOverScans);
 }
 
 // The whole file is in the buffer from the start: asking for more means it ended early.
@@ -87,8 +110,8 @@ struct DecoderDeleter {
 // Reads the header, checks the size against the limits before libjpeg
 // allocates anything for the image, and starts decompression (which for a
 // progressive file reads every scan).
-bool start(Decoder* d, const Limits* limits, Bytes bytes) {
-  if (setjmp(d->jump)) return false;
+Reject start(Decoder* d, const Limits* limits, Bytes bytes) {
+  if (setjmp(d->jump)) return d->reason;
   jpeg_create_decompress(&d->cinfo);
   d->created = true;
   // A coefficient buffer for the largest allowed frame with four components,
@@ -106,7 +129,9 @@ bool start(Decoder* d, const Limits* limits, Bytes bytes) {
   d->cinfo.src = &d->src;
 
   jpeg_read_header(&d->cinfo, TRUE);
-  if (!frame_fits(*limits, d->cinfo.image_width, d->cinfo.image_height)) return false;
+  if (const Reject r = frame_check(*limits, d->cinfo.image_width, d->cinfo.image_height);
+      r != Reject::kNone)
+    return r;
   switch (d->cinfo.jpeg_color_space) {
     case JCS_GRAYSCALE:
     case JCS_YCbCr:
@@ -118,14 +143,14 @@ bool start(Decoder* d, const Limits* limits, Bytes bytes) {
       d->cinfo.out_color_space = JCS_CMYK;
       break;
     default:
-      return false;
+      return Reject::kUnsupported;
   }
   jpeg_start_decompress(&d->cinfo);
-  return d->cinfo.output_components == 4;
+  return d->cinfo.output_components == 4 ? Reject::kNone : Reject::kUnsupported;
 }
 
-bool read_rows(Decoder* d, std::uint32_t* pixels) {
-  if (setjmp(d->jump)) return false;
+Reject read_rows(Decoder* d, std::uint32_t* pixels) {
+  if (setjmp(d->jump)) return d->reason;
   const JDIMENSION width = d->cinfo.output_width;
   while (d->cinfo.output_scanline < d->cinfo.output_height) {
     JSAMPROW row =
@@ -133,7 +158,7 @@ bool read_rows(Decoder* d, std::uint32_t* pixels) {
     jpeg_read_scanlines(&d->cinfo, &row, 1);
   }
   jpeg_finish_decompress(&d->cinfo);
-  return true;
+  return Reject::kNone;
 }
 
 // CMYK bytes to 0xFFRRGGBB in place, each channel (1 - c)(1 - k) rounded.
@@ -155,21 +180,21 @@ void cmyk_to_argb(std::vector<std::uint32_t>& pixels, bool inverted) {
 
 }  // namespace
 
-std::optional<Picture> decode_jpeg(Bytes bytes, const Limits& limits) {
+Decoded decode_jpeg(Bytes bytes, const Limits& limits) {
   std::unique_ptr<Decoder, DecoderDeleter> d(new Decoder{});
   d->cinfo.err = jpeg_std_error(&d->err);
   d->err.error_exit = on_error;
   d->err.emit_message = on_message;
   d->progress.progress_monitor = on_progress;
   d->cinfo.client_data = d.get();
-  if (!start(d.get(), &limits, bytes)) return std::nullopt;
+  if (const Reject r = start(d.get(), &limits, bytes); r != Reject::kNone) return r;
 
   Frame frame;
   frame.width = static_cast<int>(d->cinfo.output_width);
   frame.height = static_cast<int>(d->cinfo.output_height);
-  if (!frame_fits(limits, frame.width, frame.height)) return std::nullopt;
+  if (const Reject r = frame_check(limits, frame.width, frame.height); r != Reject::kNone) return r;
   frame.pixels.resize(std::size_t{d->cinfo.output_width} * d->cinfo.output_height);
-  if (!read_rows(d.get(), frame.pixels.data())) return std::nullopt;
+  if (const Reject r = read_rows(d.get(), frame.pixels.data()); r != Reject::kNone) return r;
   if (d->cinfo.out_color_space == JCS_CMYK) cmyk_to_argb(frame.pixels, d->cinfo.saw_Adobe_marker);
 
   return still_picture(std::move(frame));

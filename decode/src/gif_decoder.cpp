@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/mman.h>
+
 #include "decoders.h"
 
 namespace decode::detail {
@@ -43,15 +45,15 @@ bool skip_sub_blocks(Bytes b, std::size_t& at) {
   return false;
 }
 
-std::optional<Layout> scan(Bytes b, const Limits& limits) {
-  if (b.size() < 13) return std::nullopt;
+Result<Layout> scan(Bytes b, const Limits& limits) {
+  if (b.size() < 13) return Reject::kTruncated;
   Layout layout;
   layout.screen_width = le16(b, 6);
   layout.screen_height = le16(b, 8);
   std::size_t at = 13;
   if (b[10] & 0x80) {
     const std::size_t size = 3u << ((b[10] & 7) + 1);
-    if (at + size > b.size()) return std::nullopt;
+    if (at + size > b.size()) return Reject::kTruncated;
     layout.palette = b.subspan(at, size);
     at += size;
   }
@@ -61,7 +63,7 @@ std::optional<Layout> scan(Bytes b, const Limits& limits) {
     const std::uint8_t block = b[at++];
     if (block == 0x3B) return layout;  // trailer
     if (block == 0x21) {               // extension: label, then sub-blocks
-      if (at >= b.size()) return std::nullopt;
+      if (at >= b.size()) return Reject::kTruncated;
       const std::uint8_t label = b[at++];
       if (label == 0xF9 && at + 5 < b.size() && b[at] >= 4) {
         const std::uint8_t flags = b[at + 1];
@@ -69,9 +71,9 @@ std::optional<Layout> scan(Bytes b, const Limits& limits) {
         next.delay_cs = le16(b, at + 2);
         next.transparent = (flags & 1) ? b[at + 4] : -1;
       }
-      if (!skip_sub_blocks(b, at)) return std::nullopt;
+      if (!skip_sub_blocks(b, at)) return Reject::kTruncated;
     } else if (block == 0x2C) {  // image: descriptor, local palette, LZW data
-      if (at + 10 > b.size()) return std::nullopt;
+      if (at + 10 > b.size()) return Reject::kTruncated;
       Image image = next;
       next = Image{};
       image.x = le16(b, at);
@@ -83,29 +85,29 @@ std::optional<Layout> scan(Bytes b, const Limits& limits) {
       at += 9;
       if (flags & 0x80) {
         const std::size_t size = 3u << ((flags & 7) + 1);
-        if (at + size > b.size()) return std::nullopt;
+        if (at + size > b.size()) return Reject::kTruncated;
         image.palette = b.subspan(at, size);
         at += size;
       }
-      if (at >= b.size()) return std::nullopt;
+      if (at >= b.size()) return Reject::kTruncated;
       image.min_code_size = b[at++];
       // Literal codes are palette indices: at most 8 bits.
-      if (image.min_code_size < 1 || image.min_code_size > 8) return std::nullopt;
+      if (image.min_code_size < 1 || image.min_code_size > 8) return Reject::kMalformed;
       image.data_at = at;
-      if (!skip_sub_blocks(b, at)) return std::nullopt;
+      if (!skip_sub_blocks(b, at)) return Reject::kTruncated;
       // Images may reach past the screen but cannot be larger in all than the
       // frames they compose: that bounds the decoding work as well.
       image_pixels += std::int64_t{image.width} * image.height;
-      if (image_pixels > limits.max_total_pixels) return std::nullopt;
-      if (std::ssize(layout.images) == limits.max_frames) return std::nullopt;
+      if (image_pixels > limits.max_total_pixels) return Reject::kOverTotalPixels;
+      if (std::ssize(layout.images) == limits.max_frames) return Reject::kOverFrames;
       layout.images.push_back(image);
     } else {
-      return std::nullopt;
+      return Reject::kMalformed;  // no such block
     }
   }
   // No trailer: the data may have been cut at a block boundary, which is
   // truncation like any other.
-  return std::nullopt;
+  return Reject::kTruncated;
 }
 
 // LZW decoding of one image's `total` pixels into `out`. `Pixel` is a palette index, or, when the
@@ -118,9 +120,9 @@ std::optional<Layout> scan(Bytes b, const Limits& limits) {
 class Lzw {
  public:
   template <typename Pixel>
-  bool decode(Bytes b, const Image& image, Pixel* out, std::size_t total,
-              const std::array<std::uint32_t, 256>& palette) {
-    gather(b, image.data_at);
+  Reject decode(Bytes b, const Image& image, Pixel* out, std::size_t total,
+                const std::array<std::uint32_t, 256>& palette) {
+    const std::size_t size = gather(b, image.data_at);
     const int clear = 1 << image.min_code_size, end = clear + 1;
     for (int i = 0; i < clear; ++i) {
       first_[i] = static_cast<std::uint8_t>(i);
@@ -128,14 +130,21 @@ class Lzw {
     }
     int code_size = image.min_code_size + 1, next = end + 1, prev = -1;
     std::size_t pos = 0, prev_pos = 0;
-    std::uint32_t bits = 0;
+    std::uint64_t bits = 0;  // bit_count bits not yet used, then the bytes after them
     int bit_count = 0;
     std::size_t in = 0;
     while (pos < total) {
-      while (bit_count < code_size) {
-        if (in >= data_.size()) return false;  // the pixels stop short
-        bits |= std::uint32_t{data_[in++]} << bit_count;
-        bit_count += 8;
+      if (bit_count < code_size) {
+        // Whole bytes, as many as fit, from one 8-byte load (the data is padded
+        // with zeros). The bits above the bytes taken are the bytes after them,
+        // which the next load puts in the same places again: no mask is needed.
+        const std::size_t take = std::min<std::size_t>((63 - bit_count) / 8, size - in);
+        std::uint64_t word;
+        std::memcpy(&word, data_.data() + in, 8);
+        bits |= word << bit_count;
+        in += take;
+        bit_count += static_cast<int>(8 * take);
+        if (bit_count < code_size) return Reject::kTruncated;  // the pixels stop short
       }
       const int code = static_cast<int>(bits & ((1u << code_size) - 1));
       bits >>= code_size;
@@ -147,9 +156,9 @@ class Lzw {
         prev = -1;
         continue;
       }
-      if (code == end) return false;
-      if (prev >= 0 && code > next) return false;
-      if (prev < 0 && code > clear) return false;
+      if (code == end) return Reject::kTruncated;
+      if (prev >= 0 && code > next) return Reject::kCorrupt;
+      if (prev < 0 && code > clear) return Reject::kCorrupt;
 
       const std::size_t at = pos;
       if (code < clear) {
@@ -175,7 +184,7 @@ class Lzw {
       prev = code;
       prev_pos = at;
     }
-    return true;
+    return Reject::kNone;
   }
 
  private:
@@ -188,18 +197,25 @@ class Lzw {
     }
   }
 
-  void gather(Bytes b, std::size_t at) {
+  // The sub-blocks' bytes in one piece, and 8 zero bytes after them for the
+  // bit reader's loads; answers the count without the padding.
+  std::size_t gather(Bytes b, std::size_t at) {
     data_.clear();
     for (std::size_t length; (length = b[at++]) != 0; at += length)
       data_.insert(data_.end(), b.begin() + at, b.begin() + at + length);
+    const std::size_t size = data_.size();
+    data_.resize(size + 8, 0);
+    return size;
   }
 
   // Copies `length` pixels from `from` to `pos`, cut at `total`. Strings are
-  // short (a few pixels), so they go in 16-byte chunks rather than through a
+  // short (a few pixels), so they go in 32-byte chunks rather than through a
   // call to memcpy. The source lies wholly before `pos`: a chunk that reads
   // past the source's end only carries pixels past the string's end, which the
   // next string overwrites. Near `total` the copy is exact, so nothing past the
   // image is touched (on the screen that is other pixels).
+  static constexpr std::size_t kChunk = 32;
+
   template <typename Pixel>
   static std::size_t copy(Pixel* out, std::size_t from, std::size_t length, std::size_t pos,
                           std::size_t total) {
@@ -207,14 +223,14 @@ class Lzw {
     const auto* src = reinterpret_cast<const unsigned char*>(out + from);
     auto* dst = reinterpret_cast<unsigned char*>(out + pos);
     const std::size_t bytes = length * sizeof(Pixel);
-    if ((total - pos) * sizeof(Pixel) - bytes < 16) {
+    if ((total - pos) * sizeof(Pixel) - bytes < kChunk) {
       std::memcpy(dst, src, bytes);
       return pos + length;
     }
-    for (std::size_t done = 0; done < bytes; done += 16) {
-      unsigned char chunk[16];
-      std::memcpy(chunk, src + done, 16);
-      std::memcpy(dst + done, chunk, 16);
+    for (std::size_t done = 0; done < bytes; done += kChunk) {
+      unsigned char chunk[kChunk];
+      std::memcpy(chunk, src + done, kChunk);
+      std::memcpy(dst + done, chunk, kChunk);
     }
     return pos + length;
   }
@@ -240,6 +256,39 @@ std::vector<int> row_order(int height, bool interlaced) {
   return rows;
 }
 
+// Fresh memory is mapped in on first touch, one page fault per 4 KiB page; for
+// the frames of a banner (3.75 MiB for 10 frames of 640 x 150) those faults cost
+// more than the decoding. Asking for the pages in one call before the first
+// write does the same work for a fraction. Only a hint: where the call is
+// missing or refused, the pages come in on touch as before.
+void prefault(void* p, std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  constexpr std::uintptr_t kPage = 4096, kWorthIt = 16 * kPage;
+  const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + kPage - 1) & ~(kPage - 1);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kPage - 1);
+  if (end >= begin + kWorthIt)
+    (void)madvise(reinterpret_cast<void*>(begin), end - begin, MADV_POPULATE_WRITE);
+#else
+  (void)p, (void)bytes;
+#endif
+}
+
+// `count` copies of `value`, or a copy of `from`, in fresh memory faulted in at once.
+std::vector<std::uint32_t> fresh_pixels(std::size_t count, std::uint32_t value) {
+  std::vector<std::uint32_t> pixels;
+  pixels.reserve(count);
+  prefault(pixels.data(), count * sizeof(std::uint32_t));
+  pixels.assign(count, value);
+  return pixels;
+}
+std::vector<std::uint32_t> fresh_copy(const std::vector<std::uint32_t>& from) {
+  std::vector<std::uint32_t> pixels;
+  pixels.reserve(from.size());
+  prefault(pixels.data(), from.size() * sizeof(std::uint32_t));
+  pixels.assign(from.begin(), from.end());
+  return pixels;
+}
+
 // Browsers show a frame of 0 or 1 centiseconds for 100 ms, and animations are
 // made for that; a 0 ms frame would also make the player spin.
 int frame_delay_ms(int centiseconds) {
@@ -248,17 +297,18 @@ int frame_delay_ms(int centiseconds) {
 
 }  // namespace
 
-std::optional<Picture> decode_gif(Bytes b, const Limits& limits) {
+Decoded decode_gif(Bytes b, const Limits& limits) {
   const auto layout = scan(b, limits);
-  if (!layout || layout->images.empty()) return std::nullopt;
+  if (!layout) return layout.reason();
+  if (layout->images.empty()) return Reject::kMalformed;
   const int width = layout->screen_width, height = layout->screen_height;
   const std::int64_t frames = std::ssize(layout->images);
-  if (!frame_fits(limits, width, height) || frames * width * height > limits.max_total_pixels)
-    return std::nullopt;
+  if (const Reject r = frame_check(limits, width, height); r != Reject::kNone) return r;
+  if (frames * width * height > limits.max_total_pixels) return Reject::kOverTotalPixels;
 
   // The screen starts transparent, and disposal 2 clears to transparent, as
   // browsers do (the background colour index is not used by any of them).
-  std::vector<std::uint32_t> screen(std::size_t(width) * height, 0);
+  std::vector<std::uint32_t> screen = fresh_pixels(std::size_t(width) * height, 0);
   std::vector<std::uint32_t> saved;
   std::vector<std::uint8_t> indices;
   Lzw lzw;
@@ -290,11 +340,14 @@ std::optional<Picture> decode_gif(Bytes b, const Limits& limits) {
         !image.interlaced && image.transparent < 0) {
       // Whole rows of opaque pixels in order: the colours go straight onto the
       // screen, with no pass over palette indices.
-      if (!lzw.decode(b, image, screen.data() + std::size_t(image.y) * width, pixels, palette))
-        return std::nullopt;
+      const Reject r =
+          lzw.decode(b, image, screen.data() + std::size_t(image.y) * width, pixels, palette);
+      if (r != Reject::kNone) return r;
     } else {
       indices.resize(pixels);
-      if (!lzw.decode(b, image, indices.data(), pixels, palette)) return std::nullopt;
+      if (const Reject r = lzw.decode(b, image, indices.data(), pixels, palette);
+          r != Reject::kNone)
+        return r;
       const std::vector<int> rows = row_order(image.height, image.interlaced);
       for (int r = 0; r < image.height; ++r) {
         const int y = image.y + rows[static_cast<std::size_t>(r)];
@@ -322,7 +375,7 @@ std::optional<Picture> decode_gif(Bytes b, const Limits& limits) {
     if (last) {
       frame.pixels = std::move(screen);  // no disposal follows the last frame
     } else {
-      frame.pixels = screen;
+      frame.pixels = fresh_copy(screen);
     }
     frame.delay_ms = frames > 1 ? frame_delay_ms(image.delay_cs) : 0;
     picture.frames.push_back(std::move(frame));

@@ -87,9 +87,12 @@ struct Limits {
 //   BMP   1, 4, 8, 16, 24 and 32 bits, RLE4 and RLE8, bottom-up and top-down; the pixel
 //         data must be all there (RLE: up to its end-of-bitmap code). 5-bit channels widen
 //         by a shift (31 -> 0xF8). 32 bits keep alpha only with an alpha mask (bit fields).
+//         An index past a short colour table is opaque black, as in PNG and GIF.
 //   ICO, CUR  the best image: the most pixels, then the most bits per pixel, then the
 //         first; every image the directory lists must lie inside the bytes. PNG images
-//         inside an icon decode as PNG. Below 32 bits the AND mask makes pixels transparent.
+//         inside an icon decode as PNG. Below 32 bits the AND mask makes pixels transparent;
+//         a 32-bit image may end after its colour rows, without a mask (its alpha is the
+//         transparency). A colour table in front of a 16-, 24- or 32-bit image is skipped.
 //         Semi-transparent pixels of BMP-coded icons pass through Qt's premultiplied form and may
 //         differ by one in a colour channel.
 //   PCX   8 bits per pixel with the 256-colour palette at the end, 8 bits per pixel in

@@ -9,15 +9,18 @@
 #include <span>
 
 #include "decode/picture.h"
+#include "reject.h"
 
 namespace decode::detail {
 
 using Bytes = std::span<const std::uint8_t>;
 
-// True when a frame of width x height is allowed on its own.
-inline bool frame_fits(const Limits& limits, std::int64_t width, std::int64_t height) {
-  return width > 0 && height > 0 && width <= limits.max_side && height <= limits.max_side &&
-         width * height <= limits.max_frame_pixels;
+// Whether a frame of width x height is allowed on its own: kNone, or why not.
+inline Reject frame_check(const Limits& limits, std::int64_t width, std::int64_t height) {
+  if (width <= 0 || height <= 0) return Reject::kEmptyFrame;
+  if (width > limits.max_side || height > limits.max_side) return Reject::kOverSide;
+  if (width * height > limits.max_frame_pixels) return Reject::kOverFramePixels;
+  return Reject::kNone;
 }
 
 // True when some pixel is not opaque. An AND over all pixels keeps alpha 0xFF
@@ -46,6 +49,9 @@ inline std::uint32_t le32(Bytes b, std::size_t at) {
          (static_cast<std::uint32_t>(b[at + 2]) << 16) |
          (static_cast<std::uint32_t>(b[at + 3]) << 24);
 }
+inline void put_le32(std::span<std::uint8_t> b, std::size_t at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
 inline std::uint32_t be32(Bytes b, std::size_t at) {
   return (static_cast<std::uint32_t>(b[at]) << 24) | (static_cast<std::uint32_t>(b[at + 1]) << 16) |
          (static_cast<std::uint32_t>(b[at + 2]) << 8) | static_cast<std::uint32_t>(b[at + 3]);
@@ -58,11 +64,11 @@ inline bool starts_with_png_signature(Bytes b) {
 }
 
 // Each sets has_alpha as Picture defines it.
-std::optional<Picture> decode_png(Bytes bytes, const Limits& limits);
-std::optional<Picture> decode_jpeg(Bytes bytes, const Limits& limits);
-std::optional<Picture> decode_pcx(Bytes bytes, const Limits& limits);
-std::optional<Picture> decode_bmp(Bytes bytes, const Limits& limits);
-std::optional<Picture> decode_icon(Bytes bytes, const Limits& limits);
-std::optional<Picture> decode_gif(Bytes bytes, const Limits& limits);
+Decoded decode_png(Bytes bytes, const Limits& limits);
+Decoded decode_jpeg(Bytes bytes, const Limits& limits);
+Decoded decode_pcx(Bytes bytes, const Limits& limits);
+Decoded decode_bmp(Bytes bytes, const Limits& limits);
+Decoded decode_icon(Bytes bytes, const Limits& limits);
+Decoded decode_gif(Bytes bytes, const Limits& limits);
 
 }  // namespace decode::detail

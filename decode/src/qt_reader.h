@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
+#include <vector>
 
 #include "decoders.h"
 
@@ -28,6 +29,11 @@ class QtReader {
   QBuffer buffer_;
   QImageReader reader_;
 };
+
+// Appends the colour table of a bitmap of `bits` (at most 8) per pixel, 4 bytes an
+// entry: `table`, then opaque black up to 2^bits entries. Qt's reader makes an index
+// past a short table transparent (white at 1 bit); the other formats show it black.
+void append_full_colour_table(std::vector<std::uint8_t>& out, Bytes table, unsigned bits);
 
 // `image` as one frame, if it is not null and has exactly width x height pixels.
 std::optional<Frame> to_frame(const QImage& image, int width, int height);

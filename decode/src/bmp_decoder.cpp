@@ -1,6 +1,9 @@
 // BMP through Qt's reader, after our own check of the header and of the
 // extent of the pixel data: Qt fills a short file's missing rows with
 // whatever memory held, and a truncated picture must be no picture.
+#include <algorithm>
+#include <vector>
+
 #include "qt_reader.h"
 
 namespace decode::detail {
@@ -31,8 +34,8 @@ bool rle_complete(Bytes b, std::size_t at, bool four_bit) {
 
 }  // namespace
 
-std::optional<Picture> decode_bmp(Bytes b, const Limits& limits) {
-  if (b.size() < 26) return std::nullopt;
+Decoded decode_bmp(Bytes b, const Limits& limits) {
+  if (b.size() < 26) return Reject::kTruncated;
   const std::uint32_t data_at = le32(b, 10);
   const std::uint32_t header_size = le32(b, 14);
   std::int64_t width = 0, height = 0;
@@ -41,18 +44,20 @@ std::optional<Picture> decode_bmp(Bytes b, const Limits& limits) {
     width = le16(b, 18);
     height = le16(b, 20);
     bits = le16(b, 24);
-  } else if (header_size >= 40 && header_size <= 124 && 14 + header_size <= b.size()) {
+  } else if (header_size >= 40 && header_size <= 124) {
+    if (14 + header_size > b.size()) return Reject::kTruncated;
     width = static_cast<std::int32_t>(le32(b, 18));
     height = static_cast<std::int32_t>(le32(b, 22));
     bits = le16(b, 28);
     compression = le32(b, 30);
   } else {
-    return std::nullopt;
+    return Reject::kUnsupported;  // no header of that size
   }
   const bool top_down = height < 0;
   if (top_down) height = -height;
-  if (!frame_fits(limits, width, height)) return std::nullopt;
-  if (data_at < 14 + header_size || data_at >= b.size()) return std::nullopt;
+  if (const Reject r = frame_check(limits, width, height); r != Reject::kNone) return r;
+  if (data_at < 14 + header_size) return Reject::kMalformed;
+  if (data_at >= b.size()) return Reject::kTruncated;
 
   switch (compression) {
     case kRgb:
@@ -60,24 +65,41 @@ std::optional<Picture> decode_bmp(Bytes b, const Limits& limits) {
       if (compression == kRgb
               ? (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
               : (bits != 16 && bits != 32))
-        return std::nullopt;
+        return Reject::kUnsupported;
       const std::uint64_t row_bytes = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
-      if (row_bytes * static_cast<std::uint64_t>(height) > b.size() - data_at) return std::nullopt;
+      if (row_bytes * static_cast<std::uint64_t>(height) > b.size() - data_at)
+        return Reject::kTruncated;
       break;
     }
     case kRle8:
     case kRle4:
       // Run-length pictures are bottom-up only, one depth each.
-      if (top_down || bits != (compression == kRle8 ? 8u : 4u)) return std::nullopt;
-      if (!rle_complete(b, data_at, compression == kRle4)) return std::nullopt;
+      if (top_down || bits != (compression == kRle8 ? 8u : 4u)) return Reject::kUnsupported;
+      if (!rle_complete(b, data_at, compression == kRle4)) return Reject::kTruncated;
       break;
     default:
-      return std::nullopt;
+      return Reject::kUnsupported;
+  }
+
+  // Indexes past a short colour table: the same bitmap with the table filled up.
+  std::vector<std::uint8_t> filled;
+  const std::uint32_t colours_used = header_size >= 40 ? le32(b, 46) : 0;
+  if (bits <= 8 && compression != kBitfields && colours_used != 0 && colours_used < (1u << bits)) {
+    const std::size_t table_at = 14 + header_size;
+    filled.assign(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(table_at));
+    append_full_colour_table(
+        filled, b.subspan(table_at, std::min<std::size_t>(colours_used * 4, b.size() - table_at)),
+        bits);
+    put_le32(filled, 10, static_cast<std::uint32_t>(filled.size()));
+    put_le32(filled, 46, 0);  // 0: all 2^bits entries
+    filled.insert(filled.end(), b.begin() + data_at, b.end());
+    put_le32(filled, 2, static_cast<std::uint32_t>(filled.size()));
+    b = filled;
   }
 
   QtReader qt(b, "bmp");
   auto frame = to_frame(qt.reader().read(), static_cast<int>(width), static_cast<int>(height));
-  if (!frame) return std::nullopt;
+  if (!frame) return Reject::kCorrupt;  // Qt's reader refused what our checks let through
   return still_picture(std::move(*frame));
 }
 

@@ -1,0 +1,232 @@
+// The BMP, ICO and CUR rows of the fixture table.
+#include "fixtures.h"
+
+namespace decode_test {
+
+namespace {
+
+// ---- BMP: rows bottom-up unless the height is negative, each padded to 4 bytes ----
+
+ByteWriter bmp_headers(int width, int height, int bits, std::uint32_t compression,
+                       std::uint32_t palette_entries, std::uint32_t data_size,
+                       std::uint32_t info_size = 40) {
+  const std::uint32_t data_at = 14 + info_size + palette_entries * 4;
+  ByteWriter w;
+  w.text("BM").le32(data_at + data_size).le32(0).le32(data_at);
+  w.le32(info_size)
+      .le32(static_cast<std::uint32_t>(width))
+      .le32(static_cast<std::uint32_t>(height));
+  w.le16(1).le16(bits).le32(compression).le32(data_size).le32(2835).le32(2835);
+  w.le32(palette_entries).le32(0);
+  return w;
+}
+
+Fixture bmp24(bool top_down) {
+  const Pixels px = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF112233, 0xFF445566, 0xFF778899};
+  ByteWriter w = bmp_headers(3, top_down ? -2 : 2, 24, 0, 0, 24);
+  for (int i = 0; i < 2; ++i) {
+    const int y = top_down ? i : 1 - i;
+    for (int x = 0; x < 3; ++x) {
+      const std::uint32_t p = px[y * 3 + x];
+      w.u8(b_of(p)).u8(g_of(p)).u8(r_of(p));
+    }
+    w.fill(3, 0);  // 9 bytes padded to 12
+  }
+  return still(top_down ? "bmp24_top_down" : "bmp24_bottom_up", w.bytes, 3, 2, px, false);
+}
+
+ByteWriter& bmp_palette(ByteWriter& w, const std::vector<Rgb>& colours) {
+  for (const Rgb& c : colours) w.u8(c.b).u8(c.g).u8(c.r).u8(0);
+  return w;
+}
+
+Fixture bmp8() {
+  ByteWriter w = bmp_headers(3, 2, 8, 0, 4, 8);
+  bmp_palette(w, {{0x10, 0x20, 0x30}, {0x40, 0x50, 0x60}, {0x70, 0x80, 0x90}, {0xA0, 0xB0, 0xC0}});
+  w.u8(3).u8(2).u8(1).u8(0);  // bottom row
+  w.u8(0).u8(1).u8(2).u8(0);  // top row
+  return still("bmp8_palette", w.bytes, 3, 2,
+               {0xFF102030, 0xFF405060, 0xFF708090, 0xFFA0B0C0, 0xFF708090, 0xFF405060}, false);
+}
+
+Fixture bmp1() {
+  ByteWriter w = bmp_headers(9, 2, 1, 0, 2, 8);
+  bmp_palette(w, {{0xFF, 0, 0}, {0, 0, 0xFF}});
+  w.u8(0b00000000).u8(0b10000000).u8(0).u8(0);  // bottom row: only the 9th pixel set
+  w.u8(0b10101010).u8(0b00000000).u8(0).u8(0);  // top row
+  const auto R = 0xFFFF0000u, B = 0xFF0000FFu;
+  return still("bmp1_mono", w.bytes, 9, 2, {B, R, B, R, B, R, B, R, R, R, R, R, R, R, R, R, R, B},
+               false);
+}
+
+// Indexes past a short colour table are opaque black, as in the other formats.
+Fixture bmp8_short_table() {
+  ByteWriter w = bmp_headers(4, 1, 8, 0, 2, 4);
+  bmp_palette(w, {{0x10, 0x20, 0x30}, {0x40, 0x50, 0x60}});
+  w.u8(0).u8(1).u8(2).u8(200);
+  return still("bmp8_short_table", w.bytes, 4, 1, {0xFF102030, 0xFF405060, 0xFF000000, 0xFF000000},
+               false);
+}
+
+Fixture bmp4_short_table() {
+  ByteWriter w = bmp_headers(3, 1, 4, 0, 3, 4);
+  bmp_palette(w, {{0xFF, 0, 0}, {0, 0xFF, 0}, {0, 0, 0xFF}});
+  w.u8(0x2F).u8(0x30).u8(0).u8(0);  // indexes 2, 15, 3
+  return still("bmp4_short_table", w.bytes, 3, 1, {0xFF0000FF, 0xFF000000, 0xFF000000}, false);
+}
+
+// One colour for two: a set bit is black, not white.
+Fixture bmp1_one_colour() {
+  ByteWriter w = bmp_headers(2, 1, 1, 0, 1, 4);
+  bmp_palette(w, {{0xFF, 0, 0}});
+  w.u8(0b01000000).u8(0).u8(0).u8(0);
+  return still("bmp1_one_colour", w.bytes, 2, 1, {0xFFFF0000, 0xFF000000}, false);
+}
+
+// RLE8: a run, a literal, end of line; then a run, end of bitmap.
+Fixture bmp_rle8() {
+  const Bytes data = {2, 1, 0, 3, 2, 3, 1, 0, 0, 0, 5, 0, 0, 1};
+  ByteWriter w = bmp_headers(5, 2, 8, 1, 4, static_cast<std::uint32_t>(data.size()));
+  bmp_palette(w, {{0, 0, 0}, {0xFF, 0, 0}, {0, 0xFF, 0}, {0, 0, 0xFF}});
+  w.append(data);
+  const auto K = 0xFF000000u, R = 0xFFFF0000u, G = 0xFF00FF00u, B = 0xFF0000FFu;
+  return still("bmp_rle8", w.bytes, 5, 2, {K, K, K, K, K, R, R, G, B, R}, false);
+}
+
+// 32 bits with an alpha mask (a version 4 header): alpha is kept, not premultiplied.
+Fixture bmp32_alpha() {
+  const Pixels px = {0xFFFF0000, 0x80FF8000, 0x00000000, 0x4000FF00};
+  ByteWriter w = bmp_headers(2, -2, 32, 3, 0, 16, 108);
+  w.le32(0x00FF0000).le32(0x0000FF00).le32(0x000000FF).le32(0xFF000000);
+  w.le32(0x73524742);  // 'sRGB'
+  w.fill(108 - 60, 0);
+  for (std::uint32_t p : px) w.le32(p);
+  return still("bmp32_alpha_bitfields", w.bytes, 2, 2, px, true);
+}
+
+// 5-bit channels widen by a shift, as the window system draws them: 31 -> 0xF8.
+Fixture bmp16() {
+  ByteWriter w = bmp_headers(3, 1, 16, 0, 0, 8);
+  w.le16(0x7C00).le16(0x03E0).le16(0x001F).le16(0);  // X1R5G5B5, row padded to 8
+  return still("bmp16_555", w.bytes, 3, 1, {0xFFF80000, 0xFF00F800, 0xFF0000F8}, false);
+}
+
+// ---- ICO and CUR ----
+
+struct IconImage {
+  int width, height, bits;
+  Bytes data;  // a DIB (header, colour rows bottom-up, mask rows) or a PNG
+};
+
+// A DIB for an icon: 24 or 32 bits, rows bottom-up, then the AND mask (1 = transparent).
+// `table` colours before the rows are listed in the header but used by no pixel.
+IconImage icon_dib(int width, int height, int bits, const Pixels& px,
+                   const std::vector<int>& masked, const std::vector<Rgb>& table = {},
+                   bool with_mask = true) {
+  ByteWriter w;
+  w.le32(40).le32(width).le32(height * 2).le16(1).le16(bits).le32(0).le32(0).le32(0).le32(0);
+  w.le32(static_cast<std::uint32_t>(table.size())).le32(0);
+  bmp_palette(w, table);
+  const int row_bytes = (width * bits + 31) / 32 * 4;
+  for (int y = height - 1; y >= 0; --y) {
+    const std::size_t start = w.bytes.size();
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t p = px[y * width + x];
+      w.u8(b_of(p)).u8(g_of(p)).u8(r_of(p));
+      if (bits == 32) w.u8(a_of(p));
+    }
+    w.fill(start + row_bytes - w.bytes.size(), 0);
+  }
+  const int mask_bytes = (width + 31) / 32 * 4;
+  for (int y = height - 1; with_mask && y >= 0; --y) {
+    Bytes row(mask_bytes, 0);
+    for (int i : masked)
+      if (i / width == y) row[(i % width) / 8] |= 0x80 >> (i % width % 8);
+    w.append(row);
+  }
+  return {width, height, bits, w.bytes};
+}
+
+Bytes icon_file(int type, const std::vector<IconImage>& images) {
+  ByteWriter w;
+  w.le16(0).le16(type).le16(static_cast<unsigned>(images.size()));
+  std::uint32_t at = 6 + 16 * static_cast<std::uint32_t>(images.size());
+  for (const IconImage& im : images) {
+    w.u8(im.width & 0xFF).u8(im.height & 0xFF).u8(0).u8(0);
+    if (type == 2)
+      w.le16(1).le16(1);  // the cursor's hot spot
+    else
+      w.le16(1).le16(im.bits);
+    w.le32(static_cast<std::uint32_t>(im.data.size())).le32(at);
+    at += static_cast<std::uint32_t>(im.data.size());
+  }
+  for (const IconImage& im : images) w.append(im.data);
+  return w.bytes;
+}
+
+// The best image is the largest, and of those the deepest: the 2 x 2 32-bit one.
+Fixture ico_best() {
+  const IconImage small = icon_dib(1, 1, 32, {0xFF00FF00}, {});
+  const IconImage shallow =
+      icon_dib(2, 2, 24, {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000}, {});
+  const Pixels px = {0xFF0000FF, 0x80FF0000, 0x00000000, 0xFFFFFFFF};
+  const IconImage best = icon_dib(2, 2, 32, px, {});
+  return still("ico_best_of_three", icon_file(1, {small, shallow, best}), 2, 2, px, true);
+}
+
+Fixture ico_mask() {
+  const IconImage im = icon_dib(
+      3, 2, 24, {0xFF112233, 0xFF445566, 0xFF778899, 0xFFAABBCC, 0xFFDDEEFF, 0xFF010203}, {1, 5});
+  return still("ico_24bit_and_mask", icon_file(1, {im}), 3, 2,
+               {0xFF112233, 0x00000000, 0xFF778899, 0xFFAABBCC, 0xFFDDEEFF, 0x00000000}, true);
+}
+
+// Many icon writers end a 32-bit image after its colour rows: alpha alone is the mask.
+Fixture ico_32bit_without_mask() {
+  const Pixels px = {0xFF0000FF, 0x00000000, 0xFFFFFFFF, 0xFF00FF00};
+  const IconImage im = icon_dib(2, 2, 32, px, {}, {}, false);
+  return still("ico_32bit_without_mask", icon_file(1, {im}), 2, 2, px, true);
+}
+
+// A 24-bit image may still carry a colour table; the rows start after it.
+Fixture ico_24bit_colour_table() {
+  const Pixels px = {0xFF112233, 0xFF445566, 0xFF778899, 0xFFAABBCC};
+  const IconImage im = icon_dib(2, 2, 24, px, {}, {{1, 2, 3}, {4, 5, 6}});
+  return still("ico_24bit_colour_table", icon_file(1, {im}), 2, 2, px, false);
+}
+
+Fixture ico_png() {
+  const Pixels px = {0x80123456, 0xFF00FF00, 0x00000000, 0xFFFF00FF};
+  const IconImage im{2, 2, 32, png_rgba(2, 2, px)};
+  return still("ico_png_inside", icon_file(1, {im}), 2, 2, px, true);
+}
+
+Fixture cur() {
+  const Pixels px = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
+  return still("cur_24bit", icon_file(2, {icon_dib(2, 2, 24, px, {})}), 2, 2, px, false);
+}
+
+}  // namespace
+
+std::vector<Fixture> bitmap_fixtures() {
+  std::vector<Fixture> all;
+  all.push_back(bmp24(false));
+  all.push_back(bmp24(true));
+  all.push_back(bmp8());
+  all.push_back(bmp1());
+  all.push_back(bmp8_short_table());
+  all.push_back(bmp4_short_table());
+  all.push_back(bmp1_one_colour());
+  all.push_back(bmp_rle8());
+  all.push_back(bmp32_alpha());
+  all.push_back(bmp16());
+  all.push_back(ico_best());
+  all.push_back(ico_mask());
+  all.push_back(ico_32bit_without_mask());
+  all.push_back(ico_24bit_colour_table());
+  all.push_back(ico_png());
+  all.push_back(cur());
+  return all;
+}
+
+}  // namespace decode_test
