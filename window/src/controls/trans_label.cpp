@@ -41,8 +41,7 @@ void TransLabel::redraw() {
   repaint();
 }
 
-void TransLabel::paintEvent(QPaintEvent*) {
-  if (s_.caption.empty()) return;
+unsigned TransLabel::text_flags() const {
   unsigned flags = kDtNoClip;
   if (s_.h_align == 1) flags |= kDtCenter;
   if (s_.h_align == 2) flags |= kDtRight;
@@ -54,6 +53,12 @@ void TransLabel::paintEvent(QPaintEvent*) {
     flags |= kDtSingleLine | kDtBottom;
   else
     flags |= kDtSingleLine;
+  return flags;
+}
+
+void TransLabel::paintEvent(QPaintEvent*) {
+  if (s_.caption.empty()) return;
+  const unsigned flags = text_flags();
   QPainter painter(this);
   const QString text = caption_text();
   const QRect r = rect();

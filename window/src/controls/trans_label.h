@@ -20,8 +20,9 @@ class TransLabel final : public QWidget {
   void set(int number, const Value& v);
   Value get(int number) const;
   QString caption_text() const;
-  // The font the caption is drawn in.
+  // The font the caption is drawn in, and its text flags (platform.h).
   const QFont& font_used() const { return font_; }
+  unsigned text_flags() const;
 
   // From now on a right-button release over the label opens the copy menu:
   // "复制" for its caption, "复制全部结果" for what `copy_all` gives (GBK).
