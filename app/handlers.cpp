@@ -2,6 +2,7 @@
 
 #include "calc/calculators.h"
 #include "window/description.h"
+#include "window/gbk.h"
 
 namespace app {
 namespace {
@@ -34,6 +35,24 @@ void calc_fund_flow(WindowHandle w) {
                               content(w, "今天净流入"), content(w, "今天大宗交易")));
 }
 
+std::string caption(WindowHandle w, std::string_view label) {
+  return window::to_text(window::get_property(w, label, prop::kCaption));
+}
+
+constexpr std::string_view kLevels[] = {"高抛极限", "高抛正常", "低吸正常", "低吸极限"};
+constexpr std::string_view kHint = "透明标签31";
+
+std::string levels_text(WindowHandle w) {
+  std::string out;
+  for (std::string_view level : kLevels) {
+    const std::string value = caption(w, level);
+    if (value.empty()) continue;
+    if (!out.empty()) out += '\n';
+    out += window::gbk(level) + '\t' + value;
+  }
+  return out;
+}
+
 }  // namespace
 
 window::HandlerRegistry program_handlers(OnlineHandlers online) {
@@ -45,6 +64,12 @@ window::HandlerRegistry program_handlers(OnlineHandlers online) {
   r.emplace(id::kOpenFirstBlog, std::move(online.open_first_blog));
   r.emplace(id::kOpenSecondBlog, std::move(online.open_second_blog));
   return r;
+}
+
+void add_copy_menus(WindowHandle w) {
+  window::add_copy_group(w, {{std::begin(kLevels), std::end(kLevels)}, levels_text});
+  window::add_copy_group(w,
+                         {{std::string(kHint)}, [](WindowHandle h) { return caption(h, kHint); }});
 }
 
 }  // namespace app

@@ -25,4 +25,12 @@ struct OnlineHandlers {
 // labels) and the online ones.
 window::HandlerRegistry program_handlers(OnlineHandlers online);
 
+// The copy menus of the shown results, for a loaded main window. From each
+// of the four level labels "复制全部结果" copies the four levels, one line
+// each as name, tab, value, in the order the calculator writes them (a level
+// without a value is left out):
+//   "高抛极限\t10.53\n高抛正常\t11.28\n低吸正常\t9.04\n低吸极限\t8.41"
+// and from the fund-flow hint the hint text.
+void add_copy_menus(window::WindowHandle w);
+
 }  // namespace app

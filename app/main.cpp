@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
   };
   const window::WindowHandle main_window =
       window::load_window(window::main_window_description(), app::program_handlers(handlers));
+  app::add_copy_menus(main_window);
 
   // 5. The message loop, while the window exists.
   if (window::window_exists(main_window)) window::run_message_loop();

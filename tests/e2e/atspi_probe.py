@@ -7,6 +7,11 @@ screen reader would. Run as its own process with the session's environment
                              role, name, description, text, showing
   atspi_probe.py press NAME  presses the control whose accessible description
                              is NAME; prints "pressed" or why not
+  atspi_probe.py attributes NAME
+                             one JSON object: the text attributes of that
+                             control's first character, as getAttributeRun
+                             gives them with the defaults, and the run's
+                             start and end
 """
 import json
 import sys
@@ -94,11 +99,30 @@ def press(name):
     return "not found"
 
 
+def find(name):
+    for app in applications():
+        for obj in walk(app):
+            if description(obj) == name:
+                return obj
+    return None
+
+
+def attributes(name):
+    obj = find(name)
+    if obj is None:
+        return {"error": "not found"}
+    attrs, start, end = obj.queryText().getAttributeRun(0, True)
+    pairs = dict(item.split(":", 1) for item in attrs)
+    return {"attributes": pairs, "start": start, "end": end}
+
+
 def main():
     if sys.argv[1:] == ["dump"]:
         dump()
     elif len(sys.argv) == 3 and sys.argv[1] == "press":
         print(press(sys.argv[2]))
+    elif len(sys.argv) == 3 and sys.argv[1] == "attributes":
+        print(json.dumps(attributes(sys.argv[2]), ensure_ascii=False))
     else:
         sys.exit(__doc__)
 

@@ -142,10 +142,19 @@ class Desktop:
         self.wid = int(found[0]) if found else None
         return self.wid
 
-    def click(self, point):
+    def click(self, point, button=1):
         x, y = point
-        self.x("xdotool", "mousemove", "--window", str(self.wid), str(x), str(y), "click", "1")
+        self.x("xdotool", "mousemove", "--window", str(self.wid), str(x), str(y), "click",
+               str(button))
         time.sleep(0.2)
+
+    def keys(self, *names):
+        self.x("xdotool", "key", "--delay", "60", *names)
+        time.sleep(0.2)
+
+    def clipboard(self):
+        """The CLIPBOARD selection as its owner offers it in UTF-8."""
+        return self.x("xclip", "-o", "-selection", "clipboard", "-target", "UTF8_STRING")
 
     def type_text(self, text):
         self.x("xdotool", "type", "--delay", "40", text)

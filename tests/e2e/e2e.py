@@ -30,6 +30,18 @@ TAB_HEADERS = ((69, 12), (209, 12))
 FUND_FLOW_INPUTS = (("收盘价", "10"), ("换手率", "12"), ("流通盘", "1"))
 FUND_FLOW_HINT = "偏离青岚线，谨慎！咨询！"
 LEVELS = {"高抛极限": "10.53", "高抛正常": "11.28", "低吸正常": "9.04", "低吸极限": "8.41"}
+# The faces that 微软雅黑 and 方正喵呜体 are drawn in, their pixel sizes 20
+# and 21 in points at 96 dpi, and the colours: 生命线 yellow on black, the
+# band-4 hint green. Each run covers the whole text.
+ATTRIBUTES = {
+    "生命线": {"attributes": {"family-name": "Droid Sans Fallback", "size": "15",
+                           "weight": "400", "fg-color": "255,255,0", "bg-color": "0,0,0"},
+            "start": 0, "end": 2},
+    "透明标签31": {"attributes": {"family-name": "AR PL UKai CN", "size": "15.75",
+                              "weight": "400", "fg-color": "0,255,0"},
+               "start": 0, "end": len(FUND_FLOW_HINT)},
+}
+ALL_LEVELS = "高抛极限\t10.53\n高抛正常\t11.28\n低吸正常\t9.04\n低吸极限\t8.41"
 
 
 class Run:
@@ -168,6 +180,25 @@ def the_push_button_can_be_pressed_through_accessibility(run):
 def the_fund_flow_hint_shows(run):
     got = run.accessible_row("透明标签31").get("name")
     return got == FUND_FLOW_HINT, f"透明标签31: {got!r}"
+
+
+@check()
+def screen_readers_get_the_drawn_faces_and_colours(run):
+    got = {name: json.loads(run.desktop.probe("attributes", name)) for name in ATTRIBUTES}
+    return got == ATTRIBUTES, f"got {got}"
+
+
+@check()
+def the_levels_copied_from_the_menu_reach_another_client(run):
+    # The second entry, 复制全部结果, chosen with the keys; xclip reads the
+    # selection from the running program.
+    run.desktop.click(run.table.centre("高抛极限"), button=3)
+    time.sleep(0.5)
+    run.shot("e2e_copy_menu")
+    run.desktop.keys("Down", "Down", "Return")
+    got = run.desktop.clipboard()
+    running = run.desktop.app.poll() is None
+    return got == ALL_LEVELS and running, f"clipboard {got!r}, running: {running}"
 
 
 @check()

@@ -37,6 +37,7 @@ class MainWindowTest : public ::testing::Test {
     h.open_first_blog = [this](window::WindowHandle) { ++first_blog_; };
     h.open_second_blog = [this](window::WindowHandle) { ++second_blog_; };
     w_ = window::load_window(window::main_window_description(), app::program_handlers(h));
+    app::add_copy_menus(w_);
     top_ = window::window_widget(w_);
     ASSERT_NE(top_, nullptr);
     top_->activateWindow();

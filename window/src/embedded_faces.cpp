@@ -40,4 +40,10 @@ QStringList with_embedded_faces(const QStringList& families) {
   return out + families;
 }
 
+QString face_name(const QString& family) {
+  if (family.startsWith(kPrefix) && registered_families().contains(family))
+    return family.mid(kPrefix.size());
+  return family;
+}
+
 }  // namespace window

@@ -16,4 +16,8 @@ void register_embedded_faces();
 // order, draw anything else.
 QStringList with_embedded_faces(const QStringList& families);
 
+// The face's own name for a family that may be an embedded subset's, as a
+// user or a screen reader knows it: "XHY A" -> "A", "B" -> "B".
+QString face_name(const QString& family);
+
 }  // namespace window

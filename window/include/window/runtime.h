@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "window/properties.h"
 #include "window/values.h"
@@ -101,6 +102,21 @@ void set_property(WindowHandle window, std::string_view control, int number, Val
 // Runs the handler bound to event `event` of the control (empty name: the
 // window), if any, synchronously. Unbound events are dropped. UI thread only.
 void fire_event(WindowHandle window, std::string_view control, int event, EventArgs args = {});
+
+// Labels whose shown results the user may copy. A right-button release over
+// one of them, after its events have run, opens a context menu: "复制" puts
+// that label's caption on the clipboard, "复制全部结果" the text that
+// `copy_all` composes (GBK) for the window. An entry with nothing to copy is
+// left out; with neither, no menu opens. The clipboard gets the text as
+// Unicode, whatever the program's own texts are.
+struct CopyGroup {
+  std::vector<std::string> labels;  // transparent labels, by name
+  std::function<std::string(WindowHandle)> copy_all;
+};
+
+// Gives every label of the group the copy menu; a name that is not a
+// transparent label of the window is skipped. UI thread only.
+void add_copy_group(WindowHandle window, CopyGroup group);
 
 // Shows the error box, title "错误", text
 //   "运行时出错!\r\n\r\n" ["错误代码：" code "\r\n\r\n"] ["错误信息：" message "\r\n"]

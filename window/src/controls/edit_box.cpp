@@ -50,6 +50,19 @@ int EditBox::min_line_height() const {
   return fm.boundingRect(QChar(u'吴')).isEmpty() ? kEdgeHeight * 2 : fm.height() + 2 * kEdgeHeight;
 }
 
+QRect EditBox::character_rect(int offset) const {
+  const QString t = text();
+  if (offset < 0 || offset >= t.size()) return {};
+  // The cursor's box is centred on its position; the others lie at their
+  // advances from it, which the line's scrolling moves alike.
+  const QFontMetrics fm(font());
+  const QRect cursor = cursorRect();
+  const int at = cursorPosition();
+  const int x =
+      cursor.center().x() + fm.horizontalAdvance(t.left(offset)) - fm.horizontalAdvance(t.left(at));
+  return QRect(x, cursor.top(), fm.horizontalAdvance(t.mid(offset, 1)), cursor.height());
+}
+
 void EditBox::paintEvent(QPaintEvent* e) {
   // The selection's hiding is the inactive palette's (set above): the box
   // keeps its selection only when its window loses the activation.

@@ -18,6 +18,8 @@ class EditBox final : public QLineEdit {
   void set(int number, const Value& v);
   // The lowest height at which one line of the font fits: "吴" plus twice SM_CYEDGE.
   int min_line_height() const;
+  // The box of the character at `offset` in the widget, as it is scrolled now.
+  QRect character_rect(int offset) const;
 
  protected:
   void paintEvent(QPaintEvent* e) override;

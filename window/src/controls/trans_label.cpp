@@ -1,5 +1,9 @@
 #include "trans_label.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "control.h"
@@ -37,8 +41,7 @@ void TransLabel::redraw() {
   repaint();
 }
 
-void TransLabel::paintEvent(QPaintEvent*) {
-  if (s_.caption.empty()) return;
+unsigned TransLabel::text_flags() const {
   unsigned flags = kDtNoClip;
   if (s_.h_align == 1) flags |= kDtCenter;
   if (s_.h_align == 2) flags |= kDtRight;
@@ -50,6 +53,12 @@ void TransLabel::paintEvent(QPaintEvent*) {
     flags |= kDtSingleLine | kDtBottom;
   else
     flags |= kDtSingleLine;
+  return flags;
+}
+
+void TransLabel::paintEvent(QPaintEvent*) {
+  if (s_.caption.empty()) return;
+  const unsigned flags = text_flags();
   QPainter painter(this);
   const QString text = caption_text();
   const QRect r = rect();
@@ -70,6 +79,33 @@ void TransLabel::paintEvent(QPaintEvent*) {
     default:
       draw_text(painter, font_, colour, r, flags, text);
   }
+}
+
+void TransLabel::offer_copy(std::function<std::string()> copy_all) {
+  copy_offered_ = true;
+  copy_all_ = std::move(copy_all);
+}
+
+void TransLabel::mouseReleaseEvent(QMouseEvent* e) {
+  // The release's events have run by now (the window's event filter sees it
+  // first), so the menu follows them as a context menu follows a click.
+  if (copy_offered_ && e->button() == Qt::RightButton && rect().contains(e->position().toPoint()))
+    open_copy_menu(e->globalPosition().toPoint());
+  QWidget::mouseReleaseEvent(e);
+}
+
+void TransLabel::open_copy_menu(const QPoint& global) {
+  // The texts as they are now, when the user sees them.
+  const QString own = caption_text();
+  const QString all = copy_all_ ? gbk_to_qstring(copy_all_()) : QString();
+  if (own.isEmpty() && all.isEmpty()) return;
+  auto* menu = new QMenu(this);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (const auto& [entry, text] :
+       {std::pair{QStringLiteral("复制"), own}, std::pair{QStringLiteral("复制全部结果"), all}})
+    if (!text.isEmpty())
+      menu->addAction(entry, menu, [text] { QGuiApplication::clipboard()->setText(text); });
+  menu->popup(global);
 }
 
 std::unique_ptr<Control> make_trans_label(const ControlRecord& r, QWidget* parent) {

@@ -4,6 +4,8 @@
 
 #include <QFont>
 #include <QWidget>
+#include <functional>
+#include <string>
 
 #include "window/settings_stream.h"
 
@@ -18,14 +20,25 @@ class TransLabel final : public QWidget {
   void set(int number, const Value& v);
   Value get(int number) const;
   QString caption_text() const;
+  // The font the caption is drawn in, and its text flags (platform.h).
+  const QFont& font_used() const { return font_; }
+  unsigned text_flags() const;
+
+  // From now on a right-button release over the label opens the copy menu:
+  // "复制" for its caption, "复制全部结果" for what `copy_all` gives (GBK).
+  void offer_copy(std::function<std::string()> copy_all);
 
  protected:
   void paintEvent(QPaintEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
 
  private:
   void redraw();
+  void open_copy_menu(const QPoint& global);
   TransLabelSettings s_;
   QFont font_;
+  bool copy_offered_ = false;
+  std::function<std::string()> copy_all_;
 };
 
 }  // namespace window

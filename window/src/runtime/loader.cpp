@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "accessibility.h"
 #include "assets/assets.h"
 #include "controls.h"
 #include "controls/box_picture.h"
@@ -19,8 +20,6 @@
 #include "window/gbk.h"
 
 namespace window {
-
-void install_accessibility();
 
 namespace {
 

@@ -1,0 +1,143 @@
+// What a screen reader reads of the edit boxes and labels: text attributes
+// of the faces really drawn, texts, character boxes and edits, through the
+// accessible interfaces that Qt's bridge serves.
+#include <QAccessible>
+
+#include "window_fixture.h"
+
+namespace prop = window::prop;
+
+namespace {
+
+QAccessibleInterface* accessible(QWidget* w) {
+  return QAccessible::queryAccessibleInterface(w);
+}
+
+QAccessibleTextInterface* text_of(QWidget* w) {
+  QAccessibleInterface* a = accessible(w);
+  return a ? a->textInterface() : nullptr;
+}
+
+// The attribute strings, spelled out: an edit box has its black background.
+std::string label_attributes(std::string face, std::string size, std::string weight,
+                             std::string colour) {
+  return "font-family:" + face + ";font-size:" + size + "pt;font-weight:" + weight + ";color:rgb(" +
+         colour + ");";
+}
+std::string box_attributes(std::string face, std::string size, std::string weight,
+                           std::string colour) {
+  return label_attributes(face, size, weight, colour) + "background-color:rgb(0,0,0);";
+}
+
+}  // namespace
+
+struct AttributeRow {
+  const char* control;
+  std::string attributes;
+};
+
+class TextAttributes : public MainWindowTest, public ::testing::WithParamInterface<AttributeRow> {};
+
+// Pixel sizes in points at 96 dpi: 12 px 9 pt, 16 px 12 pt, 19 px 14.25 pt,
+// 20 px 15 pt, 21 px 15.75 pt. The families are the substitutes, never the
+// stored faces.
+TEST_P(TextAttributes, NameTheFaceSizeWeightAndColoursDrawn) {
+  QAccessibleTextInterface* t = text_of(widget(GetParam().control));
+  ASSERT_NE(t, nullptr);
+  int start = -1, end = -1;
+  EXPECT_EQ(t->attributes(0, &start, &end).toStdString(), GetParam().attributes);
+  EXPECT_EQ(start, 0);
+  EXPECT_EQ(end, t->characterCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryBoxAndLabel, TextAttributes,
+    ::testing::Values(
+        AttributeRow{"编辑框2", box_attributes("BIZ UDGothic", "15.75", "700", "255,0,0")},
+        AttributeRow{"编辑框1", box_attributes("BIZ UDGothic", "15.75", "700", "255,0,0")},
+        AttributeRow{"今天大宗交易",
+                     box_attributes("Droid Sans Fallback", "14.25", "400", "255,255,255")},
+        AttributeRow{"今天净流入",
+                     box_attributes("Droid Sans Fallback", "14.25", "400", "255,255,255")},
+        AttributeRow{"流通盘",
+                     box_attributes("Droid Sans Fallback", "14.25", "400", "255,255,255")},
+        AttributeRow{"换手率", box_attributes("Droid Sans Fallback", "14.25", "400", "255,255,0")},
+        AttributeRow{"收盘价",
+                     box_attributes("Droid Sans Fallback", "14.25", "400", "255,255,255")},
+        AttributeRow{"持股线", box_attributes("Droid Sans Fallback", "15", "400", "255,0,0")},
+        AttributeRow{"生命线", box_attributes("Droid Sans Fallback", "15", "400", "255,255,0")},
+        AttributeRow{"控盘比例", label_attributes("Noto Sans CJK SC", "9", "400", "255,0,0")},
+        AttributeRow{"人数比例", label_attributes("Noto Sans CJK SC", "9", "400", "255,0,0")},
+        AttributeRow{"成交比例", label_attributes("Noto Sans CJK SC", "9", "400", "255,0,0")},
+        AttributeRow{"净差额", label_attributes("Noto Sans CJK SC", "9", "400", "255,0,0")},
+        AttributeRow{"今天成交总金额", label_attributes("Noto Sans CJK SC", "9", "400", "255,0,0")},
+        AttributeRow{"透明标签31", label_attributes("AR PL UKai CN", "15.75", "400", "0,136,255")},
+        AttributeRow{"低吸极限", label_attributes("Droid Sans Fallback", "15", "400", "255,0,0")},
+        AttributeRow{"低吸正常", label_attributes("Droid Sans Fallback", "15", "400", "255,255,0")},
+        AttributeRow{"高抛极限", label_attributes("Droid Sans Fallback", "15", "400", "255,255,0")},
+        AttributeRow{"高抛正常", label_attributes("Droid Sans Fallback", "15", "400", "0,128,0")},
+        AttributeRow{"透明标签29", label_attributes("AR PL UKai CN", "12", "700", "0,96,192")},
+        AttributeRow{"透明标签32",
+                     label_attributes("Noto Sans CJK SC", "14.25", "700", "255,255,255")},
+        AttributeRow{"透明标签30",
+                     label_attributes("AR PL UKai CN", "14.25", "700", "255,255,0")}));
+
+TEST_F(MainWindowTest, LabelTextFollowsCaptionAndColour) {
+  QWidget* hint = widget("透明标签31");
+  window::set_property(w_, "透明标签31", prop::kCaption, gbk("偏离青岚线，谨慎！咨询！"));
+  window::set_property(w_, "透明标签31", prop::kTextColour, window::Colour{0x00FF00});
+  QAccessibleTextInterface* t = text_of(hint);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->text(0, t->characterCount()).toStdString(), "偏离青岚线，谨慎！咨询！");
+  int start = -1, end = -1;
+  EXPECT_EQ(t->attributes(3, &start, &end).toStdString(),
+            label_attributes("AR PL UKai CN", "15.75", "400", "0,255,0"));
+  EXPECT_EQ(end, 12);
+}
+
+// Each character's box lies where it is drawn: the point at its centre is
+// that character again, and the hint's wrapped line lies below the first.
+TEST_F(MainWindowTest, CharacterBoxesAndPointsAgree) {
+  window::set_property(w_, "透明标签31", prop::kCaption, gbk("偏离青岚线，谨慎！咨询！"));
+  type_into("生命线", "10.5");
+  for (const char* control : {"透明标签31", "生命线"}) {
+    QAccessibleTextInterface* t = text_of(widget(control));
+    ASSERT_NE(t, nullptr) << control;
+    const QRect on_screen(widget(control)->mapToGlobal(QPoint(0, 0)), widget(control)->size());
+    for (int k = 0; k < t->characterCount(); ++k) {
+      const QRect r = t->characterRect(k);
+      EXPECT_FALSE(r.isEmpty()) << control << " " << k;
+      EXPECT_TRUE(on_screen.intersects(r)) << control << " " << k;
+      EXPECT_EQ(t->offsetAtPoint(r.center()), k) << control << " " << k;
+    }
+    EXPECT_TRUE(t->characterRect(t->characterCount()).isNull()) << control;
+  }
+  QAccessibleTextInterface* hint = text_of(widget("透明标签31"));
+  EXPECT_GT(hint->characterRect(11).top(), hint->characterRect(0).bottom());
+}
+
+TEST_F(MainWindowTest, EditBoxesAreEditableThroughAccessibility) {
+  QAccessibleInterface* a = accessible(widget("生命线"));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->role(), QAccessible::EditableText);
+  EXPECT_TRUE(a->state().editable);
+  QAccessibleEditableTextInterface* e = a->editableTextInterface();
+  ASSERT_NE(e, nullptr);
+  type_into("生命线", "10");
+  e->insertText(2, QStringLiteral("5"));
+  EXPECT_EQ(text("生命线", prop::kContent), "105");
+  e->deleteText(0, 1);
+  EXPECT_EQ(text("生命线", prop::kContent), "05");
+  e->replaceText(0, 1, QStringLiteral("9."));
+  EXPECT_EQ(text("生命线", prop::kContent), "9.5");
+  EXPECT_EQ(a->text(QAccessible::Value).toStdString(), "9.5");
+
+  QAccessibleTextInterface* t = a->textInterface();
+  t->setSelection(0, 1, 3);
+  int start = -1, end = -1;
+  t->selection(0, &start, &end);
+  EXPECT_EQ(t->selectionCount(), 1);
+  EXPECT_EQ((std::pair{start, end}), (std::pair{1, 3}));
+  t->removeSelection(0);
+  EXPECT_EQ(t->selectionCount(), 0);
+}
