@@ -32,27 +32,35 @@ class ShowClock final : public QObject {
 
 // Windows loaded a quarter of a second apart, so that their first ticks do
 // not all fall alike on the timer system's rounding of long intervals.
+// Closes its windows however the test ends, before what their handlers write to goes.
+struct LoadedWindows {
+  std::vector<window::WindowHandle> handles;
+  ~LoadedWindows() {
+    for (window::WindowHandle w : handles) window::close_window(w);
+  }
+};
+
 TEST(FirstTick, ComesNoEarlierThan15000MsAfterTheWindowIsFirstShown) {
   constexpr int kWindows = 4;
   ShowClock clock;
   std::map<std::uint32_t, Clock::time_point> ticked;
-  std::vector<window::WindowHandle> windows;
+  LoadedWindows windows;
   for (int i = 0; i < kWindows; ++i) {
     if (i > 0) QTest::qWait(250);
     app::OnlineHandlers h;
     h.start_fetch_cycle = [&ticked](window::WindowHandle w) { ticked.emplace(w.id, Clock::now()); };
-    windows.push_back(window::load_window(window::main_window_description(),
-                                          app::program_handlers(std::move(h))));
+    windows.handles.push_back(window::load_window(window::main_window_description(),
+                                                  app::program_handlers(std::move(h))));
   }
-  QTRY_VERIFY_WITH_TIMEOUT(ticked.size() == std::size_t(kWindows), 18000);
-  for (window::WindowHandle w : windows) {
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ticked.size() == std::size_t(kWindows); }, 18000))
+      << ticked.size() << " of " << kWindows << " windows ticked";
+  for (window::WindowHandle w : windows.handles) {
     const auto shown = clock.shown.find(window::window_widget(w));
     ASSERT_NE(shown, clock.shown.end()) << "window " << w.id << " was never shown";
     const auto after =
         std::chrono::duration_cast<std::chrono::microseconds>(ticked.at(w.id) - shown->second);
     EXPECT_GE(after, 15000ms) << "window " << w.id << " ticked " << after.count() << " us after";
     EXPECT_LT(after, 16000ms) << "window " << w.id << " ticked " << after.count() << " us after";
-    window::close_window(w);
   }
 }
 
