@@ -1,12 +1,14 @@
 // The real program on Xvfb, built with its four addresses on this test's
 // loopback server: no request before the first tick, closing while requests
-// hang, and the link labels through the desktop's real xdg-open path.
+// hang, a window destroyed by another client, and the link labels through the
+// desktop's real xdg-open path.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -104,24 +106,34 @@ class ProgramTest : public testing::Test {
 VirtualDisplay* ProgramTest::display_ = nullptr;
 TempDir* ProgramTest::dir_ = nullptr;
 
-// Several copies at once share one wait for the first tick (15 s). Every
-// banner request hangs; closing each window ends its process at once with
-// exit code 0.
+// Several copies at once share one wait for the first tick (15 s). They
+// start a quarter of a second apart, so that their first ticks do not all
+// fall alike on the timer system's rounding. No copy fetches before 15000 ms
+// after its window is mapped. Every banner request hangs; closing each window
+// ends its process at once with exit code 0.
 TEST_F(ProgramTest, NoRequestBeforeTheFirstTickAndClosingWhileRequestsHangExitsAtOnce) {
   constexpr int kCopies = 6;
   LoopbackServer server(std::chrono::seconds(120), nullptr, XHY_E2E_PORT);
   server.route("/banner.gif", never());
   server.route("/notice.html", ok("notice"));
+  MapWatch maps(display_->name());
+  ASSERT_TRUE(maps.open());
 
   const auto started = Clock::now();
   std::vector<std::unique_ptr<ChildProcess>> programs;
   std::vector<XWindow> windows;
-  for (int i = 0; i < kCopies; ++i)
+  for (int i = 0; i < kCopies; ++i) {
+    if (i > 0) std::this_thread::sleep_until(started + i * 250ms);
     programs.push_back(std::make_unique<ChildProcess>(std::vector<std::string>{XHY_E2E_BINARY}));
+  }
+  std::vector<Clock::time_point> mapped;
   for (auto& p : programs) {
     ASSERT_TRUE(p->started());
     windows.push_back(x_->wait_for(p->pid(), 10s));
     ASSERT_NE(windows.back(), 0u) << "no window";
+    const auto at = maps.wait_for(p->pid(), 1s);
+    ASSERT_TRUE(at) << "the map was not seen";
+    mapped.push_back(*at);
   }
 
   // The first tick comes 15 s after each window was built, later than this.
@@ -136,6 +148,22 @@ TEST_F(ProgramTest, NoRequestBeforeTheFirstTickAndClosingWhileRequestsHangExitsA
   for (const Request& r : server.requests()) EXPECT_EQ(r.target, "/banner.gif");
   EXPECT_TRUE(maps_library(programs[0]->pid(), "libcurl.so")) << "the request did not load libcurl";
 
+  // Requests do not tell which copy sent them, but when every copy's first
+  // request comes at least 15000 ms after its own map, the k-th request to
+  // arrive comes at least 15000 ms after the k-th map.
+  std::vector<Clock::time_point> arrived;
+  for (const Request& r : server.requests()) arrived.push_back(r.arrived);
+  ASSERT_EQ(arrived.size(), std::size_t(kCopies));
+  std::sort(arrived.begin(), arrived.end());
+  std::sort(mapped.begin(), mapped.end());
+  for (int k = 0; k < kCopies; ++k) {
+    const auto after = std::chrono::duration_cast<std::chrono::microseconds>(
+        arrived[std::size_t(k)] - mapped[std::size_t(k)]);
+    std::printf("request %d arrived %.3f ms after map %d\n", k, double(after.count()) / 1000, k);
+    EXPECT_GE(after, 15000ms) << "request " << k << " came before the first tick";
+    EXPECT_LT(after, 16500ms) << "request " << k << " came long after the first tick";
+  }
+
   for (int i = 0; i < kCopies; ++i) {
     const auto asked = Clock::now();
     x_->close(windows[std::size_t(i)]);
@@ -146,6 +174,24 @@ TEST_F(ProgramTest, NoRequestBeforeTheFirstTickAndClosingWhileRequestsHangExitsA
     std::printf("copy %d ended %lld ms after the close, its banner request still hanging\n", i,
                 static_cast<long long>(took.count()));
   }
+}
+
+// Another X client destroys the window (as `xdotool windowclose` does): the
+// program ends in order, through its exit routines, with exit code 0; a
+// process that lost its window without ending would go on fetching.
+TEST_F(ProgramTest, WindowDestroyedFromOutsideEndsTheProgramWithZero) {
+  ChildProcess program({XHY_E2E_BINARY});
+  ASSERT_TRUE(program.started());
+  const XWindow window = x_->wait_for(program.pid(), 10s);
+  ASSERT_NE(window, 0u) << "no window";
+  std::this_thread::sleep_for(500ms);  // settled, centred by its frame
+  const auto asked = Clock::now();
+  x_->destroy(window);
+  const auto status = program.wait_exit(5s);
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
+  ASSERT_TRUE(status) << "still running " << took.count() << " ms after its window was destroyed";
+  EXPECT_TRUE(exited_zero(status)) << "ended with wait status " << *status;
+  EXPECT_LT(took, 3s);
 }
 
 // Real pointer input through Xvfb on the label positions of the description.

@@ -2,13 +2,31 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
-
-#include <thread>
+#include <poll.h>
 
 namespace online_test {
 namespace {
 
-Display* as_display(void* d) { return static_cast<Display*>(d); }
+Display* as_display(void* d) {
+  return static_cast<Display*>(d);
+}
+
+// The window's _NET_WM_PID, or 0.
+pid_t pid_of(Display* d, Window w) {
+  const Atom pid_atom = XInternAtom(d, "_NET_WM_PID", False);
+  Atom type;
+  int format;
+  unsigned long items, after;
+  unsigned char* data = nullptr;
+  pid_t pid = 0;
+  if (XGetWindowProperty(d, w, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+                         &data) == Success &&
+      data) {
+    if (items == 1) pid = pid_t(*reinterpret_cast<unsigned long*>(data));
+    XFree(data);
+  }
+  return pid;
+}
 
 }  // namespace
 
@@ -20,7 +38,6 @@ X11Client::~X11Client() {
 
 XWindow X11Client::find(pid_t pid) {
   Display* d = as_display(display_);
-  const Atom pid_atom = XInternAtom(d, "_NET_WM_PID", False);
   Window root_return, parent, *children = nullptr;
   unsigned count = 0;
   XWindow found = 0;
@@ -28,15 +45,7 @@ XWindow X11Client::find(pid_t pid) {
   for (unsigned i = 0; i < count && !found; ++i) {
     XWindowAttributes a;
     if (!XGetWindowAttributes(d, children[i], &a) || a.map_state != IsViewable) continue;
-    Atom type;
-    int format;
-    unsigned long items, after;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(d, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format,
-                           &items, &after, &data) == Success && data) {
-      if (items == 1 && pid_t(*reinterpret_cast<unsigned long*>(data)) == pid) found = children[i];
-      XFree(data);
-    }
+    if (pid_of(d, children[i]) == pid) found = children[i];
   }
   if (children) XFree(children);
   return found;
@@ -70,6 +79,52 @@ void X11Client::close(XWindow w) {
   e.xclient.data.l[1] = CurrentTime;
   XSendEvent(d, w, False, NoEventMask, &e);
   XFlush(d);
+}
+
+void X11Client::destroy(XWindow w) {
+  Display* d = as_display(display_);
+  XDestroyWindow(d, w);
+  XSync(d, False);
+}
+
+MapWatch::MapWatch(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+  if (!display_) return;
+  Display* d = as_display(display_);
+  XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+  XSync(d, False);
+  thread_ = std::thread([this] { watch(); });
+}
+
+MapWatch::~MapWatch() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+  if (display_) XCloseDisplay(as_display(display_));
+}
+
+void MapWatch::watch() {
+  Display* d = as_display(display_);
+  pollfd p{ConnectionNumber(d), POLLIN, 0};
+  while (!stop_) {
+    if (!XPending(d) && ::poll(&p, 1, 50) <= 0) continue;
+    while (XPending(d)) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type != MapNotify) continue;
+      const auto at = Clock::now();
+      if (const pid_t pid = pid_of(d, e.xmap.window)) {
+        std::lock_guard lock(mutex_);
+        mapped_.emplace(pid, at);  // the first map only
+      }
+      seen_.notify_all();
+    }
+  }
+}
+
+std::optional<MapWatch::Clock::time_point> MapWatch::wait_for(pid_t pid,
+                                                              std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  if (!seen_.wait_for(lock, timeout, [&] { return mapped_.count(pid) > 0; })) return std::nullopt;
+  return mapped_.at(pid);
 }
 
 }  // namespace online_test

@@ -4,8 +4,14 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 namespace online_test {
@@ -29,9 +35,38 @@ class X11Client {
   std::pair<int, int> origin(XWindow window);
   // WM_DELETE_WINDOW: what the close box sends.
   void close(XWindow window);
+  // XDestroyWindow from this client, as `xdotool windowclose` does.
+  void destroy(XWindow window);
 
  private:
   void* display_;
+};
+
+// When the X server maps each process's first top-level window, seen on a
+// connection and a thread of its own so that the time is taken as the
+// server reports the map, whatever the test's thread is doing.
+class MapWatch {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit MapWatch(const std::string& display);
+  ~MapWatch();
+  MapWatch(const MapWatch&) = delete;
+  MapWatch& operator=(const MapWatch&) = delete;
+
+  // Watching from now on: call before the processes start.
+  bool open() const { return display_ != nullptr; }
+  std::optional<Clock::time_point> wait_for(pid_t pid, std::chrono::milliseconds timeout);
+
+ private:
+  void watch();
+
+  void* display_;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable seen_;
+  std::map<pid_t, Clock::time_point> mapped_;
+  std::thread thread_;
 };
 
 }  // namespace online_test

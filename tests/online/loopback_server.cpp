@@ -206,7 +206,8 @@ void LoopbackServer::serve(int socket, int connection) {
   {
     std::lock_guard lock(mutex_);
     ++request_count_;
-    if (keep_requests_) requests_.push_back({raw, target, connection});
+    if (keep_requests_)
+      requests_.push_back({raw, target, connection, std::chrono::steady_clock::now()});
     auto route = routes_.find(target);
     if (route != routes_.end()) a = route->second(served_[target]++);
   }

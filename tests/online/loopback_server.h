@@ -58,6 +58,8 @@ struct Request {
   std::string raw;     // request line and headers, as received
   std::string target;  // second word of the request line
   int connection = 0;  // a new number for every accepted connection
+  // When its head had been read.
+  std::chrono::steady_clock::time_point arrived;
 };
 
 // A record of events from several threads, in the order they happened.

@@ -30,11 +30,11 @@ struct WindowHandle {
   friend bool operator==(WindowHandle, WindowHandle) = default;
 };
 
-// Arguments of an event, by event number:
+// Arguments of an event in their order a, b, c, by event number:
 //   -1..-6 (mouse)  a = x, b = y in the control's client area, c = key state
-//   -9, -10 (key)   a = key code, c = key state
+//   -9, -10 (key)   a = key code, b = key state
 //   -11 (character) a = character code
-//   -12 (wheel)     a = notches (delta / 120), c = key state
+//   -12 (wheel)     a = notches (delta / 120), b = key state
 //   others          none
 // Key state bits: 1 Ctrl, 2 Shift, 4 Alt.
 struct EventArgs {

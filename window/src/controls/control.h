@@ -34,6 +34,9 @@ class Control {
   virtual Bytes save() const { return {}; }
   // Creation is complete (loading step 4).
   virtual void finish_creation() {}
+  // The window is on screen for the first time (or, loaded hidden, loading
+  // is done). Called once.
+  virtual void window_opened() {}
 
   std::string tag;            // prop::kTag
   std::int32_t pointer = 0;   // prop::kMousePointer

@@ -8,12 +8,16 @@ namespace window {
 namespace {
 
 // A timer has no window: it ticks on the UI thread while its interval is above 0.
+// Built while the window is still hidden, it holds its interval until the
+// window opens, so that no tick comes sooner after the window appears than
+// one interval. Precise: a coarse timer may fire up to 5 % early.
 class TimerControl final : public Control {
  public:
   TimerControl(const ControlRecord& r, QObject* owner, RaiseEvent raise)
       : Control(r), timer_(new QTimer(owner)) {
     timer_rect = r.rect;
     timer_->setObjectName(utf8_to_qstring(r.name));
+    timer_->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer_, &QTimer::timeout, timer_, [raise] { raise(0); });
     set_interval(std::get<TimerProps>(r.props).interval);
   }
@@ -24,6 +28,10 @@ class TimerControl final : public Control {
   void set(int number, const Value& v) override {
     if (number == prop::kInterval) set_interval(to_int(v));
   }
+  void window_opened() override {
+    opened_ = true;
+    if (interval_ > 0) timer_->start(interval_);
+  }
   QTimer* timer() const { return timer_; }
 
  private:
@@ -32,10 +40,11 @@ class TimerControl final : public Control {
     if (ms == interval_) return;
     interval_ = ms;
     timer_->stop();
-    if (ms > 0) timer_->start(ms);
+    if (ms > 0 && opened_) timer_->start(ms);
   }
   QTimer* timer_;
   std::int32_t interval_ = 0;
+  bool opened_ = false;
 };
 
 }  // namespace

@@ -52,12 +52,12 @@ class EventRelay final : public QObject {
       }
       case QEvent::Wheel: {
         auto* wh = static_cast<QWheelEvent*>(e);
-        fire_event(w, name, -12, {wh->angleDelta().y() / 120, 0, key_state(wh->modifiers())});
+        fire_event(w, name, -12, {wh->angleDelta().y() / 120, key_state(wh->modifiers())});
         return false;
       }
       case QEvent::KeyRelease: {
         auto* k = static_cast<QKeyEvent*>(e);
-        fire_event(w, name, -10, {virtual_key(k->key()), 0, key_state(k->modifiers())});
+        fire_event(w, name, -10, {virtual_key(k->key()), key_state(k->modifiers())});
         return false;
       }
       case QEvent::KeyPress:
@@ -69,7 +69,7 @@ class EventRelay final : public QObject {
 
  private:
   bool key_press(WindowHandle w, std::string_view name, int index, QKeyEvent* k) {
-    fire_event(w, name, -9, {virtual_key(k->key()), 0, key_state(k->modifiers())});
+    fire_event(w, name, -9, {virtual_key(k->key()), key_state(k->modifiers())});
     if (!window_exists(w)) return true;
     const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     switch (k->key()) {

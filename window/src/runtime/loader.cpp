@@ -220,6 +220,9 @@ WindowHandle load_window(const WindowDescription& d, HandlerRegistry handlers) {
     fire_event(handle, {}, 4);
   }
   if (window_exists(handle) && d.window.visible) show_window(s);
+  // A window that loading leaves hidden never opens on screen: its timers
+  // run from the end of loading.
+  if (window_exists(handle) && !d.window.visible) s.top->open();
   return handle;
 }
 

@@ -4,8 +4,16 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
+
+#include <xcb/xcb.h>
 
 namespace window {
+
+MainWindow::MainWindow(WindowState& state) : state_(state) {
+  setAttribute(Qt::WA_QuitOnClose);
+  QCoreApplication::instance()->installNativeEventFilter(&destroyed_);
+}
 
 void MainWindow::move_focus(bool forward) {
   const std::vector<int>& order = state_.focus_order;
@@ -52,12 +60,48 @@ void MainWindow::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
 }
 
+void MainWindow::open() {
+  if (opened_) return;
+  opened_ = true;
+  for (auto& c : state_.controls) c->window_opened();
+}
+
 void MainWindow::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
   if (!centred_) {
     centred_ = true;
     QTimer::singleShot(100, this, [this] { centre_by_frame(); });
   }
+  // Shown is not yet on screen: the window opens at its first expose.
+  if (!opened_) {
+    QWindow* handle = windowHandle();
+    if (!handle || handle->isExposed())
+      open();
+    else
+      handle->installEventFilter(this);
+  }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
+  if (e->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
+    watched->removeEventFilter(this);
+    open();
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
+bool MainWindow::DestroyedFromOutside::nativeEventFilter(const QByteArray& type, void* message,
+                                                         qintptr*) {
+  if (type != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  // Only the server's own report counts: a copy that a client sent (high bit
+  // set) does not mean the window is gone.
+  if (event->response_type != XCB_DESTROY_NOTIFY) return false;
+  const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
+  if (top_.internalWinId() == 0 || destroyed->window != top_.internalWinId()) return false;
+  QMetaObject::invokeMethod(
+      &top_, [top = &top_] { top->close(); }, Qt::QueuedConnection);
+  return false;
 }
 
 void MainWindow::closeEvent(QCloseEvent* e) {
