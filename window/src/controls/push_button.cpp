@@ -15,9 +15,11 @@ PushButton::PushButton(const ButtonProps& props, QWidget* parent) : QPushButton(
   setAutoDefault(false);
   setDefault(props.default_button);
   setFont(default_gui_font());
+  const QColor face = to_qcolor(kSystemFace);
   if (auto pic = decode_box_picture(asset_bytes(props.picture)); pic && !pic->frames.empty()) {
-    face_ =
-        pic->has_alpha ? blend_box_picture(pic->frames[0], to_qcolor(kSystemFace)) : pic->frames[0];
+    face_ = BlendedFrames().frame(*pic, 0, face);
+    if (auto dense = decode_box_picture_2x(props.picture, *pic))
+      dense_face_ = BlendedFrames().frame(*dense, 0, face);
   }
 }
 
@@ -40,7 +42,8 @@ void PushButton::paintEvent(QPaintEvent*) {
   painter.setClipRect(inner);
   QPoint at((width() - face_.width()) / 2, (height() - face_.height()) / 2);
   if (isDown()) at += QPoint(1, 1);
-  painter.drawImage(at, face_);
+  draw_box_picture(painter, QRect(at, face_.size()), face_,
+                   dense_face_.isNull() ? nullptr : &dense_face_, devicePixelRatioF());
   if (!text().isEmpty())
     draw_text(painter, font(), palette().color(QPalette::ButtonText), inner,
               kDtCenter | kDtWordBreak, text());

@@ -21,7 +21,8 @@ class PushButton final : public QPushButton {
   void paintEvent(QPaintEvent* e) override;
 
  private:
-  QImage face_;  // the picture turned into a bitmap over the system face colour
+  QImage face_;        // the picture turned into a bitmap over the system face colour
+  QImage dense_face_;  // the same from the picture's 2x render, for denser screens
 };
 
 }  // namespace window
