@@ -44,6 +44,18 @@ std::optional<BoxPicture> decode_box_picture_2x(std::string_view name, const Box
   return pic;
 }
 
+void DenseRender::reset(std::string_view name) {
+  name_ = name;
+  picture_.reset();
+  decoded_ = false;
+}
+
+const BoxPicture* DenseRender::get(const BoxPicture& base) {
+  if (!decoded_ && !name_.empty()) picture_ = decode_box_picture_2x(name_, base);
+  decoded_ = true;
+  return picture_ ? &*picture_ : nullptr;
+}
+
 const QImage& BlendedFrames::frame(const BoxPicture& picture, std::size_t i, QColor background) {
   if (!picture.has_alpha) return picture.frames[i];
   if (blended_.empty() || over_ != background) {

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,21 @@ Bytes asset_bytes(std::string_view name);
 // it fits `base`: as many frames, each exactly twice as wide and as high.
 // Nothing otherwise, and nothing for a name without such a render.
 std::optional<BoxPicture> decode_box_picture_2x(std::string_view name, const BoxPicture& base);
+
+// A built-in picture's 2x render, decoded at its first use, so that a screen
+// of ratio 1 never pays for it.
+class DenseRender {
+ public:
+  // The embedded picture whose render this is; an empty name for none.
+  void reset(std::string_view name = {});
+  // The render fitting `base` (see decode_box_picture_2x), or nothing.
+  const BoxPicture* get(const BoxPicture& base);
+
+ private:
+  std::string name_;
+  std::optional<BoxPicture> picture_;
+  bool decoded_ = false;
+};
 
 // The frames of a picture as a box draws them over its background: opaque
 // frames as they are, alpha frames blended once for each new background.

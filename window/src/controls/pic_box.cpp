@@ -17,7 +17,7 @@ PicBox::PicBox(const PicBoxProps& props, QWidget* parent)
   animation_.setSingleShot(true);
   connect(&animation_, &QTimer::timeout, this, &PicBox::next_frame);
   show_picture(asset_bytes(props.picture));
-  if (picture_) dense_ = decode_box_picture_2x(props.picture, *picture_);
+  dense_.reset(props.picture);
 }
 
 void PicBox::set_picture(const Bytes& bytes) {
@@ -89,7 +89,8 @@ void PicBox::paintEvent(QPaintEvent* e) {
   if (picture_ && !picture_->frames.empty()) {
     const std::size_t i = static_cast<std::size_t>(frame_);
     img = &blended_.frame(*picture_, i, bg);
-    if (dense_ && devicePixelRatioF() > 1) dense = &dense_blended_.frame(*dense_, i, bg);
+    if (devicePixelRatioF() > 1)
+      if (const BoxPicture* d = dense_.get(*picture_)) dense = &dense_blended_.frame(*d, i, bg);
   }
   // Placed by the 1x picture's size: logical pixels at every ratio.
   const QRect at = img ? place_box_picture(mode, size(), img->size()) : QRect();

@@ -38,7 +38,7 @@ class PicBox final : public QWidget {
   Bytes bytes_;
   std::optional<BoxPicture> picture_;
   // The built-in picture's 2x render, for screens of a higher pixel ratio.
-  std::optional<BoxPicture> dense_;
+  DenseRender dense_;
   int frame_ = 0;
   QTimer animation_;
   BlendedFrames blended_, dense_blended_;
