@@ -10,7 +10,9 @@ demo=$(cd "$here/.." && pwd)/tools/demo
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-svg_to_png() { rsvg-convert --format=png -o "$2" "$1"; }
+# A third argument renders at that many device pixels a pixel: the same
+# drawing on a denser grid, for screens of that ratio.
+svg_to_png() { rsvg-convert --format=png --zoom "${3:-1}" -o "$2" "$1"; }
 
 # A missing face would be replaced silently and shift every caption.
 for face in "Noto Sans CJK SC" "Noto Serif CJK SC"; do
@@ -19,59 +21,73 @@ done
 
 # Ancillary chunks (dates, gamma, text) are left out so a render is byte for
 # byte the same on every run.
-flat_png() {  # source.svg out.png : 8-bit RGB, no alpha
-  svg_to_png "$1" "$tmp/p.png"
+flat_png() {  # source.svg out.png [zoom] : 8-bit RGB, no alpha
+  svg_to_png "$1" "$tmp/p.png" "${3:-1}"
   convert "$tmp/p.png" -background black -alpha remove -alpha off -strip \
     -define png:exclude-chunks=all -define png:include-chunks=none PNG24:"$2"
 }
-alpha_png() {  # source.svg out.png : 8-bit RGBA
-  svg_to_png "$1" "$tmp/p.png"
+alpha_png() {  # source.svg out.png [zoom] : 8-bit RGBA
+  svg_to_png "$1" "$tmp/p.png" "${3:-1}"
   convert "$tmp/p.png" -strip -define png:exclude-chunks=all -define png:include-chunks=none \
     PNG32:"$2"
 }
-jpeg() {  # source.svg out.jpg : baseline, full-resolution colour so coloured captions stay crisp
-  svg_to_png "$1" "$tmp/p.png"
+jpeg() {  # source.svg out.jpg [zoom] : baseline, full-resolution colour so coloured captions stay crisp
+  svg_to_png "$1" "$tmp/p.png" "${3:-1}"
   convert "$tmp/p.png" -background black -alpha remove -alpha off -strip \
     -colorspace sRGB -type TrueColor -sampling-factor 1x1 -quality 95 -interlace none "$2"
 }
 
-flat_png "$src/tip_strip.svg" "$here/tip_strip.png"
-flat_png "$src/risk_strip.svg" "$here/risk_strip.png"
-alpha_png "$src/hand.svg" "$here/hand.png"
-jpeg "$src/support_page.svg" "$here/support_page.jpg"
-jpeg "$src/fund_flow_panel.svg" "$here/fund_flow_panel.jpg"
-jpeg "$src/logo.svg" "$here/logo.jpg"
+# Each picture at 1x, and at 2x as NAME@2x for screens of twice the density.
+for zoom in 1 2; do
+  at=""
+  (( zoom == 1 )) || at="@${zoom}x"
+  flat_png "$src/tip_strip.svg" "$here/tip_strip$at.png" "$zoom"
+  flat_png "$src/risk_strip.svg" "$here/risk_strip$at.png" "$zoom"
+  alpha_png "$src/hand.svg" "$here/hand$at.png" "$zoom"
+  jpeg "$src/support_page.svg" "$here/support_page$at.jpg" "$zoom"
+  jpeg "$src/fund_flow_panel.svg" "$here/fund_flow_panel$at.jpg" "$zoom"
+  jpeg "$src/logo.svg" "$here/logo$at.jpg" "$zoom"
 
-# The picture boxes show the hand only within these columns and rows.
-read -r x y w h < <(convert "$here/hand.png" -alpha extract -trim -format '%X %Y %w %h\n' info:)
-if (( x < 23 || y < 2 || x + w - 1 > 101 || y + h - 1 > 35 )); then
-  echo "render.sh: the hand covers columns $x..$((x + w - 1)), rows $y..$((y + h - 1));" \
-       "it must stay in columns 23..101, rows 2..35" >&2
-  exit 1
-fi
+  # The picture boxes show the hand only within these columns and rows
+  # (twice as many of each at 2x).
+  read -r x y w h < <(convert "$here/hand$at.png" -alpha extract -trim -format '%X %Y %w %h\n' info:)
+  left=$((23 * zoom)) top=$((2 * zoom)) right=$((102 * zoom - 1)) bottom=$((36 * zoom - 1))
+  if (( x < left || y < top || x + w - 1 > right || y + h - 1 > bottom )); then
+    echo "render.sh: the hand$at covers columns $x..$((x + w - 1)), rows $y..$((y + h - 1));" \
+         "it must stay in columns $left..$right, rows $top..$bottom" >&2
+    exit 1
+  fi
+done
 
 # ImageMagick writes a 32-bit icon image; the window icon must be one 32x32
 # 24-bit image with an all-clear transparency mask, so the ICO is put
-# together here from the raw pixels.
-svg_to_png "$src/window_icon.svg" "$tmp/icon.png"
-convert "$tmp/icon.png" -background black -alpha remove -alpha off -depth 8 rgb:"$tmp/icon.rgb"
-python3 - "$tmp/icon.rgb" "$here/window_icon.ico" <<'PY'
+# together here from the raw pixels. Its 2x twin is one 64x64 image of the
+# same kind.
+icon() {  # zoom out.ico
+  local size=$((32 * $1))
+  svg_to_png "$src/window_icon.svg" "$tmp/icon.png" "$1"
+  convert "$tmp/icon.png" -background black -alpha remove -alpha off -depth 8 rgb:"$tmp/icon.rgb"
+  python3 - "$tmp/icon.rgb" "$2" "$size" <<'PY'
 import struct, sys
-size = 32
+size = int(sys.argv[3])
 rgb = open(sys.argv[1], "rb").read()
-assert len(rgb) == size * size * 3, "icon render is not 32x32 RGB"
+assert len(rgb) == size * size * 3, f"icon render is not {size}x{size} RGB"
 rows = []
 for y in reversed(range(size)):  # bottom-up, blue-green-red
     row = rgb[y * size * 3:(y + 1) * size * 3]
     rows.append(b"".join(row[i + 2:i + 3] + row[i + 1:i + 2] + row[i:i + 1]
                          for i in range(0, len(row), 3)))
-xor = b"".join(rows)                      # 96 bytes a row: already a multiple of 4
-mask = bytes(4 * size)                   # 1 bit a pixel, rows padded to 4 bytes, all opaque
+xor = b"".join(rows)                      # 3 bytes a pixel: a multiple of 4 for these sizes
+mask_row = (size + 31) // 32 * 4         # 1 bit a pixel, rows padded to 4 bytes
+mask = bytes(mask_row * size)            # all opaque
 header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 24, 0, len(xor) + len(mask), 0, 0, 0, 0)
 image = header + xor + mask
 directory = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", size, size, 0, 0, 1, 24, len(image), 22)
 open(sys.argv[2], "wb").write(directory + image)
 PY
+}
+icon 1 "$here/window_icon.ico"
+icon 2 "$here/window_icon@2x.ico"
 
 # The desktop's icon theme sizes. A size with a source of its own
 # (window_icon_N.svg) is drawn there with its edges on whole pixels, so they

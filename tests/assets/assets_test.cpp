@@ -44,6 +44,8 @@ struct Picture {
   int bit_depth = 0;    // bits per sample; for the icon, bits per pixel
   int images = 0;       // ICO only
   bool transparency = false;  // PNG tRNS chunk, or a set bit in an icon's mask
+  std::vector<std::uint8_t> jpeg_tables;    // JPEG: every DQT segment's body, in order
+  std::vector<std::uint8_t> jpeg_sampling;  // JPEG: each component's sampling factors
   std::vector<std::uint8_t> png_data;  // concatenated IDAT
 };
 
@@ -98,6 +100,7 @@ std::optional<Picture> read_jpeg(Bytes b) {
   if (b.size() < 4 || b[0] != 0xff || b[1] != 0xd8) return std::nullopt;
   if (b[b.size() - 2] != 0xff || b[b.size() - 1] != 0xd9) return std::nullopt;  // ends with EOI
   std::size_t at = 2;
+  std::vector<std::uint8_t> tables;
   while (at + 4 <= b.size()) {
     if (b[at] != 0xff) return std::nullopt;
     const std::uint8_t marker = b[at + 1];
@@ -113,9 +116,13 @@ std::optional<Picture> read_jpeg(Bytes b) {
       p.width = be16(b, at + 7);
       p.channels = b[at + 9];
       if (length != 8 + 3 * p.channels) return std::nullopt;
+      for (int i = 0; i < p.channels; ++i) p.jpeg_sampling.push_back(b[at + 11 + 3 * i]);
+      p.jpeg_tables = std::move(tables);
       return p;
     }
     if (marker == 0xda) return std::nullopt;  // scan data before any frame header
+    if (marker == 0xdb)
+      tables.insert(tables.end(), b.begin() + at + 4, b.begin() + at + 2 + length);
     at += 2 + length;
   }
   return std::nullopt;
@@ -169,7 +176,8 @@ struct Case {
   int bit_depth;
 };
 
-// Alpha only on the hand; the icon is one 32x32 24-bit image.
+// Alpha only on the hand; the icon is one 32x32 24-bit image. Each has a 2x
+// render of twice the width and height, for screens of that pixel ratio.
 const Case kCases[] = {
     {"TipStripIsRgbPng", "tip_strip.png", Format::kPng, 640, 38, 3, 8},
     {"RiskStripIsRgbPng", "risk_strip.png", Format::kPng, 39, 284, 3, 8},
@@ -178,6 +186,15 @@ const Case kCases[] = {
     {"FundFlowPanelIsColourJpeg", "fund_flow_panel.jpg", Format::kJpeg, 640, 152, 3, 8},
     {"LogoIsColourJpeg", "logo.jpg", Format::kJpeg, 80, 80, 3, 8},
     {"IconIsOne24BitImage", "window_icon.ico", Format::kIco, 32, 32, 0, 24},
+};
+const Case kTwiceCases[] = {
+    {"TipStrip2xIsRgbPng", "tip_strip@2x.png", Format::kPng, 1280, 76, 3, 8},
+    {"RiskStrip2xIsRgbPng", "risk_strip@2x.png", Format::kPng, 78, 568, 3, 8},
+    {"Hand2xIsRgbaPng", "hand@2x.png", Format::kPng, 250, 76, 4, 8},
+    {"SupportPage2xIsColourJpeg", "support_page@2x.jpg", Format::kJpeg, 1280, 420, 3, 8},
+    {"FundFlowPanel2xIsColourJpeg", "fund_flow_panel@2x.jpg", Format::kJpeg, 1280, 304, 3, 8},
+    {"Logo2xIsColourJpeg", "logo@2x.jpg", Format::kJpeg, 160, 160, 3, 8},
+    {"Icon2xIsOne24BitImage", "window_icon@2x.ico", Format::kIco, 64, 64, 0, 24},
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.file; }
@@ -202,8 +219,40 @@ TEST_P(EmbeddedPicture, HasItsFormatSizeAndColourType) {
   EXPECT_FALSE(p->transparency) << c.file << " has transparent pixels outside an alpha channel";
 }
 
-INSTANTIATE_TEST_SUITE_P(Assets, EmbeddedPicture, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<Case>& i) { return std::string(i.param.rule); });
+std::string rule_name(const testing::TestParamInfo<Case>& i) {
+  return i.param.rule;
+}
+
+INSTANTIATE_TEST_SUITE_P(Assets, EmbeddedPicture, testing::ValuesIn(kCases), rule_name);
+INSTANTIATE_TEST_SUITE_P(Assets2x, EmbeddedPicture, testing::ValuesIn(kTwiceCases), rule_name);
+
+// Every picture's NAME@2x twin is the same kind of file at exactly twice the
+// size; a JPEG keeps the quantisation tables (the quality) and the full-
+// resolution colour of its 1x render.
+class TwoTimesRender : public testing::TestWithParam<Case> {};
+
+TEST_P(TwoTimesRender, IsTheSameKindOfFileAtTwiceTheSize) {
+  const Case& c = GetParam();
+  const std::string name = c.file;
+  const std::string twin = name.substr(0, name.rfind('.')) + "@2x" + name.substr(name.rfind('.'));
+  const auto one = read_picture(c.format, assets::get(name));
+  const auto two = read_picture(c.format, assets::get(twin));
+  ASSERT_TRUE(one.has_value());
+  ASSERT_TRUE(two.has_value()) << twin << " is not embedded, or not a " << name << " file";
+  EXPECT_EQ(two->width, 2 * one->width);
+  EXPECT_EQ(two->height, 2 * one->height);
+  EXPECT_EQ(two->channels, one->channels);
+  EXPECT_EQ(two->bit_depth, one->bit_depth);
+  EXPECT_EQ(two->images, one->images);
+  EXPECT_EQ(two->jpeg_tables, one->jpeg_tables);
+  EXPECT_EQ(two->jpeg_sampling, one->jpeg_sampling);
+  if (c.format == Format::kJpeg) {
+    EXPECT_EQ(one->jpeg_sampling, std::vector<std::uint8_t>(3, 0x11));
+    EXPECT_FALSE(one->jpeg_tables.empty());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Assets, TwoTimesRender, testing::ValuesIn(kCases), rule_name);
 
 TEST(EmbeddedPictureLookup, UnknownNameGivesNoBytes) {
   EXPECT_TRUE(assets::get("banner.gif").empty());
@@ -254,29 +303,55 @@ std::vector<std::uint8_t> rgba_alpha(const Picture& p) {
 
 // The picture boxes show the hand on black; it must lie in columns 23..101
 // and rows 2..35, fill that area to its edges, and fade out at its outline.
-TEST(HandPicture, LiesInItsAreaWithSoftEdges) {
-  const auto p = read_png(assets::get("hand.png"));
+// The 2x render lies in the same area counted in its own pixels (columns
+// 46..203, rows 4..71), reaching each edge to within a pixel.
+struct HandCase {
+  const char* file;
+  std::uint32_t scale;
+};
+
+void PrintTo(const HandCase& c, std::ostream* os) {
+  *os << c.file;
+}
+
+class HandPicture : public testing::TestWithParam<HandCase> {};
+
+TEST_P(HandPicture, LiesInItsAreaWithSoftEdges) {
+  const std::uint32_t s = GetParam().scale;
+  const std::uint32_t width = 125 * s, height = 38 * s;
+  const auto p = read_png(assets::get(GetParam().file));
   ASSERT_TRUE(p.has_value());
   ASSERT_EQ(p->channels, 4);
   const auto alpha = rgba_alpha(*p);
-  ASSERT_EQ(alpha.size(), std::size_t{125} * 38);
-  std::uint32_t left = 125, right = 0, top = 38, bottom = 0;
+  ASSERT_EQ(alpha.size(), std::size_t{width} * height);
+  std::uint32_t left = width, right = 0, top = height, bottom = 0;
   int opaque = 0, partial = 0;
-  for (std::uint32_t y = 0; y < 38; ++y) {
-    for (std::uint32_t x = 0; x < 125; ++x) {
-      const std::uint8_t a = alpha[y * 125 + x];
+  for (std::uint32_t y = 0; y < height; ++y) {
+    for (std::uint32_t x = 0; x < width; ++x) {
+      const std::uint8_t a = alpha[y * width + x];
       if (a == 0) continue;
       left = std::min(left, x), right = std::max(right, x);
       top = std::min(top, y), bottom = std::max(bottom, y);
       (a == 255 ? opaque : partial) += 1;
     }
   }
-  EXPECT_EQ(left, 23u);
-  EXPECT_EQ(right, 101u);
-  EXPECT_EQ(top, 2u);
-  EXPECT_EQ(bottom, 35u);
-  EXPECT_GT(opaque, 79 * 34 / 3) << "the hand is too faint or too small";
-  EXPECT_GT(partial, 100) << "the hand's outline has hard edges";
+  // Within the area, and at 1x exactly on its edges.
+  EXPECT_GE(left, 23 * s);
+  EXPECT_LE(left, 23 * s + s - 1);
+  EXPECT_LE(right, 102 * s - 1);
+  EXPECT_GE(right, 101 * s);
+  EXPECT_GE(top, 2 * s);
+  EXPECT_LE(top, 2 * s + s - 1);
+  EXPECT_LE(bottom, 36 * s - 1);
+  EXPECT_GE(bottom, 35 * s);
+  EXPECT_GT(opaque, static_cast<int>(79 * 34 / 3 * s * s)) << "the hand is too faint or too small";
+  EXPECT_GT(partial, static_cast<int>(100 * s)) << "the hand's outline has hard edges";
 }
+
+INSTANTIATE_TEST_SUITE_P(Assets, HandPicture,
+                         testing::Values(HandCase{"hand.png", 1}, HandCase{"hand@2x.png", 2}),
+                         [](const testing::TestParamInfo<HandCase>& i) {
+                           return i.param.scale == 1 ? std::string("At1x") : std::string("At2x");
+                         });
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include "box_picture.h"
 
+#include <string>
+
 #include "assets/assets.h"
 #include "decode/picture.h"
 #include "decode/placement.h"
@@ -28,6 +30,54 @@ Bytes asset_bytes(std::string_view name) {
   if (name.empty()) return {};
   const std::span<const std::uint8_t> s = assets::get(name);
   return Bytes(s.begin(), s.end());
+}
+
+std::optional<BoxPicture> decode_box_picture_2x(std::string_view name, const BoxPicture& base) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  const std::string dense =
+      std::string(name.substr(0, dot)) + "@2x" + std::string(name.substr(dot));
+  std::optional<BoxPicture> pic = decode_box_picture(asset_bytes(dense));
+  if (!pic || pic->frames.size() != base.frames.size()) return std::nullopt;
+  for (std::size_t i = 0; i < base.frames.size(); ++i)
+    if (pic->frames[i].size() != base.frames[i].size() * 2) return std::nullopt;
+  return pic;
+}
+
+void DenseRender::reset(std::string_view name) {
+  name_ = name;
+  picture_.reset();
+  decoded_ = false;
+}
+
+const BoxPicture* DenseRender::get(const BoxPicture& base) {
+  if (!decoded_ && !name_.empty()) picture_ = decode_box_picture_2x(name_, base);
+  decoded_ = true;
+  return picture_ ? &*picture_ : nullptr;
+}
+
+const QImage& BlendedFrames::frame(const BoxPicture& picture, std::size_t i, QColor background) {
+  if (!picture.has_alpha) return picture.frames[i];
+  if (blended_.empty() || over_ != background) {
+    blended_.clear();
+    for (const QImage& f : picture.frames) blended_.push_back(blend_box_picture(f, background));
+    over_ = background;
+  }
+  return blended_[i];
+}
+
+void draw_box_picture(QPainter& painter, const QRect& at, const QImage& image, const QImage* dense,
+                      qreal device_ratio) {
+  if (!dense || device_ratio <= 1) {
+    painter.drawImage(at, image);
+    return;
+  }
+  // At a ratio of exactly 2 each pixel of the render lands on one device
+  // pixel; between ratios it is resampled, which stays finer than the 1x.
+  painter.save();
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, device_ratio != 2);
+  painter.drawImage(QRectF(at), *dense);
+  painter.restore();
 }
 
 std::optional<BoxPicture> decode_box_picture(const Bytes& bytes) {

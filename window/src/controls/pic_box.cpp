@@ -16,10 +16,18 @@ PicBox::PicBox(const PicBoxProps& props, QWidget* parent)
       animate(props.animate) {
   animation_.setSingleShot(true);
   connect(&animation_, &QTimer::timeout, this, &PicBox::next_frame);
-  set_picture(asset_bytes(props.picture));
+  show_picture(asset_bytes(props.picture));
+  dense_.reset(props.picture);
 }
 
 void PicBox::set_picture(const Bytes& bytes) {
+  // A picture given at run time is drawn as it came, at every pixel ratio.
+  dense_.reset();
+  dense_blended_.clear();
+  show_picture(bytes);
+}
+
+void PicBox::show_picture(const Bytes& bytes) {
   animation_.stop();
   picture_.reset();
   blended_.clear();
@@ -58,7 +66,7 @@ void PicBox::set(int number, const Value& v) {
       return;
     case prop::kAnimate:
       animate = to_bool(v);
-      set_picture(Bytes(picture_bytes()));
+      show_picture(Bytes(picture_bytes()));
       return;
     default:
       return;
@@ -77,15 +85,14 @@ void PicBox::paintEvent(QPaintEvent* e) {
   QPainter painter(this);
   const QColor bg = to_qcolor(background);
   const QImage* img = nullptr;
+  const QImage* dense = nullptr;
   if (picture_ && !picture_->frames.empty()) {
-    if (picture_->has_alpha && (blended_.empty() || blended_over_ != bg)) {
-      blended_.clear();
-      for (const QImage& f : picture_->frames) blended_.push_back(blend_box_picture(f, bg));
-      blended_over_ = bg;
-    }
     const std::size_t i = static_cast<std::size_t>(frame_);
-    img = picture_->has_alpha ? &blended_[i] : &picture_->frames[i];
+    img = &blended_.frame(*picture_, i, bg);
+    if (devicePixelRatioF() > 1)
+      if (const BoxPicture* d = dense_.get(*picture_)) dense = &dense_blended_.frame(*d, i, bg);
   }
+  // Placed by the 1x picture's size: logical pixels at every ratio.
   const QRect at = img ? place_box_picture(mode, size(), img->size()) : QRect();
   // Rectangle by rectangle of the exposed region: the region itself (the box
   // less its opaque children) makes Qt blend the picture span by span over a
@@ -93,7 +100,7 @@ void PicBox::paintEvent(QPaintEvent* e) {
   for (const QRect& r : e->region()) {
     painter.setClipRect(r);
     painter.fillRect(r, bg);
-    if (img) painter.drawImage(at, *img);
+    if (img) draw_box_picture(painter, at, *img, dense, devicePixelRatioF());
   }
 }
 

@@ -20,6 +20,7 @@ class PicBox final : public QWidget {
   // prop::kDisplayMode, kBackground, kPicture, kAnimate.
   Value get(int number) const;
   void set(int number, const Value& v);
+  // A picture set as prop::kPicture: drawn as it came at every pixel ratio.
   void set_picture(const Bytes& bytes);
   const Bytes& picture_bytes() const { return bytes_; }
   bool has_picture() const { return picture_.has_value(); }
@@ -32,14 +33,15 @@ class PicBox final : public QWidget {
   void paintEvent(QPaintEvent* e) override;
 
  private:
+  void show_picture(const Bytes& bytes);
   void next_frame();
   Bytes bytes_;
   std::optional<BoxPicture> picture_;
+  // The built-in picture's 2x render, for screens of a higher pixel ratio.
+  DenseRender dense_;
   int frame_ = 0;
   QTimer animation_;
-  // Frames blended over the background they were last drawn on.
-  std::vector<QImage> blended_;
-  QColor blended_over_;
+  BlendedFrames blended_, dense_blended_;
 };
 
 }  // namespace window

@@ -16,9 +16,17 @@ PushButton::PushButton(const ButtonProps& props, QWidget* parent) : QPushButton(
   setDefault(props.default_button);
   setFont(default_gui_font());
   if (auto pic = decode_box_picture(asset_bytes(props.picture)); pic && !pic->frames.empty()) {
-    face_ =
-        pic->has_alpha ? blend_box_picture(pic->frames[0], to_qcolor(kSystemFace)) : pic->frames[0];
+    face_ = BlendedFrames().frame(*pic, 0, to_qcolor(kSystemFace));
+    picture_ = std::move(*pic);
+    dense_.reset(props.picture);
   }
+}
+
+const QImage* PushButton::dense_face() {
+  if (dense_face_.isNull() && picture_)
+    if (const BoxPicture* d = dense_.get(*picture_))
+      dense_face_ = BlendedFrames().frame(*d, 0, to_qcolor(kSystemFace));
+  return dense_face_.isNull() ? nullptr : &dense_face_;
 }
 
 Value PushButton::get(int number) const {
@@ -40,7 +48,9 @@ void PushButton::paintEvent(QPaintEvent*) {
   painter.setClipRect(inner);
   QPoint at((width() - face_.width()) / 2, (height() - face_.height()) / 2);
   if (isDown()) at += QPoint(1, 1);
-  painter.drawImage(at, face_);
+  const qreal ratio = devicePixelRatioF();
+  draw_box_picture(painter, QRect(at, face_.size()), face_, ratio > 1 ? dense_face() : nullptr,
+                   ratio);
   if (!text().isEmpty())
     draw_text(painter, font(), palette().color(QPalette::ButtonText), inner,
               kDtCenter | kDtWordBreak, text());

@@ -4,7 +4,9 @@
 
 #include <QImage>
 #include <QPushButton>
+#include <optional>
 
+#include "box_picture.h"
 #include "window/description.h"
 
 namespace window {
@@ -21,7 +23,12 @@ class PushButton final : public QPushButton {
   void paintEvent(QPaintEvent* e) override;
 
  private:
+  // The face from the picture's 2x render, made at the first paint that needs it.
+  const QImage* dense_face();
   QImage face_;  // the picture turned into a bitmap over the system face colour
+  std::optional<BoxPicture> picture_;
+  DenseRender dense_;
+  QImage dense_face_;
 };
 
 }  // namespace window

@@ -54,8 +54,14 @@ void create_top(WindowState& s) {
   s.top->setPalette(pal);
   s.top->setAutoFillBackground(true);
   s.top->setFont(default_gui_font());
-  if (auto icon = decode_box_picture(asset_bytes(wr.icon)); icon && !icon->frames.empty())
-    s.top->setWindowIcon(QIcon(QPixmap::fromImage(icon->frames[0])));
+  if (auto icon = decode_box_picture(asset_bytes(wr.icon)); icon && !icon->frames.empty()) {
+    // Both sizes, so a denser screen or a larger title bar takes the 2x image
+    // rather than the 1x scaled up.
+    QIcon both(QPixmap::fromImage(icon->frames[0]));
+    if (auto dense = decode_box_picture_2x(wr.icon, *icon))
+      both.addPixmap(QPixmap::fromImage(dense->frames[0]));
+    s.top->setWindowIcon(both);
+  }
   // Centred by the outer rectangle on the primary display's full size;
   // until a window manager reports its frame, the frame drawn for.
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
