@@ -48,7 +48,7 @@ TEST(PictureFromWorkers, ManyHandOversWhileTheBoxPaints) {
   std::thread last(
       [&] { window::set_property(w, "图片框1", window::prop::kPicture, asset("hand.png")); });
   last.join();
-  QTRY_VERIFY_WITH_TIMEOUT(banner->picture_bytes() == asset("hand.png"), 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return banner->picture_bytes() == asset("hand.png"); }, 5000));
   EXPECT_TRUE(banner->has_picture());
   banner->repaint();
   window::close_window(w);

@@ -445,7 +445,7 @@ TEST_F(MainWindowTest, TimerIntervalRules) {
   EXPECT_GE(count_events("时钟1", 0), 1);
   EXPECT_EQ(fetches_, 0);
   window::set_property(w_, "时钟2", prop::kInterval, 20);
-  QTRY_VERIFY_WITH_TIMEOUT(fetches_ >= 1, 2000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return fetches_ >= 1; }, 2000));
 }
 
 TEST_F(MainWindowTest, SaveWritesTheCurrentSettings) {
@@ -539,7 +539,7 @@ TEST_F(MainWindowTest, AnimatedGifPlaysItsFrames) {
   ASSERT_TRUE(banner->has_picture());
   const QRect r = window_rect(banner) & top_->rect();
   const QImage first = grab_window(top_).copy(r);
-  QTRY_VERIFY_WITH_TIMEOUT(banner->frame_index() != 0, 10000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return banner->frame_index() != 0; }, 10000));
   EXPECT_NE(grab_window(top_).copy(r), first);
 }
 
@@ -551,7 +551,7 @@ TEST_F(MainWindowTest, PictureFromAWorkerArrivesOnTheUiThread) {
   });
   worker.join();
   EXPECT_FALSE(banner->has_picture());  // not before the UI thread takes it
-  QTRY_VERIFY_WITH_TIMEOUT(banner->has_picture(), 2000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return banner->has_picture(); }, 2000));
   // A worker's call queued before the window goes, and one made after, are
   // both dropped: the process goes on, the old handle stays gone, and the
   // next window, loaded with the same description, is not touched.
