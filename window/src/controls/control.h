@@ -102,17 +102,6 @@ std::unique_ptr<ControlOf<W>> from_props(const ControlRecord& r, QWidget* parent
   return std::make_unique<ControlOf<W>>(r, new W(std::get<P>(r.props), parent), focus);
 }
 
-// For a kind whose one own property, `own`, is the text it shows.
-template <typename W>
-Value text_property(const W& w, int own, int number) {
-  if (number == own) return qstring_to_gbk(w.text());
-  return std::int32_t{0};
-}
-template <typename W>
-void set_text_property(W& w, int own, int number, const Value& v) {
-  if (number == own) w.setText(gbk_to_qstring(to_text(v)));
-}
-
 // Creates the control of a record, or nothing when its settings cannot be
 // read (a stream of a version above its kind's).
 std::unique_ptr<Control> create_control(const ControlRecord& record, QWidget* parent,

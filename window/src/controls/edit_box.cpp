@@ -5,6 +5,7 @@
 
 #include "control.h"
 #include "platform.h"
+#include "property_table.h"
 #include "qt_text.h"
 
 namespace window {
@@ -34,12 +35,20 @@ EditBox::EditBox(const EditBoxProps& props, QWidget* parent) : QLineEdit(parent)
   setAutoFillBackground(true);
 }
 
+namespace {
+
+constexpr std::array<access::Property<EditBox>, 1> kEditBoxProperties = {{
+    {"content", prop::kContent, access::shown_text<EditBox>()},
+}};
+
+}  // namespace
+
 Value EditBox::get(int number) const {
-  return text_property(*this, prop::kContent, number);
+  return access::get<EditBox>(kEditBoxProperties, *this, number);
 }
 
 void EditBox::set(int number, const Value& v) {
-  set_text_property(*this, prop::kContent, number, v);
+  access::set<EditBox>(kEditBoxProperties, *this, number, v);
 }
 
 int EditBox::min_line_height() const {

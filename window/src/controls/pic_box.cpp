@@ -5,6 +5,7 @@
 
 #include "control.h"
 #include "platform.h"
+#include "property_table.h"
 #include "qt_text.h"
 
 namespace window {
@@ -31,39 +32,38 @@ void PicBox::set_picture(const Bytes& bytes) {
   update();
 }
 
+namespace {
+
+using B = PicBox;
+// The picture is decoded as it is set; play-animation takes effect by
+// decoding the same bytes again.
+constexpr std::array<access::Property<B>, 4> kPicBoxProperties = {{
+    {"display_mode",
+     prop::kDisplayMode,
+     access::Int<B>{[](const B& b) { return b.mode; }, [](B& b, std::int32_t v) { b.mode = v; }},
+     {0, 2}},
+    {"background", prop::kBackground,
+     access::ColourOf<B>{[](const B& b) { return Colour{b.background}; },
+                         [](B& b, Colour v) { b.background = v.bgr; }}},
+    {"picture", prop::kPicture,
+     access::BytesOf<B>{[](const B& b) { return b.picture_bytes(); },
+                        [](B& b, Bytes v) { b.set_picture(v); }}},
+    {"animate", prop::kAnimate,
+     access::Flag<B>{[](const B& b) { return b.animate; },
+                     [](B& b, bool v) {
+                       b.animate = v;
+                       b.set_picture(Bytes(b.picture_bytes()));
+                     }}},
+}};
+
+}  // namespace
+
 Value PicBox::get(int number) const {
-  switch (number) {
-    case prop::kDisplayMode:
-      return mode;
-    case prop::kBackground:
-      return Colour{background};
-    case prop::kPicture:
-      return picture_bytes();
-    case prop::kAnimate:
-      return animate;
-  }
-  return std::int32_t{0};
+  return access::get<B>(kPicBoxProperties, *this, number);
 }
 
 void PicBox::set(int number, const Value& v) {
-  switch (number) {
-    case prop::kDisplayMode:
-      mode = std::clamp(to_int(v), 0, 2);
-      break;
-    case prop::kBackground:
-      background = to_colour(v);
-      break;
-    case prop::kPicture:
-      set_picture(to_bytes(v));
-      return;
-    case prop::kAnimate:
-      animate = to_bool(v);
-      set_picture(Bytes(picture_bytes()));
-      return;
-    default:
-      return;
-  }
-  update();
+  if (access::set<B>(kPicBoxProperties, *this, number, v)) update();
 }
 
 void PicBox::next_frame() {

@@ -6,6 +6,7 @@
 #include "box_picture.h"
 #include "control.h"
 #include "platform.h"
+#include "property_table.h"
 #include "qt_text.h"
 
 namespace window {
@@ -21,12 +22,20 @@ PushButton::PushButton(const ButtonProps& props, QWidget* parent) : QPushButton(
   }
 }
 
+namespace {
+
+constexpr std::array<access::Property<PushButton>, 1> kPushButtonProperties = {{
+    {"caption", prop::kCaption, access::shown_text<PushButton>()},
+}};
+
+}  // namespace
+
 Value PushButton::get(int number) const {
-  return text_property(*this, prop::kCaption, number);
+  return access::get<PushButton>(kPushButtonProperties, *this, number);
 }
 
 void PushButton::set(int number, const Value& v) {
-  set_text_property(*this, prop::kCaption, number, v);
+  access::set<PushButton>(kPushButtonProperties, *this, number, v);
 }
 
 void PushButton::paintEvent(QPaintEvent*) {
