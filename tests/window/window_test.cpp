@@ -318,7 +318,7 @@ TEST_F(MainWindowTest, FullWidthFiguresAndAClickGiveTheLevels) {
     const QRect r = window_rect(widget(s.label));
     EXPECT_GT(count_colour(after, r, s.colour), count_colour(before, r, s.colour) + 15) << s.label;
   }
-  EXPECT_EQ(count_events("超级按钮1", 0), 1);
+  EXPECT_EQ(count_events("超级按钮1", window::event::kClicked), 1);
 }
 
 TEST_F(MainWindowTest, FundFlowClickGivesHintColourAndHiddenValues) {
@@ -467,7 +467,7 @@ TEST_F(MainWindowTest, TimerIntervalRules) {
   EXPECT_TRUE(t1->isActive());
   // 时钟1 ticks, unbound; 时钟2's tick is the fetch handler's.
   QTest::qWait(100);
-  EXPECT_GE(count_events("时钟1", 0), 1);
+  EXPECT_GE(count_events("时钟1", window::event::kTick), 1);
   EXPECT_EQ(fetches_, 0);
   window::set_property(w_, "时钟2", prop::kInterval, 20);
   QTRY_VERIFY_WITH_TIMEOUT(fetches_ >= 1, 2000);
@@ -490,12 +490,12 @@ TEST_F(MainWindowTest, SaveWritesTheCurrentSettings) {
 TEST_F(MainWindowTest, LoadingFiresCreatedWhileHiddenThenFocus) {
   ASSERT_GE(seen_.size(), 4u);
   EXPECT_EQ(seen_[0].control, "");
-  EXPECT_EQ(seen_[0].event, 0);
+  EXPECT_EQ(seen_[0].event, window::event::kCreated);
   EXPECT_FALSE(seen_[0].window_visible);
-  EXPECT_EQ(seen_[1].event, 3);
-  EXPECT_EQ(seen_[2].event, 4);
+  EXPECT_EQ(seen_[1].event, window::event::kPositionKnown);
+  EXPECT_EQ(seen_[2].event, window::event::kSizeKnown);
   EXPECT_EQ(seen_[3].control, "超级按钮1");
-  EXPECT_EQ(seen_[3].event, -7);
+  EXPECT_EQ(seen_[3].event, window::event::kFocusGained);
   EXPECT_TRUE(seen_[3].window_visible);
 }
 
@@ -504,14 +504,15 @@ TEST_F(MainWindowTest, LinkPressesOpenTheirPagesOncePerPress) {
   EXPECT_EQ(first_blog_, 1);
   QTest::mouseRelease(widget("透明标签29"), Qt::LeftButton, Qt::ControlModifier, QPoint(30, 7));
   EXPECT_EQ(first_blog_, 1);
-  const auto press =
-      std::find_if(seen_.begin(), seen_.end(), [](const SeenEvent& e) { return e.event == -1; });
+  const auto press = std::find_if(seen_.begin(), seen_.end(), [](const SeenEvent& e) {
+    return e.event == window::event::kLeftDown;
+  });
   ASSERT_NE(press, seen_.end());
   EXPECT_EQ(press->control, "透明标签29");
   EXPECT_EQ(press->args.a, 30);
   EXPECT_EQ(press->args.b, 7);
   EXPECT_EQ(press->args.c, window::kKeyCtrl);
-  EXPECT_EQ(count_events("透明标签29", -2), 1);
+  EXPECT_EQ(count_events("透明标签29", window::event::kLeftUp), 1);
 
   QTest::mouseClick(widget("透明标签29"), Qt::RightButton);
   QTest::mouseClick(widget("透明标签32"), Qt::LeftButton);
@@ -525,13 +526,14 @@ TEST_F(MainWindowTest, LinkPressesOpenTheirPagesOncePerPress) {
 
 TEST_F(MainWindowTest, KeysAndCharactersReachTheCommonEvents) {
   type_into("生命线", QStringLiteral("a"));
-  const auto key =
-      std::find_if(seen_.begin(), seen_.end(), [](const SeenEvent& e) { return e.event == -9; });
+  const auto key = std::find_if(seen_.begin(), seen_.end(), [](const SeenEvent& e) {
+    return e.event == window::event::kKeyDown;
+  });
   ASSERT_NE(key, seen_.end());
   EXPECT_EQ(key->control, "生命线");
   EXPECT_EQ(key->args.a, 'A');
-  EXPECT_EQ(count_events("生命线", -11), 1);
-  EXPECT_EQ(count_events("生命线", -10), 1);
+  EXPECT_EQ(count_events("生命线", window::event::kCharacter), 1);
+  EXPECT_EQ(count_events("生命线", window::event::kKeyUp), 1);
 }
 
 // ------------------------------------------------------------------ pictures

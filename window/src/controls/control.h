@@ -44,7 +44,7 @@ class Control {
   const ControlRecord& record_;
 };
 
-// Delivers a kind's own events (event 0: clicked, tick).
+// Delivers a kind's own events (event::kClicked, event::kTick).
 using RaiseEvent = std::function<void(int event)>;
 
 // The Control of a kind whose widget W answers the kind's own properties
@@ -75,10 +75,11 @@ class ControlOf final : public Control {
   Focus focus_;
 };
 
-// Raises event 0 at each click of a button widget.
+// Raises event::kClicked at each click of a button widget.
 template <typename B>
 void raise_on_click(B* button, RaiseEvent raise) {
-  QObject::connect(button, &B::clicked, button, [raise = std::move(raise)] { raise(0); });
+  QObject::connect(button, &B::clicked, button,
+                   [raise = std::move(raise)] { raise(event::kClicked); });
 }
 
 // The settings stream of an extension kind's record, empty for none.

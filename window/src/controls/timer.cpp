@@ -15,7 +15,7 @@ class TimerControl final : public Control {
       : Control(r), timer_(new QTimer(owner)) {
     timer_rect = r.rect;
     timer_->setObjectName(utf8_to_qstring(r.name));
-    QObject::connect(timer_, &QTimer::timeout, timer_, [raise] { raise(0); });
+    QObject::connect(timer_, &QTimer::timeout, timer_, [raise] { raise(event::kTick); });
     set(prop::kInterval, std::get<TimerProps>(r.props).interval);
   }
   Value get(int number) const override;
