@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "property_table.h"
 #include "qt_text.h"
 #include "window/description.h"
 #include "window/properties.h"
@@ -59,8 +60,21 @@ class ControlOf final : public Control {
       : Control(r), widget_(widget), focus_(focus) {}
   QWidget* widget() override { return widget_; }
   bool can_focus() const override { return focus_ == Focus::kTakes; }
-  Value get(int number) const override { return widget_->get(number); }
-  void set(int number, const Value& v) override { widget_->set(number, v); }
+  // A kind whose state is its widget's has a property table (W::kProperties),
+  // and a write repaints it; an extension kind answers through its settings.
+  Value get(int number) const override {
+    if constexpr (requires { W::kProperties; })
+      return access::get<W>(W::kProperties, *widget_, number);
+    else
+      return widget_->get(number);
+  }
+  void set(int number, const Value& v) override {
+    if constexpr (requires { W::kProperties; }) {
+      if (access::set<W>(W::kProperties, *widget_, number, v)) widget_->update();
+    } else {
+      widget_->set(number, v);
+    }
+  }
   Bytes save() const override {
     if constexpr (requires { widget_->settings(); })
       return encode(widget_->settings());

@@ -43,13 +43,7 @@ constexpr std::array<access::Property<EditBox>, 1> kEditBoxProperties = {{
 
 }  // namespace
 
-Value EditBox::get(int number) const {
-  return access::get<EditBox>(kEditBoxProperties, *this, number);
-}
-
-void EditBox::set(int number, const Value& v) {
-  access::set<EditBox>(kEditBoxProperties, *this, number, v);
-}
+const access::Table<EditBox> EditBox::kProperties = kEditBoxProperties;
 
 int EditBox::min_line_height() const {
   // The text extent of "吴" is one cell high: ascent plus descent. Its one

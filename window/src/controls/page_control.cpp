@@ -27,13 +27,7 @@ constexpr std::array<access::Property<P>, 1> kPageControlProperties = {{
 
 }  // namespace
 
-Value PageControl::get(int number) const {
-  return access::get<P>(kPageControlProperties, *this, number);
-}
-
-void PageControl::set(int number, const Value& v) {
-  access::set<P>(kPageControlProperties, *this, number, v);
-}
+const access::Table<PageControl> PageControl::kProperties = kPageControlProperties;
 
 QRect PageControl::tab_rect(int tab) const {
   const QFontMetrics fm(font_);

@@ -58,13 +58,7 @@ constexpr std::array<access::Property<B>, 4> kPicBoxProperties = {{
 
 }  // namespace
 
-Value PicBox::get(int number) const {
-  return access::get<B>(kPicBoxProperties, *this, number);
-}
-
-void PicBox::set(int number, const Value& v) {
-  if (access::set<B>(kPicBoxProperties, *this, number, v)) update();
-}
+const access::Table<PicBox> PicBox::kProperties = kPicBoxProperties;
 
 void PicBox::next_frame() {
   if (!picture_ || picture_->frames.size() < 2) return;

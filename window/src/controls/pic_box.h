@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "box_picture.h"
+#include "property_table.h"
 #include "window/description.h"
 
 namespace window {
@@ -18,8 +19,7 @@ class PicBox final : public QWidget {
  public:
   PicBox(const PicBoxProps& props, QWidget* parent);
   // prop::kDisplayMode, kBackground, kPicture, kAnimate.
-  Value get(int number) const;
-  void set(int number, const Value& v);
+  static const access::Table<PicBox> kProperties;
   void set_picture(const Bytes& bytes);
   const Bytes& picture_bytes() const { return bytes_; }
   bool has_picture() const { return picture_.has_value(); }

@@ -53,6 +53,8 @@ struct Property {
   std::variant<Int<W>, Flag<W>, Text<W>, ColourOf<W>, BytesOf<W>> at;
   Range range = {};
 };
+template <typename W>
+using Table = std::span<const Property<W>>;
 
 // A value converted to a property's type, an int clamped to its range.
 inline std::int32_t convert(const Value& v, Range r, std::int32_t*) {
@@ -72,14 +74,14 @@ inline Bytes convert(const Value& v, Range, Bytes*) {
 }
 
 template <typename W>
-const Property<W>* find(std::span<const Property<W>> table, int number) {
+const Property<W>* find(Table<W> table, int number) {
   auto it = std::find_if(table.begin(), table.end(),
                          [number](const Property<W>& p) { return p.number == number; });
   return it == table.end() ? nullptr : &*it;
 }
 
 template <typename W>
-Value get(std::span<const Property<W>> table, const W& w, int number) {
+Value get(Table<W> table, const W& w, int number) {
   const Property<W>* p = find(table, number);
   if (!p) return std::int32_t{0};
   return std::visit([&](auto a) { return Value(a.get(w)); }, p->at);
@@ -87,7 +89,7 @@ Value get(std::span<const Property<W>> table, const W& w, int number) {
 
 // Says whether the number was one of the table's.
 template <typename W>
-bool set(std::span<const Property<W>> table, W& w, int number, const Value& v) {
+bool set(Table<W> table, W& w, int number, const Value& v) {
   const Property<W>* p = find(table, number);
   if (!p) return false;
   std::visit([&]<typename T>(

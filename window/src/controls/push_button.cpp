@@ -30,13 +30,7 @@ constexpr std::array<access::Property<PushButton>, 1> kPushButtonProperties = {{
 
 }  // namespace
 
-Value PushButton::get(int number) const {
-  return access::get<PushButton>(kPushButtonProperties, *this, number);
-}
-
-void PushButton::set(int number, const Value& v) {
-  access::set<PushButton>(kPushButtonProperties, *this, number, v);
-}
+const access::Table<PushButton> PushButton::kProperties = kPushButtonProperties;
 
 void PushButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPushButton>
 
+#include "property_table.h"
 #include "window/description.h"
 
 namespace window {
@@ -14,8 +15,7 @@ class PushButton final : public QPushButton {
  public:
   PushButton(const ButtonProps& props, QWidget* parent);
   // prop::kCaption.
-  Value get(int number) const;
-  void set(int number, const Value& v);
+  static const access::Table<PushButton> kProperties;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
