@@ -14,8 +14,8 @@ constexpr std::int32_t kPositionLimit = 32627;
 constexpr access::Range kPosition = {-kPositionLimit, kPositionLimit};
 constexpr access::Range kSize = {0, kPositionLimit};
 
-// Reading a control's state goes through its widget, which widget() hands
-// out for drawing as well: a read changes nothing.
+// widget() is not const because callers move and draw through it; reading
+// a control's state through it changes nothing.
 const QWidget* widget_of(const Control& c) {
   return const_cast<Control&>(c).widget();
 }
