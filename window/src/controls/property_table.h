@@ -6,7 +6,8 @@
 //
 // A row, for a widget W:
 //   {"display_mode", prop::kDisplayMode, Int<W>{get, set}, {0, 2}},
-// where get is a T (*)(const W&) and set a void (*)(W&, T).
+// where get is a T (*)(const W&) and set a void (*)(W&, T). A new property
+// is one row in its kind's table and its constant in window/properties.h.
 #pragma once
 
 #include <algorithm>

@@ -71,7 +71,8 @@ class StreamReader {
 
 // The settings of the three kinds, in stream order. A default-constructed
 // value holds every field's default, which the kind's field table gives
-// (settings_stream.cpp); only the stream's own counts keep initialisers here.
+// (settings_stream.cpp); only the versions, which head a stream rather than
+// sit in a table, keep initialisers here.
 
 struct TransLabelSettings {
   static constexpr std::int32_t kVersion = 1;
