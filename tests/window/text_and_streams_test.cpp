@@ -99,6 +99,39 @@ TEST(SettingsStream, TransLabelLayoutAndDefaults) {
   EXPECT_EQ(cut->caption, ::gbk("透明标签"));
 }
 
+TEST(SettingsStream, SuperBtnAndAdvancedTabDefaults) {
+  // Every field at its default, written out in stream order.
+  constexpr std::uint32_t face = 0xFF000000;
+  StreamWriter button;
+  for (std::int32_t v : {2, 0, 0, 0, 0, 0, 1, 0}) button.put_int(v);  // version .. DrawFocus
+  button.put_colour(face);                                            // TransColorIn
+  button.put_colour(face);                                            // TransColorOut
+  for (std::int32_t v : {1, 0, 0}) button.put_int(v);  // DefaultColor, StandardSound, DefaultStyle
+  for (int i = 0; i < 6; ++i) button.put_colour(face);
+  for (int i = 0; i < 5; ++i) button.put_int(0);  // PicIn, PicOut, font, OverSound, ClickSound
+  button.put_text(::gbk("超级按钮"));
+  button.put_int(0);  // ToolTip
+  button.put_colour(face);
+  button.put_int(0);  // PicDisabled
+  EXPECT_EQ(encode(SuperBtnSettings{}), button.bytes());
+
+  PageControlSettings tab;
+  tab.tabs = {TabSettings{}};
+  StreamWriter list;
+  for (std::int32_t v : {3, 1, 0}) list.put_int(v);              // version, one tab, empty caption
+  for (int i = 0; i < 16; ++i) list.put_int(-1);                 // groups: default
+  for (std::int32_t v : {1, 1, 0, 0, 0, 0, 0}) list.put_int(v);  // visible .. hint, extra, records
+  StreamWriter page;
+  for (std::int32_t v : {7, 0, 0, 0, 0}) page.put_int(v);
+  Bytes font(60, 0);
+  font[16] = 400 & 0xFF;  // the default LOGFONT: weight 400, all else 0
+  font[17] = 400 >> 8;
+  page.put_raw(font);
+  page.put_block(list.bytes());
+  for (int i = 0; i < 4 + 4 + 26; ++i) page.put_int(0);  // four ints, four blocks, 26 ints
+  EXPECT_EQ(encode(tab), page.bytes());
+}
+
 struct VersionCase {
   const char* kind;
   std::function<Bytes(std::int32_t)> stream;

@@ -318,7 +318,7 @@ TEST_F(MainWindowTest, FullWidthFiguresAndAClickGiveTheLevels) {
     const QRect r = window_rect(widget(s.label));
     EXPECT_GT(count_colour(after, r, s.colour), count_colour(before, r, s.colour) + 15) << s.label;
   }
-  EXPECT_EQ(count_events("超级按钮1", 0), 1);
+  EXPECT_EQ(count_events("超级按钮1", window::event::kClicked), 1);
 }
 
 TEST_F(MainWindowTest, FundFlowClickGivesHintColourAndHiddenValues) {
@@ -386,38 +386,63 @@ TEST_F(MainWindowTest, SecondTabShowsAnEmptyPage) {
 
 // ------------------------------------------------------------ property rules
 
+// A write converted to the property's type and clamped to its range.
 struct ClampRow {
   const char* rule;
   const char* control;
   int number;
-  std::int32_t set;
-  std::int32_t read;
+  window::Value set;
+  window::Value read;
 };
 
-class Clamping : public MainWindowTest, public ::testing::WithParamInterface<ClampRow> {};
+class PropertyWrite : public MainWindowTest, public ::testing::WithParamInterface<ClampRow> {};
 
-TEST_P(Clamping, OutOfRangeValuesAreClamped) {
+TEST_P(PropertyWrite, ReadsBackConvertedAndClamped) {
   const ClampRow& c = GetParam();
   window::set_property(w_, c.control, c.number, c.set);
-  EXPECT_EQ(window::to_int(window::get_property(w_, c.control, c.number)), c.read);
+  EXPECT_EQ(window::get_property(w_, c.control, c.number), c.read);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Rules, Clamping,
-    ::testing::Values(ClampRow{"left_above", "图片框1", prop::kLeft, 40000, 32627},
-                      ClampRow{"left_below", "图片框1", prop::kLeft, -40000, -32627},
-                      ClampRow{"top_negative_kept", "图片框1", prop::kTop, -5, -5},
-                      ClampRow{"width_negative_is_zero", "图片框1", prop::kWidth, -5, 0},
-                      ClampRow{"height_above", "图片框4", prop::kHeight, 99999, 32627},
-                      ClampRow{"timer_left_above", "时钟1", prop::kLeft, 32628, 32627},
-                      ClampRow{"label_effect_above", "透明标签31", prop::kTextEffect, 7, 3},
-                      ClampRow{"label_effect_below", "透明标签31", prop::kTextEffect, -2, 0},
-                      ClampRow{"label_h_align_above", "透明标签31", prop::kHAlign, 5, 2},
-                      ClampRow{"label_v_align_below", "透明标签31", prop::kVAlign, -1, 0},
-                      ClampRow{"button_style_above", "超级按钮1", prop::super_btn::kBtnStyle, 9, 2},
-                      ClampRow{"button_align_above", "超级按钮1", prop::super_btn::kAlignStyle, 9,
-                               3}),
+    Rules, PropertyWrite,
+    ::testing::Values(
+        ClampRow{"left_above", "图片框1", prop::kLeft, 40000, 32627},
+        ClampRow{"left_below", "图片框1", prop::kLeft, -40000, -32627},
+        ClampRow{"top_negative_kept", "图片框1", prop::kTop, -5, -5},
+        ClampRow{"width_negative_is_zero", "图片框1", prop::kWidth, -5, 0},
+        ClampRow{"height_above", "图片框4", prop::kHeight, 99999, 32627},
+        ClampRow{"timer_left_above", "时钟1", prop::kLeft, 32628, 32627},
+        ClampRow{"label_effect_above", "透明标签31", prop::kTextEffect, 7, 3},
+        ClampRow{"label_effect_below", "透明标签31", prop::kTextEffect, -2, 0},
+        ClampRow{"label_h_align_above", "透明标签31", prop::kHAlign, 5, 2},
+        ClampRow{"label_v_align_below", "透明标签31", prop::kVAlign, -1, 0},
+        ClampRow{"button_style_above", "超级按钮1", prop::super_btn::kBtnStyle, 9, 2},
+        ClampRow{"button_align_above", "超级按钮1", prop::super_btn::kAlignStyle, 9, 3},
+        ClampRow{"tag_from_int", "图片框1", prop::kTag, 7, std::string("7")},
+        ClampRow{"pointer_from_text", "图片框1", prop::kMousePointer, std::string("3"), 3},
+        ClampRow{"disabled_from_int", "生命线", prop::kDisabled, 1, true},
+        ClampRow{"hidden_from_empty_text", "图片框4", prop::kVisible, std::string(), false},
+        ClampRow{"display_mode_above", "图片框1", prop::kDisplayMode, 9, 2},
+        ClampRow{"display_mode_below", "图片框1", prop::kDisplayMode, -1, 0},
+        ClampRow{"background_from_int", "图片框1", prop::kBackground, 0x123456,
+                 window::Colour{0x123456}},
+        ClampRow{"animate_from_int", "图片框1", prop::kAnimate, 0, false},
+        ClampRow{"content_from_int", "生命线", prop::kContent, 12, std::string("12")},
+        ClampRow{"button_caption", "按钮1", prop::kCaption, std::string("ab"), std::string("ab")},
+        ClampRow{"interval_from_text", "时钟1", prop::kInterval, std::string("250"), 250},
+        ClampRow{"unknown_own_number_reads_0", "图片框1", prop::kAnimate + 1, 5, 0}),
     [](const auto& info) { return std::string(info.param.rule); });
+
+TEST_F(MainWindowTest, CommonWritesReachTheWidget) {
+  window::set_property(w_, "生命线", prop::kDisabled, true);
+  EXPECT_FALSE(widget("生命线")->isEnabled());
+  window::set_property(w_, "图片框4", prop::kVisible, false);
+  EXPECT_FALSE(widget("图片框4")->isVisible());
+  window::set_property(w_, "图片框4", prop::kWidth, 50);
+  EXPECT_EQ(widget("图片框4")->width(), 50);
+  window::set_property(w_, "生命线", prop::kContent, ::gbk("１２"));
+  EXPECT_EQ(qobject_cast<QLineEdit*>(widget("生命线"))->text(), QString::fromUtf8("１２"));
+}
 
 TEST_F(MainWindowTest, TimerIntervalRules) {
   auto* t1 = qobject_cast<QTimer*>(window::control_timer(w_, "时钟1"));
@@ -442,7 +467,7 @@ TEST_F(MainWindowTest, TimerIntervalRules) {
   EXPECT_TRUE(t1->isActive());
   // 时钟1 ticks, unbound; 时钟2's tick is the fetch handler's.
   QTest::qWait(100);
-  EXPECT_GE(count_events("时钟1", 0), 1);
+  EXPECT_GE(count_events("时钟1", window::event::kTick), 1);
   EXPECT_EQ(fetches_, 0);
   window::set_property(w_, "时钟2", prop::kInterval, 20);
   ASSERT_TRUE(QTest::qWaitFor([&] { return fetches_ >= 1; }, 2000));
@@ -465,12 +490,12 @@ TEST_F(MainWindowTest, SaveWritesTheCurrentSettings) {
 TEST_F(MainWindowTest, LoadingFiresCreatedWhileHiddenThenFocus) {
   ASSERT_GE(seen_.size(), 4u);
   EXPECT_EQ(seen_[0].control, "");
-  EXPECT_EQ(seen_[0].event, 0);
+  EXPECT_EQ(seen_[0].event, window::event::kCreated);
   EXPECT_FALSE(seen_[0].window_visible);
-  EXPECT_EQ(seen_[1].event, 3);
-  EXPECT_EQ(seen_[2].event, 4);
+  EXPECT_EQ(seen_[1].event, window::event::kPositionKnown);
+  EXPECT_EQ(seen_[2].event, window::event::kSizeKnown);
   EXPECT_EQ(seen_[3].control, "超级按钮1");
-  EXPECT_EQ(seen_[3].event, -7);
+  EXPECT_EQ(seen_[3].event, window::event::kFocusGained);
   EXPECT_TRUE(seen_[3].window_visible);
 }
 
@@ -479,14 +504,15 @@ TEST_F(MainWindowTest, LinkPressesOpenTheirPagesOncePerPress) {
   EXPECT_EQ(first_blog_, 1);
   QTest::mouseRelease(widget("透明标签29"), Qt::LeftButton, Qt::ControlModifier, QPoint(30, 7));
   EXPECT_EQ(first_blog_, 1);
-  const auto press =
-      std::find_if(seen_.begin(), seen_.end(), [](const SeenEvent& e) { return e.event == -1; });
+  const auto press = std::find_if(seen_.begin(), seen_.end(), [](const SeenEvent& e) {
+    return e.event == window::event::kLeftDown;
+  });
   ASSERT_NE(press, seen_.end());
   EXPECT_EQ(press->control, "透明标签29");
   EXPECT_EQ(press->args.a, 30);
   EXPECT_EQ(press->args.b, 7);
   EXPECT_EQ(press->args.c, window::kKeyCtrl);
-  EXPECT_EQ(count_events("透明标签29", -2), 1);
+  EXPECT_EQ(count_events("透明标签29", window::event::kLeftUp), 1);
 
   QTest::mouseClick(widget("透明标签29"), Qt::RightButton);
   QTest::mouseClick(widget("透明标签32"), Qt::LeftButton);
@@ -500,13 +526,14 @@ TEST_F(MainWindowTest, LinkPressesOpenTheirPagesOncePerPress) {
 
 TEST_F(MainWindowTest, KeysAndCharactersReachTheCommonEvents) {
   type_into("生命线", QStringLiteral("a"));
-  const auto key =
-      std::find_if(seen_.begin(), seen_.end(), [](const SeenEvent& e) { return e.event == -9; });
+  const auto key = std::find_if(seen_.begin(), seen_.end(), [](const SeenEvent& e) {
+    return e.event == window::event::kKeyDown;
+  });
   ASSERT_NE(key, seen_.end());
   EXPECT_EQ(key->control, "生命线");
   EXPECT_EQ(key->args.a, 'A');
-  EXPECT_EQ(count_events("生命线", -11), 1);
-  EXPECT_EQ(count_events("生命线", -10), 1);
+  EXPECT_EQ(count_events("生命线", window::event::kCharacter), 1);
+  EXPECT_EQ(count_events("生命线", window::event::kKeyUp), 1);
 }
 
 // ------------------------------------------------------------------ pictures

@@ -1,7 +1,14 @@
 // The field tables of the settings streams: each stored field once, in
-// stream order, with its property number, how a property write clamps it and
-// the first version that stores it. The stream writer, the stream reader and
-// property get/set all walk the same table, so a new field is one new row.
+// stream order, with its name, property number, default, how a property write
+// clamps it and the first version that stores it (its type is its member's).
+// The settings' constructors, the stream writer, the stream reader and
+// property get/set all walk the same table.
+//
+// To add a field: declare the member in its settings struct (no initialiser:
+// the constructor sets it from the table), then add its row at its stream
+// place in the kind's table in settings_stream.cpp, for example
+//   field<&S::v_align>("v_align", prop::kVAlign, {.high = 2, .initial = 1}),
+// and, if it has a property number, its constant in window/properties.h.
 #pragma once
 
 #include <algorithm>
@@ -36,15 +43,57 @@ enum class Form {
   kRawFont,  // a font as its 60 bytes, no length before it
 };
 
+// A field's value before any stream or property write: an int, a colour or
+// a GBK text; none is zero or empty. An int run starts with every element at
+// the run's value.
+using Initial = std::variant<std::monostate, std::int32_t, std::uint32_t, std::string_view>;
+
+// What a row may say beside its name and number.
+struct Options {
+  std::int32_t high = kAnyValue;       // a write clamps an int to 0..high
+  std::int32_t since = kEveryVersion;  // the first version that stores it
+  Initial initial = {};
+};
+
 template <typename S>
 struct Field {
   std::string_view name;
   Ref<S> at;
   int number = kStoredOnly;
-  std::int32_t high = kAnyValue;       // a write clamps an int to 0..high
-  std::int32_t since = kEveryVersion;  // the first version that stores it
+  Options options;
   Form form = Form::kPlain;
 };
+
+// The kind of initial value that suits a field of type T.
+template <typename T>
+struct InitialOf {
+  using type = std::monostate;  // blocks and fonts start empty
+};
+template <>
+struct InitialOf<std::int32_t> {
+  using type = std::int32_t;
+};
+template <>
+struct InitialOf<std::uint32_t> {
+  using type = std::uint32_t;
+};
+template <>
+struct InitialOf<std::string> {
+  using type = std::string_view;
+};
+template <std::size_t N>
+struct InitialOf<std::array<std::int32_t, N>> {
+  using type = std::int32_t;
+};
+
+// A row whose initial value does not suit its field stops the build: the
+// tables are constant, and a throw cannot be evaluated there.
+template <typename T>
+constexpr Options checked(Options o) {
+  if (o.initial.index() != 0 && !std::holds_alternative<typename InitialOf<T>::type>(o.initial))
+    throw "the initial value does not suit the field's type";
+  return o;
+}
 
 template <auto M>
 struct MemberRef;
@@ -71,27 +120,34 @@ struct OwnerOf;
 template <typename S, typename T, T S::*M>
 struct OwnerOf<M> {
   using type = S;
+  using member = T;
 };
 template <auto M>
 using Owner = typename OwnerOf<M>::type;
+template <auto M>
+using Member = typename OwnerOf<M>::member;
 
 template <auto M>
-constexpr Field<Owner<M>> field(std::string_view name, int number = kStoredOnly,
-                                std::int32_t high = kAnyValue, std::int32_t since = kEveryVersion) {
-  return {name, &MemberRef<M>::get, number, high, since};
+constexpr Field<Owner<M>> field(std::string_view name, int number = kStoredOnly, Options o = {}) {
+  return {name, &MemberRef<M>::get, number, checked<Member<M>>(o)};
 }
 template <auto M>
-constexpr Field<Owner<M>> flag(std::string_view name, int number) {
-  return {name, &MemberRef<M>::get, number, kAnyValue, kEveryVersion, Form::kFlag};
+constexpr Field<Owner<M>> flag(std::string_view name, int number, Options o = {}) {
+  return {name, &MemberRef<M>::get, number, checked<Member<M>>(o), Form::kFlag};
+}
+// A font stored as its 60 bytes; it starts as the default LOGFONT.
+template <auto M>
+constexpr Field<Owner<M>> raw_font(std::string_view name) {
+  return {name, &MemberRef<M>::get, kStoredOnly, {}, Form::kRawFont};
 }
 template <auto M, std::size_t I>
-constexpr Field<Owner<M>> element(std::string_view name, int number = kStoredOnly) {
-  return {name, &ElementRef<M, I>::get, number};
+constexpr Field<Owner<M>> element(std::string_view name, int number = kStoredOnly, Options o = {}) {
+  return {name, &ElementRef<M, I>::get, number, checked<typename Member<M>::value_type>(o)};
 }
 // A run of ints written one after another.
 template <auto M>
-constexpr Field<Owner<M>> ints(std::string_view name) {
-  return {name, &SpanRef<M>::get};
+constexpr Field<Owner<M>> ints(std::string_view name, Options o = {}) {
+  return {name, &SpanRef<M>::get, kStoredOnly, checked<Member<M>>(o)};
 }
 
 // One field's stream form, by its type.
@@ -143,6 +199,31 @@ inline void pull(StreamReader& r, Font& v, Form form) {
   take(v.logfont, form == Form::kRawFont ? r.raw(kLogFontSize) : r.block());
 }
 
+// One field at its initial value, by its type.
+template <typename T>
+T initial_or_zero(const Initial& i) {
+  const T* v = std::get_if<T>(&i);
+  return v ? *v : T{};
+}
+inline void start(std::int32_t& v, const Initial& i, Form) {
+  v = initial_or_zero<std::int32_t>(i);
+}
+inline void start(std::uint32_t& v, const Initial& i, Form) {
+  v = initial_or_zero<std::uint32_t>(i);
+}
+inline void start(std::string& v, const Initial& i, Form) {
+  v = initial_or_zero<std::string_view>(i);
+}
+inline void start(Bytes& v, const Initial&, Form) {
+  v.clear();
+}
+inline void start(std::span<std::int32_t> v, const Initial& i, Form) {
+  std::fill(v.begin(), v.end(), initial_or_zero<std::int32_t>(i));
+}
+inline void start(Font& v, const Initial&, Form form) {
+  v = form == Form::kRawFont ? encode_logfont(LogFont{}) : Font{};
+}
+
 // One field as a property value, by its type.
 inline Value value_of(std::int32_t v, Form form) {
   if (form == Form::kFlag) return v != 0;
@@ -170,7 +251,7 @@ void assign(std::int32_t& v, const Value& value, const Field<S>& f) {
   if (f.form == Form::kFlag)
     v = to_bool(value) ? 1 : 0;
   else
-    v = f.high == kAnyValue ? to_int(value) : std::clamp(to_int(value), 0, f.high);
+    v = f.options.high == kAnyValue ? to_int(value) : std::clamp(to_int(value), 0, f.options.high);
 }
 template <typename S>
 void assign(std::uint32_t& v, const Value& value, const Field<S>&) {
@@ -198,13 +279,20 @@ void write(StreamWriter& w, const S& settings, std::span<const Field<S>> table,
            std::int32_t version) {
   S& s = const_cast<S&>(settings);
   for (const Field<S>& f : table)
-    if (version >= f.since) std::visit([&](auto at) { put(w, at(s), f.form); }, f.at);
+    if (version >= f.options.since) std::visit([&](auto at) { put(w, at(s), f.form); }, f.at);
 }
 
 template <typename S>
 void read(StreamReader& r, S& s, std::span<const Field<S>> table, std::int32_t version) {
   for (const Field<S>& f : table)
-    if (version >= f.since) std::visit([&](auto at) { pull(r, at(s), f.form); }, f.at);
+    if (version >= f.options.since) std::visit([&](auto at) { pull(r, at(s), f.form); }, f.at);
+}
+
+// Sets every field of the table to its initial value.
+template <typename S>
+void start_all(S& s, std::span<const Field<S>> table) {
+  for (const Field<S>& f : table)
+    std::visit([&](auto at) { start(at(s), f.options.initial, f.form); }, f.at);
 }
 
 template <typename S>
@@ -234,10 +322,10 @@ bool set(std::span<const Field<S>> table, S& s, int number, const Value& value) 
 template <typename S>
 void clamp_all(std::span<const Field<S>> table, S& s) {
   for (const Field<S>& f : table)
-    if (f.high != kAnyValue)
+    if (f.options.high != kAnyValue)
       if (auto* at = std::get_if<std::int32_t& (*)(S&)>(&f.at)) {
         std::int32_t& v = (*at)(s);
-        v = std::clamp(v, 0, f.high);
+        v = std::clamp(v, 0, f.options.high);
       }
 }
 

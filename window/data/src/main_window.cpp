@@ -72,7 +72,7 @@ WindowDescription build() {
   d.window.client = {0, 0, 634, 597};
   d.window.icon = "window_icon.ico";
   d.window.background = kBlack;
-  d.window.bindings = {{0, ""}};
+  d.window.bindings = {{event::kCreated, ""}};
 
   const std::string_view none;
   // clang-format off
@@ -98,17 +98,17 @@ WindowDescription build() {
       /*18 */ {"持股线", Kind::kEditBox, "图片框2", {262, 143, 96, 32}, kShownTab, 0, {}, edit("微软雅黑", -20, 400, kRed), {}},
       /*19 */ {"生命线", Kind::kEditBox, "图片框2", {262, 40, 96, 32}, kShownTab, 0, {}, edit("微软雅黑", -20, 400, kYellow), {}},
       /*20 */ {"图片框7", Kind::kPicBox, none, {-3, -7, 640, 32}, kShown, 0, {}, PicBoxProps{"tip_strip.png", 0, kSystemFace, true}, {}},
-      /*21 */ {"时钟2", Kind::kTimer, "图片框1", {512, 105, 26, 26}, kHidden, 0, {}, TimerProps{15000}, {{0, handler_id::kStartFetchCycle}}},
+      /*21 */ {"时钟2", Kind::kTimer, "图片框1", {512, 105, 26, 26}, kHidden, 0, {}, TimerProps{15000}, {{event::kTick, handler_id::kStartFetchCycle}}},
       /*22 */ {"时钟1", Kind::kTimer, "图片框1", {552, 73, 26, 26}, kHidden, 0, {}, TimerProps{1000}, {}},
       /*23 */ {"图片框1", Kind::kPicBox, none, {0, 411, 640, 150}, kShown, 0, {"时钟2", "时钟1"}, PicBoxProps{"", 1, kBlack, true}, {}},
       /*24 */ {"图片框6", Kind::kPicBox, none, {599, 20, 35, 284}, kShown, 0, {}, PicBoxProps{"risk_strip.png", 0, kSystemFace, true}, {}},
-      /*25 */ {"按钮1", Kind::kButton, "图片框3", {336, 15, 80, 80}, kShownTab, 0, {}, ButtonProps{"logo.jpg", "", true, false}, {{0, handler_id::kCalcFundFlow}}},
-      /*26 */ {"超级按钮1", Kind::kSuperBtn, "图片框2", {274, 88, 72, 40}, kShownTab, 0, {}, calculate_button(), {{0, handler_id::kCalcSupportPressure}}},
+      /*25 */ {"按钮1", Kind::kButton, "图片框3", {336, 15, 80, 80}, kShownTab, 0, {}, ButtonProps{"logo.jpg", "", true, false}, {{event::kClicked, handler_id::kCalcFundFlow}}},
+      /*26 */ {"超级按钮1", Kind::kSuperBtn, "图片框2", {274, 88, 72, 40}, kShownTab, 0, {}, calculate_button(), {{event::kClicked, handler_id::kCalcSupportPressure}}},
       /*27 */ {"图片框4", Kind::kPicBox, none, {-12, 559, 104, 32}, kShown, 0, {}, PicBoxProps{"hand.png", 0, kBlack, true}, {}},
-      /*28 */ {"透明标签29", Kind::kTransLabel, none, {89, 563, 184, 24}, kShown, 0, {}, label("澄川投研社 ", kBlue, kLeft, false, "行楷书法体", -16, 700), {{-1, handler_id::kOpenFirstBlog}}},
+      /*28 */ {"透明标签29", Kind::kTransLabel, none, {89, 563, 184, 24}, kShown, 0, {}, label("澄川投研社 ", kBlue, kLeft, false, "行楷书法体", -16, 700), {{event::kLeftDown, handler_id::kOpenFirstBlog}}},
       /*29 */ {"透明标签32", Kind::kTransLabel, none, {275, 561, 128, 32}, kShown, 0, {}, label("每周大盘图解", kWhite, kCentre, false, "幼圆", -19, 700), {}},
       /*30 */ {"图片框5", Kind::kPicBox, none, {395, 559, 104, 34}, kShown, 0, {}, PicBoxProps{"hand.png", 0, kBlack, true}, {}},
-      /*31 */ {"透明标签30", Kind::kTransLabel, none, {499, 567, 120, 21}, kShown, 0, {}, label("云栖观澜台", kYellow, kLeft, false, "方正字迹-童体毛笔字体", -19, 700), {{-1, handler_id::kOpenSecondBlog}}},
+      /*31 */ {"透明标签30", Kind::kTransLabel, none, {499, 567, 120, 21}, kShown, 0, {}, label("云栖观澜台", kYellow, kLeft, false, "方正字迹-童体毛笔字体", -19, 700), {{event::kLeftDown, handler_id::kOpenSecondBlog}}},
       /*32 */ {"图片框3", Kind::kPicBox, none, {0, 259, 640, 152}, kShown, 0,
                {"编辑框2", "编辑框1", "控盘比例", "人数比例", "成交比例", "净差额", "今天成交总金额", "透明标签31",
                 "今天大宗交易", "今天净流入", "流通盘", "换手率", "收盘价", "按钮1"},

@@ -136,16 +136,20 @@ using fields::flag;
 using fields::ints;
 using fields::take;
 
+// A colour that starts as the system's colour for its role.
+constexpr fields::Options system_face = {.initial = kSystemFace};
+
 constexpr std::array<fields::Field<TransLabelSettings>, 7> kTransLabelFields = [] {
   using S = TransLabelSettings;
   return std::array{
-      field<&S::text_effect>("text_effect", prop::kTextEffect, 3),
+      field<&S::text_effect>("text_effect", prop::kTextEffect, {.high = 3}),
       field<&S::text_colour>("text_colour", prop::kTextColour),
-      field<&S::h_align>("h_align", prop::kHAlign, 2),
-      field<&S::v_align>("v_align", prop::kVAlign, 2),
+      field<&S::h_align>("h_align", prop::kHAlign, {.high = 2}),
+      field<&S::v_align>("v_align", prop::kVAlign, {.high = 2, .initial = 1}),
       flag<&S::word_wrap>("word_wrap", prop::kWordWrap),
       field<&S::font>("font", prop::kFont),
-      field<&S::caption>("caption", prop::kCaption),
+      field<&S::caption>("caption", prop::kCaption,
+                         {.initial = "\xCD\xB8\xC3\xF7\xB1\xEA\xC7\xA9"}),  // 透明标签
   };
 }();
 
@@ -153,43 +157,42 @@ constexpr std::array<fields::Field<SuperBtnSettings>, 27> kSuperBtnFields = [] {
   using S = SuperBtnSettings;
   namespace p = prop::super_btn;
   return std::array{
-      field<&S::btn_style>("btn_style", p::kBtnStyle, 2),
+      field<&S::btn_style>("btn_style", p::kBtnStyle, {.high = 2}),
       flag<&S::check_box>("check_box", p::kCheckBox),
       flag<&S::checked>("checked", p::kChecked),
-      field<&S::align_style>("align_style", p::kAlignStyle, 3),
-      field<&S::press_style>("press_style", p::kPressStyle, 1),
-      flag<&S::draw_border>("draw_border", p::kDrawBorder),
+      field<&S::align_style>("align_style", p::kAlignStyle, {.high = 3}),
+      field<&S::press_style>("press_style", p::kPressStyle, {.high = 1}),
+      flag<&S::draw_border>("draw_border", p::kDrawBorder, {.initial = 1}),
       flag<&S::draw_focus>("draw_focus", p::kDrawFocus),
-      field<&S::trans_colour_in>("trans_colour_in", p::kTransColourIn),
-      field<&S::trans_colour_out>("trans_colour_out", p::kTransColourOut),
-      flag<&S::default_colour>("default_colour", p::kDefaultColour),
+      field<&S::trans_colour_in>("trans_colour_in", p::kTransColourIn, system_face),
+      field<&S::trans_colour_out>("trans_colour_out", p::kTransColourOut, system_face),
+      flag<&S::default_colour>("default_colour", p::kDefaultColour, {.initial = 1}),
       flag<&S::standard_sound>("standard_sound", p::kStandardSound),
-      field<&S::default_style>("default_style", p::kDefaultStyle, 1),
-      element<&S::colours, 0>("fg_colour_out", p::kFgColourOut),
-      element<&S::colours, 1>("bk_colour_out", p::kBkColourOut),
-      element<&S::colours, 2>("fg_colour_in", p::kFgColourIn),
-      element<&S::colours, 3>("bk_colour_in", p::kBkColourIn),
-      element<&S::colours, 4>("fg_colour_focus", p::kFgColourFocus),
-      element<&S::colours, 5>("bk_colour_focus", p::kBkColourFocus),
+      field<&S::default_style>("default_style", p::kDefaultStyle, {.high = 1}),
+      element<&S::colours, 0>("fg_colour_out", p::kFgColourOut, system_face),
+      element<&S::colours, 1>("bk_colour_out", p::kBkColourOut, system_face),
+      element<&S::colours, 2>("fg_colour_in", p::kFgColourIn, system_face),
+      element<&S::colours, 3>("bk_colour_in", p::kBkColourIn, system_face),
+      element<&S::colours, 4>("fg_colour_focus", p::kFgColourFocus, system_face),
+      element<&S::colours, 5>("bk_colour_focus", p::kBkColourFocus, system_face),
       field<&S::pic_in>("pic_in", p::kPicIn),
       field<&S::pic_out>("pic_out", p::kPicOut),
       field<&S::font>("font", p::kFont),
       field<&S::over_sound>("over_sound", p::kOverSound),
       field<&S::click_sound>("click_sound", p::kClickSound),
-      field<&S::caption>("caption", p::kCaption),
+      field<&S::caption>("caption", p::kCaption,
+                         {.initial = "\xB3\xAC\xBC\xB6\xB0\xB4\xC5\xA5"}),  // 超级按钮
       field<&S::tool_tip>("tool_tip", p::kToolTip),
       field<&S::trans_colour_disabled>("trans_colour_disabled", p::kTransColourDisabled,
-                                       fields::kAnyValue, 2),
-      field<&S::pic_disabled>("pic_disabled", p::kPicDisabled, fields::kAnyValue, 2),
+                                       {.since = 2, .initial = kSystemFace}),
+      field<&S::pic_disabled>("pic_disabled", p::kPicDisabled, {.since = 2}),
   };
 }();
 
 // The advanced tab's settings before and after its tab list.
 constexpr std::array<fields::Field<PageControlSettings>, 2> kPageControlHead = [] {
   using S = PageControlSettings;
-  fields::Field<S> font = field<&S::caption_font>("caption_font");
-  font.form = fields::Form::kRawFont;
-  return std::array{ints<&S::head>("head"), font};
+  return std::array{ints<&S::head>("head"), fields::raw_font<&S::caption_font>("caption_font")};
 }();
 constexpr std::array<fields::Field<PageControlSettings>, 6> kPageControlTail = [] {
   using S = PageControlSettings;
@@ -205,22 +208,44 @@ constexpr std::array<fields::Field<TabSettings>, 6> kTabFields = [] {
   using S = TabSettings;
   return std::array{
       field<&S::caption>("caption"),
-      ints<&S::groups>("groups"),
-      field<&S::visible>("visible"),
-      field<&S::enabled>("enabled"),
+      ints<&S::groups>("groups", {.initial = -1}),
+      field<&S::visible>("visible", fields::kStoredOnly, {.initial = 1}),
+      field<&S::enabled>("enabled", fields::kStoredOnly, {.initial = 1}),
       ints<&S::reserved>("reserved"),
-      field<&S::hint>("hint", fields::kStoredOnly, fields::kAnyValue, 2),
+      field<&S::hint>("hint", fields::kStoredOnly, {.since = 2}),
   };
 }();
 constexpr std::array<fields::Field<TabSettings>, 1> kTabExtra = [] {
   using S = TabSettings;
-  return std::array{field<&S::extra>("extra", fields::kStoredOnly, fields::kAnyValue, 3)};
+  return std::array{field<&S::extra>("extra", fields::kStoredOnly, {.since = 3})};
 }();
 
 template <typename S, std::size_t N>
 std::span<const fields::Field<S>> all(const std::array<fields::Field<S>, N>& table) {
   return table;
 }
+
+}  // namespace
+
+TransLabelSettings::TransLabelSettings() {
+  fields::start_all(*this, all(kTransLabelFields));
+}
+
+SuperBtnSettings::SuperBtnSettings() {
+  fields::start_all(*this, all(kSuperBtnFields));
+}
+
+TabSettings::TabSettings() {
+  fields::start_all(*this, all(kTabFields));
+  fields::start_all(*this, all(kTabExtra));
+}
+
+PageControlSettings::PageControlSettings() {
+  fields::start_all(*this, all(kPageControlHead));
+  fields::start_all(*this, all(kPageControlTail));
+}
+
+namespace {
 
 // Reads the version first: a version above the kind's gives nothing.
 template <typename S>

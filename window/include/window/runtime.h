@@ -30,12 +30,13 @@ struct WindowHandle {
   friend bool operator==(WindowHandle, WindowHandle) = default;
 };
 
-// Arguments of an event in their order a, b, c, by event number:
-//   -1..-6 (mouse)  a = x, b = y in the control's client area, c = key state
-//   -9, -10 (key)   a = key code, b = key state
-//   -11 (character) a = character code
-//   -12 (wheel)     a = notches (delta / 120), b = key state
-//   others          none
+// Arguments of an event in their order a, b, c, by event number
+// (window/description.h):
+//   event::kLeftDown .. kMouseMove  a = x, b = y in the control's client area, c = key state
+//   event::kKeyDown, kKeyUp         a = key code, b = key state
+//   event::kCharacter               a = character code
+//   event::kWheel                   a = notches (delta / 120), b = key state
+//   others                          none
 // Key state bits: 1 Ctrl, 2 Shift, 4 Alt.
 struct EventArgs {
   std::int32_t a = 0;
@@ -64,8 +65,8 @@ void init_services(int& argc, char** argv);
 void register_exit_routine(void (*routine)());
 
 // Builds the window and its controls from the description, fires its created
-// event while it is still hidden, shows it and fires the focus event -7 at the
-// control that holds the focus. Any failure (for example a settings stream of
+// event while it is still hidden, shows it and fires event::kFocusGained at
+// the control that holds the focus. Any failure (for example a settings stream of
 // a version above its kind's) is fatal_error(none, "载入启动窗口失败").
 WindowHandle load_window(const WindowDescription& description, HandlerRegistry handlers);
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "property_table.h"
 #include "qt_text.h"
 #include "window/description.h"
 #include "window/properties.h"
@@ -47,7 +48,7 @@ class Control {
   const ControlRecord& record_;
 };
 
-// Delivers a kind's own events (event 0: clicked, tick).
+// Delivers a kind's own events (event::kClicked, event::kTick).
 using RaiseEvent = std::function<void(int event)>;
 
 // The Control of a kind whose widget W answers the kind's own properties
@@ -62,8 +63,21 @@ class ControlOf final : public Control {
       : Control(r), widget_(widget), focus_(focus) {}
   QWidget* widget() override { return widget_; }
   bool can_focus() const override { return focus_ == Focus::kTakes; }
-  Value get(int number) const override { return widget_->get(number); }
-  void set(int number, const Value& v) override { widget_->set(number, v); }
+  // A kind whose state is its widget's has a property table (W::kProperties),
+  // and a write repaints it; an extension kind answers through its settings.
+  Value get(int number) const override {
+    if constexpr (requires { W::kProperties; })
+      return access::get<W>(W::kProperties, *widget_, number);
+    else
+      return widget_->get(number);
+  }
+  void set(int number, const Value& v) override {
+    if constexpr (requires { W::kProperties; }) {
+      if (access::set<W>(W::kProperties, *widget_, number, v)) widget_->update();
+    } else {
+      widget_->set(number, v);
+    }
+  }
   Bytes save() const override {
     if constexpr (requires { widget_->settings(); })
       return encode(widget_->settings());
@@ -78,10 +92,11 @@ class ControlOf final : public Control {
   Focus focus_;
 };
 
-// Raises event 0 at each click of a button widget.
+// Raises event::kClicked at each click of a button widget.
 template <typename B>
 void raise_on_click(B* button, RaiseEvent raise) {
-  QObject::connect(button, &B::clicked, button, [raise = std::move(raise)] { raise(0); });
+  QObject::connect(button, &B::clicked, button,
+                   [raise = std::move(raise)] { raise(event::kClicked); });
 }
 
 // The settings stream of an extension kind's record, empty for none.
@@ -103,17 +118,6 @@ template <typename W, typename P>
 std::unique_ptr<ControlOf<W>> from_props(const ControlRecord& r, QWidget* parent, Focus focus) {
   if (!std::holds_alternative<P>(r.props)) return nullptr;
   return std::make_unique<ControlOf<W>>(r, new W(std::get<P>(r.props), parent), focus);
-}
-
-// For a kind whose one own property, `own`, is the text it shows.
-template <typename W>
-Value text_property(const W& w, int own, int number) {
-  if (number == own) return qstring_to_gbk(w.text());
-  return std::int32_t{0};
-}
-template <typename W>
-void set_text_property(W& w, int own, int number, const Value& v) {
-  if (number == own) w.setText(gbk_to_qstring(to_text(v)));
 }
 
 // Creates the control of a record, or nothing when its settings cannot be

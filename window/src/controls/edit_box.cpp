@@ -5,6 +5,7 @@
 
 #include "control.h"
 #include "platform.h"
+#include "property_table.h"
 #include "qt_text.h"
 
 namespace window {
@@ -34,13 +35,15 @@ EditBox::EditBox(const EditBoxProps& props, QWidget* parent) : QLineEdit(parent)
   setAutoFillBackground(true);
 }
 
-Value EditBox::get(int number) const {
-  return text_property(*this, prop::kContent, number);
-}
+namespace {
 
-void EditBox::set(int number, const Value& v) {
-  set_text_property(*this, prop::kContent, number, v);
-}
+constexpr std::array<access::Property<EditBox>, 1> kEditBoxProperties = {{
+    {"content", prop::kContent, access::shown_text<EditBox>()},
+}};
+
+}  // namespace
+
+const access::Table<EditBox> EditBox::kProperties = kEditBoxProperties;
 
 int EditBox::min_line_height() const {
   // The text extent of "吴" is one cell high: ascent plus descent. Its one

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QLineEdit>
 
+#include "property_table.h"
 #include "window/description.h"
 
 namespace window {
@@ -14,8 +15,7 @@ class EditBox final : public QLineEdit {
  public:
   EditBox(const EditBoxProps& props, QWidget* parent);
   // prop::kContent: the text in the box now.
-  Value get(int number) const;
-  void set(int number, const Value& v);
+  static const access::Table<EditBox> kProperties;
   // The lowest height at which one line of the font fits: "吴" plus twice SM_CYEDGE.
   int min_line_height() const;
   // The box of the character at `offset` in the widget, as it is scrolled now.

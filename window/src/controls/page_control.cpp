@@ -6,6 +6,7 @@
 
 #include "control.h"
 #include "platform.h"
+#include "property_table.h"
 #include "qt_text.h"
 
 namespace window {
@@ -15,14 +16,18 @@ PageControl::PageControl(const PageControlSettings& s, QWidget* parent) : QWidge
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-Value PageControl::get(int number) const {
-  if (number == prop::kCurrentTab) return current_;
-  return std::int32_t{0};
-}
+namespace {
 
-void PageControl::set(int number, const Value& v) {
-  if (number == prop::kCurrentTab) select(to_int(v));
-}
+using P = PageControl;
+constexpr std::array<access::Property<P>, 1> kPageControlProperties = {{
+    {"current_tab", prop::kCurrentTab,
+     access::Int<P>{[](const P& p) { return p.current(); },
+                    [](P& p, std::int32_t v) { p.select(v); }}},
+}};
+
+}  // namespace
+
+const access::Table<PageControl> PageControl::kProperties = kPageControlProperties;
 
 QRect PageControl::tab_rect(int tab) const {
   const QFontMetrics fm(font_);

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "property_table.h"
 #include "window/settings_stream.h"
 
 namespace window {
@@ -18,8 +19,7 @@ class PageControl final : public QWidget {
   const PageControlSettings& settings() const { return s_; }
   int current() const { return current_; }
   // prop::kCurrentTab (0 the first); selecting goes as select() does.
-  Value get(int number) const;
-  void set(int number, const Value& v);
+  static const access::Table<PageControl> kProperties;
   // Selects a tab that is visible and enabled; shows its page's controls and
   // hides the others'. Returns whether it did.
   bool select(int tab);

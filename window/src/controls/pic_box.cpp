@@ -5,6 +5,7 @@
 
 #include "control.h"
 #include "platform.h"
+#include "property_table.h"
 #include "qt_text.h"
 
 namespace window {
@@ -27,6 +28,11 @@ void PicBox::set_picture(const Bytes& bytes) {
   show_picture(bytes);
 }
 
+void PicBox::set_animate(bool on) {
+  animate = on;
+  show_picture(Bytes(picture_bytes()));
+}
+
 void PicBox::show_picture(const Bytes& bytes) {
   animation_.stop();
   picture_.reset();
@@ -39,40 +45,29 @@ void PicBox::show_picture(const Bytes& bytes) {
   update();
 }
 
-Value PicBox::get(int number) const {
-  switch (number) {
-    case prop::kDisplayMode:
-      return mode;
-    case prop::kBackground:
-      return Colour{background};
-    case prop::kPicture:
-      return picture_bytes();
-    case prop::kAnimate:
-      return animate;
-  }
-  return std::int32_t{0};
-}
+namespace {
 
-void PicBox::set(int number, const Value& v) {
-  switch (number) {
-    case prop::kDisplayMode:
-      mode = std::clamp(to_int(v), 0, 2);
-      break;
-    case prop::kBackground:
-      background = to_colour(v);
-      break;
-    case prop::kPicture:
-      set_picture(to_bytes(v));
-      return;
-    case prop::kAnimate:
-      animate = to_bool(v);
-      show_picture(Bytes(picture_bytes()));
-      return;
-    default:
-      return;
-  }
-  update();
-}
+using B = PicBox;
+// The picture is decoded as it is set.
+constexpr std::array<access::Property<B>, 4> kPicBoxProperties = {{
+    {"display_mode",
+     prop::kDisplayMode,
+     access::Int<B>{[](const B& b) { return b.mode; }, [](B& b, std::int32_t v) { b.mode = v; }},
+     {0, 2}},
+    {"background", prop::kBackground,
+     access::ColourOf<B>{[](const B& b) { return Colour{b.background}; },
+                         [](B& b, Colour v) { b.background = v.bgr; }}},
+    {"picture", prop::kPicture,
+     access::BytesOf<B>{[](const B& b) { return b.picture_bytes(); },
+                        [](B& b, Bytes v) { b.set_picture(v); }}},
+    {"animate", prop::kAnimate,
+     access::Flag<B>{[](const B& b) { return b.animate; },
+                     [](B& b, bool v) { b.set_animate(v); }}},
+}};
+
+}  // namespace
+
+const access::Table<PicBox> PicBox::kProperties = kPicBoxProperties;
 
 void PicBox::next_frame() {
   if (!picture_ || picture_->frames.size() < 2) return;

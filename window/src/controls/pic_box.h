@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "box_picture.h"
+#include "property_table.h"
 #include "window/description.h"
 
 namespace window {
@@ -18,10 +19,12 @@ class PicBox final : public QWidget {
  public:
   PicBox(const PicBoxProps& props, QWidget* parent);
   // prop::kDisplayMode, kBackground, kPicture, kAnimate.
-  Value get(int number) const;
-  void set(int number, const Value& v);
+  static const access::Table<PicBox> kProperties;
   // A picture set as prop::kPicture: drawn as it came at every pixel ratio.
   void set_picture(const Bytes& bytes);
+  // Play-animation takes effect by decoding the same bytes again; a built-in
+  // picture keeps its 2x render.
+  void set_animate(bool on);
   const Bytes& picture_bytes() const { return bytes_; }
   bool has_picture() const { return picture_.has_value(); }
   int frame_index() const { return frame_; }

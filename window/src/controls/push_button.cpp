@@ -6,6 +6,7 @@
 #include "box_picture.h"
 #include "control.h"
 #include "platform.h"
+#include "property_table.h"
 #include "qt_text.h"
 
 namespace window {
@@ -29,13 +30,15 @@ const QImage* PushButton::dense_face() {
   return dense_face_.isNull() ? nullptr : &dense_face_;
 }
 
-Value PushButton::get(int number) const {
-  return text_property(*this, prop::kCaption, number);
-}
+namespace {
 
-void PushButton::set(int number, const Value& v) {
-  set_text_property(*this, prop::kCaption, number, v);
-}
+constexpr std::array<access::Property<PushButton>, 1> kPushButtonProperties = {{
+    {"caption", prop::kCaption, access::shown_text<PushButton>()},
+}};
+
+}  // namespace
+
+const access::Table<PushButton> PushButton::kProperties = kPushButtonProperties;
 
 void PushButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);

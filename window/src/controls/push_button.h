@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "box_picture.h"
+#include "property_table.h"
 #include "window/description.h"
 
 namespace window {
@@ -16,8 +17,7 @@ class PushButton final : public QPushButton {
  public:
   PushButton(const ButtonProps& props, QWidget* parent);
   // prop::kCaption.
-  Value get(int number) const;
-  void set(int number, const Value& v);
+  static const access::Table<PushButton> kProperties;
 
  protected:
   void paintEvent(QPaintEvent* e) override;

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "property_table.h"
 #include "qt_text.h"
 
 namespace window {
@@ -18,34 +19,47 @@ class TimerControl final : public Control {
     timer_rect = r.rect;
     timer_->setObjectName(utf8_to_qstring(r.name));
     timer_->setTimerType(Qt::PreciseTimer);
-    QObject::connect(timer_, &QTimer::timeout, timer_, [raise] { raise(0); });
-    set_interval(std::get<TimerProps>(r.props).interval);
+    QObject::connect(timer_, &QTimer::timeout, timer_, [raise] { raise(event::kTick); });
+    set(prop::kInterval, std::get<TimerProps>(r.props).interval);
   }
-  Value get(int number) const override {
-    if (number == prop::kInterval) return interval_;
-    return std::int32_t{0};
-  }
-  void set(int number, const Value& v) override {
-    if (number == prop::kInterval) set_interval(to_int(v));
-  }
+  Value get(int number) const override;
+  void set(int number, const Value& v) override;
   void window_opened() override {
     opened_ = true;
     if (interval_ > 0) timer_->start(interval_);
   }
   QTimer* timer() const { return timer_; }
-
- private:
+  std::int32_t interval() const { return interval_; }
+  // The same interval changes nothing; another restarts the timer, 0 stops it.
   void set_interval(std::int32_t ms) {
-    ms = std::max(ms, 0);
     if (ms == interval_) return;
     interval_ = ms;
     timer_->stop();
     if (ms > 0 && opened_) timer_->start(ms);
   }
+
+ private:
   QTimer* timer_;
   std::int32_t interval_ = 0;
   bool opened_ = false;
 };
+
+using T = TimerControl;
+// An interval below 0 counts as 0.
+constexpr std::array<access::Property<T>, 1> kTimerProperties = {{
+    {"interval", prop::kInterval,
+     access::Int<T>{[](const T& t) { return t.interval(); },
+                    [](T& t, std::int32_t v) { t.set_interval(v); }},
+     access::kNotBelowZero},
+}};
+
+Value TimerControl::get(int number) const {
+  return access::get<T>(kTimerProperties, *this, number);
+}
+
+void TimerControl::set(int number, const Value& v) {
+  access::set<T>(kTimerProperties, *this, number, v);
+}
 
 }  // namespace
 

@@ -36,28 +36,29 @@ class EventRelay final : public QObject {
         auto* m = static_cast<QMouseEvent*>(e);
         const bool left = m->button() == Qt::LeftButton;
         if (!left && m->button() != Qt::RightButton) return false;
-        int number = 0;
-        if (e->type() == QEvent::MouseButtonPress) number = left ? -1 : -4;
-        if (e->type() == QEvent::MouseButtonRelease) number = left ? -2 : -5;
-        if (e->type() == QEvent::MouseButtonDblClick) number = left ? -3 : -4;
+        int number = left ? event::kLeftDown : event::kRightDown;
+        if (e->type() == QEvent::MouseButtonRelease)
+          number = left ? event::kLeftUp : event::kRightUp;
+        // A right double click is one more right press.
+        if (e->type() == QEvent::MouseButtonDblClick && left) number = event::kLeftDoubleClick;
         fire_event(w, name, number,
                    {coord(m->position().x()), coord(m->position().y()), key_state(m->modifiers())});
         return false;
       }
       case QEvent::MouseMove: {
         auto* m = static_cast<QMouseEvent*>(e);
-        fire_event(w, name, -6,
+        fire_event(w, name, event::kMouseMove,
                    {coord(m->position().x()), coord(m->position().y()), key_state(m->modifiers())});
         return false;
       }
       case QEvent::Wheel: {
         auto* wh = static_cast<QWheelEvent*>(e);
-        fire_event(w, name, -12, {wh->angleDelta().y() / 120, key_state(wh->modifiers())});
+        fire_event(w, name, event::kWheel, {wh->angleDelta().y() / 120, key_state(wh->modifiers())});
         return false;
       }
       case QEvent::KeyRelease: {
         auto* k = static_cast<QKeyEvent*>(e);
-        fire_event(w, name, -10, {virtual_key(k->key()), key_state(k->modifiers())});
+        fire_event(w, name, event::kKeyUp, {virtual_key(k->key()), key_state(k->modifiers())});
         return false;
       }
       case QEvent::KeyPress:
@@ -69,7 +70,7 @@ class EventRelay final : public QObject {
 
  private:
   bool key_press(WindowHandle w, std::string_view name, int index, QKeyEvent* k) {
-    fire_event(w, name, -9, {virtual_key(k->key()), key_state(k->modifiers())});
+    fire_event(w, name, event::kKeyDown, {virtual_key(k->key()), key_state(k->modifiers())});
     if (!window_exists(w)) return true;
     const bool plain = !(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
     switch (k->key()) {
@@ -98,7 +99,8 @@ class EventRelay final : public QObject {
         break;
     }
     if (!k->text().isEmpty() && k->text()[0].isPrint()) {
-      for (unsigned char c : qstring_to_gbk(k->text())) fire_event(w, name, -11, {c, 0, 0});
+      for (unsigned char c : qstring_to_gbk(k->text()))
+        fire_event(w, name, event::kCharacter, {c, 0, 0});
       if (!window_exists(w)) return true;
     }
     return false;

@@ -197,7 +197,8 @@ void show_window(WindowState& s) {
   if (!f) return;
   auto it = s.by_widget.find(f);
   if (it != s.by_widget.end() && it->second >= 0)
-    fire_event(s.handle, s.description->controls[static_cast<std::size_t>(it->second)].name, -7);
+    fire_event(s.handle, s.description->controls[static_cast<std::size_t>(it->second)].name,
+               event::kFocusGained);
 }
 
 }  // namespace
@@ -219,11 +220,12 @@ WindowHandle load_window(const WindowDescription& d, HandlerRegistry handlers) {
   for (auto& c : s.controls) c->finish_creation();
   show_controls(s);
 
-  // 6. The created event, while the window is still hidden; 7. events 3 and 4.
-  fire_event(handle, {}, 0);
+  // 6. The created event, while the window is still hidden; 7. its position
+  // and size made known.
+  fire_event(handle, {}, event::kCreated);
   if (window_exists(handle)) {
-    fire_event(handle, {}, 3);
-    fire_event(handle, {}, 4);
+    fire_event(handle, {}, event::kPositionKnown);
+    fire_event(handle, {}, event::kSizeKnown);
   }
   if (window_exists(handle) && d.window.visible) show_window(s);
   // A window that loading leaves hidden never opens on screen: its timers

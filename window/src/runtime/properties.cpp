@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "controls.h"
+#include "controls/property_table.h"
 #include "main_window.h"
 #include "registry.h"
 
@@ -10,28 +11,87 @@ namespace window {
 namespace {
 
 constexpr std::int32_t kPositionLimit = 32627;
+constexpr access::Range kPosition = {-kPositionLimit, kPositionLimit};
+constexpr access::Range kSize = {0, kPositionLimit};
 
-Value get_common(QWidget* w, const Control* c, int number) {
-  const QRect g =
-      w ? w->geometry()
-        : QRect(c->timer_rect.left, c->timer_rect.top, c->timer_rect.width, c->timer_rect.height);
+// widget() is not const because callers move and draw through it; reading
+// a control's state through it changes nothing.
+const QWidget* widget_of(const Control& c) {
+  return const_cast<Control&>(c).widget();
+}
+
+// Where a control is: its widget's rectangle, or a timer's own.
+Rect rect_of(const Control& c) {
+  const QWidget* w = widget_of(c);
+  return w ? Rect{w->x(), w->y(), w->width(), w->height()} : c.timer_rect;
+}
+
+template <std::int32_t Rect::*Edge>
+constexpr access::Int<Control> edge() {
+  return {[](const Control& c) { return rect_of(c).*Edge; },
+          [](Control& c, std::int32_t v) {
+            Rect r = rect_of(c);
+            r.*Edge = v;
+            if (QWidget* w = c.widget())
+              w->setGeometry(r.left, r.top, r.width, r.height);
+            else
+              c.timer_rect = r;
+          }};
+}
+
+// A control on a tab page is shown only while its page is the current one.
+void show(Control& c, bool visible) {
+  QWidget* w = c.widget();
+  if (!w) return;
+  if (auto* tab = dynamic_cast<PageControl*>(w->parentWidget()))
+    tab->set_wanted_visible(w, visible);
+  else
+    w->setVisible(visible);
+}
+
+// Every control's properties; a timer has a rectangle but is never shown.
+constexpr std::array<access::Property<Control>, 8> kCommonProperties = {{
+    {"left", prop::kLeft, edge<&Rect::left>(), kPosition},
+    {"top", prop::kTop, edge<&Rect::top>(), kPosition},
+    {"width", prop::kWidth, edge<&Rect::width>(), kSize},
+    {"height", prop::kHeight, edge<&Rect::height>(), kSize},
+    {"tag", prop::kTag,
+     access::Text<Control>{[](const Control& c) { return c.tag; },
+                           [](Control& c, std::string v) { c.tag = std::move(v); }}},
+    {"visible", prop::kVisible,
+     access::Flag<Control>{
+         [](const Control& c) { return widget_of(c) && !widget_of(c)->isHidden(); }, show}},
+    {"disabled", prop::kDisabled,
+     access::Flag<Control>{
+         [](const Control& c) { return widget_of(c) && !widget_of(c)->isEnabled(); },
+         [](Control& c, bool v) {
+           if (QWidget* w = c.widget()) w->setEnabled(!v);
+         }}},
+    {"mouse_pointer", prop::kMousePointer,
+     access::Int<Control>{[](const Control& c) { return c.pointer; },
+                          [](Control& c, std::int32_t v) { c.pointer = v; }}},
+}};
+
+// The window's own: its outer rectangle, frame included, and its title.
+Value get_window(const WindowState& s, int number) {
+  const QRect f = s.top->frameGeometry();
   switch (number) {
     case prop::kLeft:
-      return g.x();
+      return f.x();
     case prop::kTop:
-      return g.y();
+      return f.y();
     case prop::kWidth:
-      return g.width();
+      return f.width();
     case prop::kHeight:
-      return g.height();
+      return f.height();
     case prop::kTag:
-      return c ? c->tag : std::string();
+      return std::string();
     case prop::kVisible:
-      return w ? !w->isHidden() : false;
+      return !s.top->isHidden();
     case prop::kDisabled:
-      return w ? !w->isEnabled() : false;
-    case prop::kMousePointer:
-      return c ? c->pointer : 0;
+      return !s.top->isEnabled();
+    case prop::kTitle:
+      return s.description->window.title;
   }
   return std::int32_t{0};
 }
@@ -41,19 +101,10 @@ Value get_common(QWidget* w, const Control* c, int number) {
 Value get_property(WindowHandle window, std::string_view control, int number) {
   std::shared_ptr<WindowState> s = find_window(window);
   if (!s || !s->top) not_loaded();
-  if (control.empty()) {
-    if (number >= prop::kLeft && number <= prop::kHeight) {
-      // The window's rectangle is its outer one, frame included.
-      const QRect f = s->top->frameGeometry();
-      const int v[] = {f.x(), f.y(), f.width(), f.height()};
-      return v[number];
-    }
-    if (number == prop::kTitle) return s->description->window.title;
-    return get_common(s->top, nullptr, number);
-  }
+  if (control.empty()) return get_window(*s, number);
   Control* c = lookup(*s, control);
   if (!c) not_loaded();
-  if (number < prop::kFirstOwn) return get_common(c->widget(), c, number);
+  if (number < prop::kFirstOwn) return access::get<Control>(kCommonProperties, *c, number);
   return c->get(number);
 }
 
@@ -70,42 +121,10 @@ void set_property(WindowHandle window, std::string_view control, int number, Val
   }
   Control* c = lookup(*s, control);
   if (!c) not_loaded();
-  QWidget* w = c->widget();
-  if (number >= prop::kFirstOwn) {
+  if (number < prop::kFirstOwn)
+    access::set<Control>(kCommonProperties, *c, number, value);
+  else
     c->set(number, value);
-    return;
-  }
-  const std::int32_t v = to_int(value);
-  if (number >= prop::kLeft && number <= prop::kHeight) {
-    Rect r = c->timer_rect;
-    if (w) r = {w->x(), w->y(), w->width(), w->height()};
-    std::int32_t* const edges[] = {&r.left, &r.top, &r.width, &r.height};
-    *edges[number] = number < prop::kWidth ? std::clamp(v, -kPositionLimit, kPositionLimit)
-                                           : std::clamp(v, 0, kPositionLimit);
-    if (w)
-      w->setGeometry(r.left, r.top, r.width, r.height);
-    else
-      c->timer_rect = r;
-    return;
-  }
-  switch (number) {
-    case prop::kTag:
-      c->tag = to_text(value);
-      return;
-    case prop::kVisible:
-      if (!w) return;
-      if (auto* tab = dynamic_cast<PageControl*>(w->parentWidget()))
-        tab->set_wanted_visible(w, to_bool(value));
-      else
-        w->setVisible(to_bool(value));
-      return;
-    case prop::kDisabled:
-      if (w) w->setEnabled(!to_bool(value));
-      return;
-    case prop::kMousePointer:
-      c->pointer = v;
-      return;
-  }
 }
 
 }  // namespace window

@@ -36,11 +36,26 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+// Event numbers, as bindings and fire_event take them: 0 and up are the
+// kind's own events in the kind's order, below 0 the common events that every
+// visible kind has.
+namespace event {
+// A push button's or super button's click, a timer's tick, the window's
+// creation (while it is still hidden) and its position and size made known.
+inline constexpr std::int32_t kClicked = 0, kTick = 0, kCreated = 0;
+inline constexpr std::int32_t kPositionKnown = 3, kSizeKnown = 4;
+// The common events: mouse buttons, pointer, focus, keys, wheel.
+inline constexpr std::int32_t kLeftDown = -1, kLeftUp = -2, kLeftDoubleClick = -3;
+inline constexpr std::int32_t kRightDown = -4, kRightUp = -5, kMouseMove = -6;
+inline constexpr std::int32_t kFocusGained = -7, kKeyDown = -9, kKeyUp = -10, kCharacter = -11;
+inline constexpr std::int32_t kWheel = -12;
+}  // namespace event
+
 // An event bound to a handler, named by its id in the program's handler
 // registry (runtime.h). The bindings of the description are the one place
 // that says which runs for which event; an empty id runs nothing.
 struct Binding {
-  std::int32_t event = 0;  // 0 and up: the kind's own events; below 0: common events
+  std::int32_t event = event::kCreated;  // event::...
   std::string_view handler;
 };
 
