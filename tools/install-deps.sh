@@ -15,7 +15,7 @@ packages=(
   fonts-noto-cjk fonts-arphic-ukai fonts-droid-fallback fonts-wqy-microhei
   fonts-morisawa-bizud-gothic fonts-arphic-gbsn00lp fonts-arphic-uming qt6-translations-l10n
   # tests, benchmarks, fuzzing
-  libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev llvm
+  libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev llvm
   xvfb xauth xdotool xclip x11-utils imagemagick dbus-x11 at-spi2-core python3 python3-pyatspi openssl
   libx11-dev libxdamage-dev
   # the desktop entry, metainfo and Debian package, and their checks

@@ -68,14 +68,22 @@ online::HttpOptions soak_options() {
 Answer banner_answer(int n) {
   static const std::string large = patterned(150'000);
   switch (n % 8) {
-    case 0: return ok(kGif);
-    case 1: return not_found_html(kNotFoundHtml);
-    case 2: return ok("");
-    case 3: return drop_mid_body(large, 60'000);
-    case 4: return ok(large, false);
-    case 5: return slow(ok(kGif), 50ms);
-    case 6: return never();
-    default: return endless();
+    case 0:
+      return ok(kGif);
+    case 1:
+      return not_found_html(kNotFoundHtml);
+    case 2:
+      return ok("");
+    case 3:
+      return drop_mid_body(large, 60'000);
+    case 4:
+      return ok(large, false);
+    case 5:
+      return slow(ok(kGif), 50ms);
+    case 6:
+      return never();
+    default:
+      return endless();
   }
 }
 
@@ -164,7 +172,8 @@ void Soak(benchmark::State& state) {
       probe.setTimerType(Qt::PreciseTimer);
       probe.setInterval(1);
       QObject::connect(&probe, &QTimer::timeout, [&] {
-        if (probe_clock.isValid()) stall_max_ns = std::max(stall_max_ns, probe_clock.nsecsElapsed());
+        if (probe_clock.isValid())
+          stall_max_ns = std::max(stall_max_ns, probe_clock.nsecsElapsed());
         probe_clock.restart();
       });
       QTimer tick;

@@ -51,7 +51,8 @@ constexpr HintBand kHintBands[] = {
      true},
     // "偏离均线，谨慎！咨询！"
     {HintBand::Test::kRange, 14, 20,
-     "\xC6\xAB\xC0\xEB\xBE\xF9\xCF\xDF\xA3\xAC\xBD\xF7\xC9\xF7\xA3\xA1\xD7\xC9\xD1\xAF\xA3\xA1", true},
+     "\xC6\xAB\xC0\xEB\xBE\xF9\xCF\xDF\xA3\xAC\xBD\xF7\xC9\xF7\xA3\xA1\xD7\xC9\xD1\xAF\xA3\xA1",
+     true},
     // "涨停或跌停封住交易困难。"
     {HintBand::Test::kBelowZero, 0, 0,
      "\xD5\xC7\xCD\xA3\xBB\xF2\xB5\xF8\xCD\xA3\xB7\xE2\xD7\xA1\xBD\xBB\xD2\xD7\xC0\xA7\xC4\xD1\xA1"
@@ -64,7 +65,8 @@ constexpr HintBand kHintBands[] = {
      false},
     // "注意高位双阴K线！出货！"
     {HintBand::Test::kAboveTwenty, 20, 0,
-     "\xD7\xA2\xD2\xE2\xB8\xDF\xCE\xBB\xCB\xAB\xD2\xF5K\xCF\xDF\xA3\xA1\xB3\xF6\xBB\xF5\xA3\xA1", true},
+     "\xD7\xA2\xD2\xE2\xB8\xDF\xCE\xBB\xCB\xAB\xD2\xF5K\xCF\xDF\xA3\xA1\xB3\xF6\xBB\xF5\xA3\xA1",
+     true},
 };
 
 bool band_holds(const HintBand& band, double c) {
@@ -100,8 +102,8 @@ LabelWrites calc_support_pressure(std::string_view life_line, std::string_view h
   const double t = store(Extended{s} + q);
   const double u = store(Extended{t} - 1.0);
   const double B = store(Extended{L} / u);
-  const double x1 = store(Extended{A} + kOffset);                   // low-buy normal
-  const double x2 = store(Extended{B} - kOffset);                   // low-buy limit
+  const double x1 = store(Extended{A} + kOffset);                       // low-buy normal
+  const double x2 = store(Extended{B} - kOffset);                       // low-buy limit
   const double x3 = store(Extended{store(Extended{r} * A)} + kOffset);  // high-sell normal
   const double x4 = store(Extended{store(Extended{r} * B)} - kOffset);  // high-sell limit
 

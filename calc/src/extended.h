@@ -8,6 +8,8 @@ namespace calc::detail {
 
 using Extended = long double;
 
-inline double store(Extended v) { return static_cast<double>(v); }
+inline double store(Extended v) {
+  return static_cast<double>(v);
+}
 
 }  // namespace calc::detail

@@ -18,7 +18,7 @@ namespace {
 using detail::Extended;
 using detail::store;
 
-constexpr double kTolerance = 1e-7;     // 3E7AD7F29ABCAF48
+constexpr double kTolerance = 1e-7;      // 3E7AD7F29ABCAF48
 constexpr double kRoundingBias = 1e-12;  // 3D719799812DEA11
 constexpr double kHalf = 0.5;
 
@@ -31,7 +31,9 @@ constexpr std::uint64_t kDefaultNanBits = 0xFFF8000000000000ULL;
 bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // The "C" locale for strtod_l: the process locale (which Qt sets from the
 // environment) may use another decimal point.
@@ -54,14 +56,16 @@ double power_of_ten(long n) {
 double round_half_up(double b) {
   if (std::isinf(b)) return b;
   double i = std::trunc(b);
-  const double f = b - i;  // exact: i and b share their binade or i is 0
+  const double f = b - i;       // exact: i and b share their binade or i is 0
   if (f >= kHalf) i = i + 1.0;  // exact: a fraction exists only below 2^52
   return i;
 }
 
 }  // namespace
 
-double default_nan() { return std::bit_cast<double>(kDefaultNanBits); }
+double default_nan() {
+  return std::bit_cast<double>(kDefaultNanBits);
+}
 
 std::string fold_full_width(std::string_view gbk) {
   std::string out;
@@ -155,8 +159,8 @@ std::string number_to_text(double x) {
 
   // 17 significant digits, rounded to nearest from the exact binary value.
   char buf[40];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(x),
-                                       std::chars_format::scientific, 16);
+  const auto [end, ec] =
+      std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, 16);
   (void)ec;  // cannot fail: the buffer holds any double
   // buf: d.dddddddddddddddde[+-]xx
   std::array<char, 17> d;

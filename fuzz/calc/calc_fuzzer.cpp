@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const calc::LabelWrite& w : sp) {
     if (w.caption.empty()) __builtin_trap();
   }
-  const calc::LabelWrites ff = calc::calc_fund_flow(texts[0], texts[1], texts[2], texts[3], texts[4]);
+  const calc::LabelWrites ff =
+      calc::calc_fund_flow(texts[0], texts[1], texts[2], texts[3], texts[4]);
   if (ff.size() != 7) __builtin_trap();
   return 0;
 }

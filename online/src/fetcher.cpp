@@ -65,12 +65,20 @@ void Fetcher::on_tick() {
   }
 }
 
-void Fetcher::run_cycle() { state_->cycle(); }
+void Fetcher::run_cycle() {
+  state_->cycle();
+}
 
-void Fetcher::release() { state_->banner.release(); }
+void Fetcher::release() {
+  state_->banner.release();
+}
 
-std::string Fetcher::stored_banner() const { return state_->banner.copy(); }
+std::string Fetcher::stored_banner() const {
+  return state_->banner.copy();
+}
 
-std::size_t Fetcher::workers_running() const { return state_->workers.load(); }
+std::size_t Fetcher::workers_running() const {
+  return state_->workers.load();
+}
 
 }  // namespace online

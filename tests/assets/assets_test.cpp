@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <ostream>
 #include <span>
@@ -40,13 +40,13 @@ struct Picture {
   Format format = Format::kPng;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-  int channels = 0;     // PNG: 3 for RGB, 4 with alpha; JPEG: components
-  int bit_depth = 0;    // bits per sample; for the icon, bits per pixel
-  int images = 0;       // ICO only
-  bool transparency = false;  // PNG tRNS chunk, or a set bit in an icon's mask
+  int channels = 0;                         // PNG: 3 for RGB, 4 with alpha; JPEG: components
+  int bit_depth = 0;                        // bits per sample; for the icon, bits per pixel
+  int images = 0;                           // ICO only
+  bool transparency = false;                // PNG tRNS chunk, or a set bit in an icon's mask
   std::vector<std::uint8_t> jpeg_tables;    // JPEG: every DQT segment's body, in order
   std::vector<std::uint8_t> jpeg_sampling;  // JPEG: each component's sampling factors
-  std::vector<std::uint8_t> png_data;  // concatenated IDAT
+  std::vector<std::uint8_t> png_data;       // concatenated IDAT
 };
 
 struct Chunk {
@@ -56,15 +56,18 @@ struct Chunk {
 
 // Walks a PNG's chunks, checking each CRC; fails on anything malformed.
 std::optional<std::vector<Chunk>> png_chunks(Bytes b) {
-  static constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (b.size() < 8 || !std::equal(kSignature.begin(), kSignature.end(), b.begin())) return std::nullopt;
+  static constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P',  'N',  'G',
+                                                             '\r', '\n', 0x1a, '\n'};
+  if (b.size() < 8 || !std::equal(kSignature.begin(), kSignature.end(), b.begin()))
+    return std::nullopt;
   std::vector<Chunk> chunks;
   std::size_t at = 8;
   while (at + 12 <= b.size()) {
     const std::uint32_t length = be32(b, at);
     if (length > b.size() - at - 12) return std::nullopt;
     const Bytes typed = b.subspan(at + 4, length + 4);
-    if (crc32(0, typed.data(), static_cast<uInt>(typed.size())) != be32(b, at + 8 + length)) return std::nullopt;
+    if (crc32(0, typed.data(), static_cast<uInt>(typed.size())) != be32(b, at + 8 + length))
+      return std::nullopt;
     chunks.push_back({std::string(typed.begin(), typed.begin() + 4), typed.subspan(4)});
     at += 12 + length;
     if (chunks.back().type == "IEND") return at == b.size() ? std::optional(chunks) : std::nullopt;
@@ -74,7 +77,8 @@ std::optional<std::vector<Chunk>> png_chunks(Bytes b) {
 
 std::optional<Picture> read_png(Bytes b) {
   const auto chunks = png_chunks(b);
-  if (!chunks || chunks->front().type != "IHDR" || chunks->front().data.size() != 13) return std::nullopt;
+  if (!chunks || chunks->front().type != "IHDR" || chunks->front().data.size() != 13)
+    return std::nullopt;
   const Bytes h = chunks->front().data;
   Picture p;
   p.format = Format::kPng;
@@ -82,11 +86,17 @@ std::optional<Picture> read_png(Bytes b) {
   p.height = be32(h, 4);
   p.bit_depth = h[8];
   switch (h[9]) {  // colour type
-    case 2: p.channels = 3; break;
-    case 6: p.channels = 4; break;
-    default: return std::nullopt;  // grey, palette: not what the boxes are drawn for
+    case 2:
+      p.channels = 3;
+      break;
+    case 6:
+      p.channels = 4;
+      break;
+    default:
+      return std::nullopt;  // grey, palette: not what the boxes are drawn for
   }
-  if (h[10] != 0 || h[11] != 0 || h[12] != 0) return std::nullopt;  // deflate, filter 0, no interlace
+  if (h[10] != 0 || h[11] != 0 || h[12] != 0)
+    return std::nullopt;  // deflate, filter 0, no interlace
   for (const Chunk& c : *chunks) {
     if (c.type == "tRNS") p.transparency = true;
     if (c.type == "IDAT") p.png_data.insert(p.png_data.end(), c.data.begin(), c.data.end());
@@ -106,7 +116,8 @@ std::optional<Picture> read_jpeg(Bytes b) {
     const std::uint8_t marker = b[at + 1];
     const std::uint16_t length = be16(b, at + 2);
     if (length < 2 || at + 2 + length > b.size()) return std::nullopt;
-    const bool sof = marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
+    const bool sof =
+        marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
     if (sof) {
       if (length < 8) return std::nullopt;
       Picture p;
@@ -147,7 +158,8 @@ std::optional<Picture> read_ico(Bytes b) {
   p.width = le32(dib, 4);
   p.height = le32(dib, 8) / 2;
   p.bit_depth = le16(dib, 14);
-  if (p.width != entry_width || p.height != entry_height || p.bit_depth != entry_bits) return std::nullopt;
+  if (p.width != entry_width || p.height != entry_height || p.bit_depth != entry_bits)
+    return std::nullopt;
   if (le16(dib, 12) != 1 || le32(dib, 16) != 0) return std::nullopt;  // one plane, uncompressed
   const std::size_t colour_row = (p.width * p.bit_depth + 31) / 32 * 4;
   const std::size_t mask_row = (p.width + 31) / 32 * 4;
@@ -160,9 +172,12 @@ std::optional<Picture> read_ico(Bytes b) {
 
 std::optional<Picture> read_picture(Format f, Bytes b) {
   switch (f) {
-    case Format::kPng: return read_png(b);
-    case Format::kJpeg: return read_jpeg(b);
-    case Format::kIco: return read_ico(b);
+    case Format::kPng:
+      return read_png(b);
+    case Format::kJpeg:
+      return read_jpeg(b);
+    case Format::kIco:
+      return read_ico(b);
   }
   return std::nullopt;
 }
@@ -197,7 +212,9 @@ const Case kTwiceCases[] = {
     {"Icon2xIsOne24BitImage", "window_icon@2x.ico", Format::kIco, 64, 64, 0, 24},
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.file; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.file;
+}
 
 class EmbeddedPicture : public testing::TestWithParam<Case> {};
 
@@ -266,7 +283,8 @@ std::vector<std::uint8_t> rgba_alpha(const Picture& p) {
   const std::size_t stride = p.width * 4;
   std::vector<std::uint8_t> raw((stride + 1) * p.height);
   uLongf raw_size = static_cast<uLongf>(raw.size());
-  if (uncompress(raw.data(), &raw_size, p.png_data.data(), static_cast<uLong>(p.png_data.size())) != Z_OK ||
+  if (uncompress(raw.data(), &raw_size, p.png_data.data(), static_cast<uLong>(p.png_data.size())) !=
+          Z_OK ||
       raw_size != raw.size()) {
     return {};
   }
@@ -282,16 +300,24 @@ std::vector<std::uint8_t> rgba_alpha(const Picture& p) {
       const int c = up && i >= 4 ? up[i - 4] : 0;
       int predictor = 0;
       switch (filter) {
-        case 0: break;
-        case 1: predictor = a; break;
-        case 2: predictor = b; break;
-        case 3: predictor = (a + b) / 2; break;
+        case 0:
+          break;
+        case 1:
+          predictor = a;
+          break;
+        case 2:
+          predictor = b;
+          break;
+        case 3:
+          predictor = (a + b) / 2;
+          break;
         case 4: {
           const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
           predictor = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
           break;
         }
-        default: return {};
+        default:
+          return {};
       }
       row[i] = static_cast<std::uint8_t>(in[i] + predictor);
     }

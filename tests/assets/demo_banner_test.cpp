@@ -47,7 +47,8 @@ std::optional<Gif> read_gif(const std::vector<std::uint8_t>& b) {
         const int delay = le16(at + 2);
         g.shortest_delay_cs = g.frames == 0 ? delay : std::min(g.shortest_delay_cs, delay);
       }
-      if (label == 0xff && at + 12 < b.size() && std::string(b.begin() + at + 1, b.begin() + at + 12) == "NETSCAPE2.0") {
+      if (label == 0xff && at + 12 < b.size() &&
+          std::string(b.begin() + at + 1, b.begin() + at + 12) == "NETSCAPE2.0") {
         g.loops = true;
       }
       if (!skip_sub_blocks()) return std::nullopt;
@@ -56,7 +57,7 @@ std::optional<Gif> read_gif(const std::vector<std::uint8_t>& b) {
       const std::uint8_t flags = b[at + 8];
       at += 9;
       if (flags & 0x80) at += 3u << ((flags & 7) + 1);  // local colour table
-      at += 1;  // LZW minimum code size
+      at += 1;                                          // LZW minimum code size
       if (!skip_sub_blocks()) return std::nullopt;
       ++g.frames;
     } else {

@@ -15,9 +15,9 @@
 #include "assets/faces.h"
 #include "calc/calculators.h"
 #include "platform.h"
+#include "qt_text.h"
 #include "test_support/qt_app.h"
 #include "window/description.h"
-#include "qt_text.h"
 #include "window/settings_stream.h"
 
 namespace {

@@ -141,7 +141,9 @@ struct ChangeCase {
   bool keeps_the_2x;
 };
 
-void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.rule; }
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+  *os << c.rule;
+}
 
 class AfterAChange : public MainWindowTest, public ::testing::WithParamInterface<ChangeCase> {};
 

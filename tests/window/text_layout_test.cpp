@@ -4,10 +4,10 @@
 
 #include <QFontMetrics>
 
-#include "test_support/gbk.h"
 #include "platform.h"
-#include "test_support/qt_app.h"
 #include "qt_text.h"
+#include "test_support/gbk.h"
+#include "test_support/qt_app.h"
 
 using namespace window;
 

@@ -55,8 +55,8 @@ double power(double base, double exponent);
 
 // Comparisons with a tolerance of 1e-7 on the unstored extended difference
 // d = a - b. For a NaN d: tolerant_less is true, the others false.
-bool tolerant_less(double a, double b);       // d < -1e-7, or d is NaN
-bool tolerant_not_less(double a, double b);   // d >= -1e-7
-bool tolerant_greater(double a, double b);    // d > 1e-7
+bool tolerant_less(double a, double b);      // d < -1e-7, or d is NaN
+bool tolerant_not_less(double a, double b);  // d >= -1e-7
+bool tolerant_greater(double a, double b);   // d > 1e-7
 
 }  // namespace calc

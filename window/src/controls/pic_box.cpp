@@ -61,8 +61,7 @@ constexpr std::array<access::Property<B>, 4> kPicBoxProperties = {{
      access::BytesOf<B>{[](const B& b) { return b.picture_bytes(); },
                         [](B& b, Bytes v) { b.set_picture(v); }}},
     {"animate", prop::kAnimate,
-     access::Flag<B>{[](const B& b) { return b.animate; },
-                     [](B& b, bool v) { b.set_animate(v); }}},
+     access::Flag<B>{[](const B& b) { return b.animate; }, [](B& b, bool v) { b.set_animate(v); }}},
 }};
 
 }  // namespace

@@ -53,7 +53,8 @@ class EventRelay final : public QObject {
       }
       case QEvent::Wheel: {
         auto* wh = static_cast<QWheelEvent*>(e);
-        fire_event(w, name, event::kWheel, {wh->angleDelta().y() / 120, key_state(wh->modifiers())});
+        fire_event(w, name, event::kWheel,
+                   {wh->angleDelta().y() / 120, key_state(wh->modifiers())});
         return false;
       }
       case QEvent::KeyRelease: {
