@@ -15,6 +15,8 @@ namespace calc {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
+// The indefinite quiet NaN, written out so that no case expects default_nan()'s own result.
+const double kIndefinite = std::bit_cast<double>(0xFFF8000000000000ULL);
 
 std::uint64_t bits(double x) {
   return std::bit_cast<std::uint64_t>(x);
@@ -232,21 +234,21 @@ TEST(ToDecimalPlaces, PlacesBeyondTheDoubleRangeFollowTheSameSteps) {
   // 10^n is then infinite: the scaled value is infinite (or 0) and the final
   // division (or product) is invalid. No n may overflow on the way.
   for (int n : {400, -400, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
-    EXPECT_SAME_DOUBLE(default_nan(), to_decimal_places(0.1, n)) << n;
+    EXPECT_SAME_DOUBLE(kIndefinite, to_decimal_places(0.1, n)) << n;
   }
 }
 
 // ---- power -----------------------------------------------------------------
 
 TEST(Power, SpecialBases) {
-  EXPECT_SAME_DOUBLE(default_nan(), power(-1.25, 0.5));
-  EXPECT_SAME_DOUBLE(default_nan(), power(-1.0, 0.25));
+  EXPECT_SAME_DOUBLE(kIndefinite, power(-1.25, 0.5));
+  EXPECT_SAME_DOUBLE(kIndefinite, power(-1.0, 0.25));
   EXPECT_SAME_DOUBLE(0.0, power(0.0, 0.5));
   EXPECT_SAME_DOUBLE(0.0, power(-0.0, 0.5));
   EXPECT_SAME_DOUBLE(kInf, power(kInf, 0.25));
   EXPECT_SAME_DOUBLE(kInf, power(-kInf, 0.5));
   EXPECT_SAME_DOUBLE(1.118033988749895, power(1.25, 0.5));
-  EXPECT_SAME_DOUBLE(default_nan(), power(default_nan(), 0.5));
+  EXPECT_SAME_DOUBLE(kIndefinite, power(kIndefinite, 0.5));
 }
 
 // ---- tolerant comparisons --------------------------------------------------

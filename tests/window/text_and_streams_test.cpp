@@ -13,6 +13,36 @@
 
 using namespace window;
 
+namespace {
+
+// A stream's bytes spelled out apart from StreamWriter, which encode() itself
+// writes with: little-endian ints and colours; a block or a text is its
+// length, then its bytes.
+class ExpectedStream {
+ public:
+  void put_int(std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    for (int shift = 0; shift < 32; shift += 8)
+      bytes_.push_back(static_cast<std::uint8_t>(u >> shift));
+  }
+  void put_colour(std::uint32_t v) { put_int(static_cast<std::int32_t>(v)); }
+  void put_raw(const Bytes& b) { bytes_.insert(bytes_.end(), b.begin(), b.end()); }
+  void put_block(const Bytes& b) {
+    put_int(static_cast<std::int32_t>(b.size()));
+    put_raw(b);
+  }
+  void put_text(const std::string& t) {
+    put_int(static_cast<std::int32_t>(t.size()));
+    bytes_.insert(bytes_.end(), t.begin(), t.end());
+  }
+  const Bytes& bytes() const { return bytes_; }
+
+ private:
+  Bytes bytes_;
+};
+
+}  // namespace
+
 struct GbkCase {
   const char* rule;
   std::string gbk_bytes;
@@ -102,7 +132,7 @@ TEST(SettingsStream, TransLabelLayoutAndDefaults) {
 TEST(SettingsStream, SuperBtnAndAdvancedTabDefaults) {
   // Every field at its default, written out in stream order.
   constexpr std::uint32_t face = 0xFF000000;
-  StreamWriter button;
+  ExpectedStream button;
   for (std::int32_t v : {2, 0, 0, 0, 0, 0, 1, 0}) button.put_int(v);  // version .. DrawFocus
   button.put_colour(face);                                            // TransColorIn
   button.put_colour(face);                                            // TransColorOut
@@ -117,11 +147,11 @@ TEST(SettingsStream, SuperBtnAndAdvancedTabDefaults) {
 
   PageControlSettings tab;
   tab.tabs = {TabSettings{}};
-  StreamWriter list;
+  ExpectedStream list;
   for (std::int32_t v : {3, 1, 0}) list.put_int(v);              // version, one tab, empty caption
   for (int i = 0; i < 16; ++i) list.put_int(-1);                 // groups: default
   for (std::int32_t v : {1, 1, 0, 0, 0, 0, 0}) list.put_int(v);  // visible .. hint, extra, records
-  StreamWriter page;
+  ExpectedStream page;
   for (std::int32_t v : {7, 0, 0, 0, 0}) page.put_int(v);
   Bytes font(60, 0);
   font[16] = 400 & 0xFF;  // the default LOGFONT: weight 400, all else 0

@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
+#include <QRect>
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -15,6 +21,27 @@
 #include "window/description.h"
 #include "window/runtime.h"
 #include "window/widgets.h"
+
+inline QImage grab_window(QWidget* top) {
+  return top->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Pixels in `r` (window coordinates) within a small distance of `c`.
+inline int count_colour(const QImage& img, const QRect& r, QColor c) {
+  int n = 0;
+  for (int y = std::max(0, r.top()); y <= std::min(img.height() - 1, r.bottom()); ++y)
+    for (int x = std::max(0, r.left()); x <= std::min(img.width() - 1, r.right()); ++x) {
+      const QColor p = img.pixelColor(x, y);
+      n += std::abs(p.red() - c.red()) + std::abs(p.green() - c.green()) +
+               std::abs(p.blue() - c.blue()) <
+           60;
+    }
+  return n;
+}
+
+inline QRect window_rect(QWidget* w) {
+  return QRect(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+}
 
 struct SeenEvent {
   std::string control;
