@@ -14,6 +14,12 @@
 
 namespace window {
 
+// What a kind works out from a value on the thread that writes it (a decoded
+// picture), so that the UI thread only has to adopt the result.
+struct Prepared {
+  virtual ~Prepared() = default;
+};
+
 class Control {
  public:
   explicit Control(const ControlRecord& record) : record_(record) {}
@@ -30,6 +36,9 @@ class Control {
   // The kind's own properties, prop::kFirstOwn and up.
   virtual Value get(int number) const = 0;
   virtual void set(int number, const Value& v) = 0;
+  // Takes a value prepared by prepare_value for this control's kind.
+  // Only the kinds that prepare values have anything to adopt.
+  virtual void adopt(int /*number*/, std::unique_ptr<Prepared> /*ready*/) {}
   // The current settings as a stream (extension kinds only).
   virtual Bytes save() const { return {}; }
   // Creation is complete (loading step 4).
@@ -61,6 +70,10 @@ class ControlOf final : public Control {
   bool can_focus() const override { return focus_ == Focus::kTakes; }
   Value get(int number) const override { return widget_->get(number); }
   void set(int number, const Value& v) override { widget_->set(number, v); }
+  void adopt(int number, std::unique_ptr<Prepared> ready) override {
+    if constexpr (requires { widget_->adopt(number, std::move(ready)); })
+      widget_->adopt(number, std::move(ready));
+  }
   Bytes save() const override {
     if constexpr (requires { widget_->settings(); })
       return encode(widget_->settings());
@@ -117,6 +130,13 @@ void set_text_property(W& w, int own, int number, const Value& v) {
 // read (a stream of a version above its kind's).
 std::unique_ptr<Control> create_control(const ControlRecord& record, QWidget* parent,
                                         RaiseEvent raise_event);
+
+// For a write from a thread other than the UI thread: the kind's own work on
+// `value` done on the writing thread, which may take the value; nothing when
+// the kind has none for property `number` and the UI thread sets the value.
+// Reads only the record, never a widget.
+std::unique_ptr<Prepared> prepare_value(const ControlRecord& record, int number, Value& value);
+std::unique_ptr<Prepared> prepare_pic_box(int number, Value& value);
 
 // The makers of each kind, for create_control. Each gives nothing when the
 // record's properties are not its kind's.

@@ -19,13 +19,47 @@ PicBox::PicBox(const PicBoxProps& props, QWidget* parent)
   set_picture(asset_bytes(props.picture));
 }
 
+namespace {
+
+// The picture property's bytes with their decoded picture.
+struct DecodedPicture final : Prepared {
+  Bytes bytes;
+  std::optional<BoxPicture> picture;
+};
+
+std::optional<BoxPicture> decode_if_any(const Bytes& bytes) {
+  return bytes.empty() ? std::nullopt : decode_box_picture(bytes);
+}
+
+}  // namespace
+
+std::unique_ptr<Prepared> prepare_pic_box(int number, Value& value) {
+  if (number != prop::kPicture) return nullptr;
+  auto ready = std::make_unique<DecodedPicture>();
+  if (Bytes* b = std::get_if<Bytes>(&value))
+    ready->bytes = std::move(*b);
+  else
+    ready->bytes = to_bytes(value);
+  ready->picture = decode_if_any(ready->bytes);
+  return ready;
+}
+
+void PicBox::adopt(int number, std::unique_ptr<Prepared> ready) {
+  if (number != prop::kPicture) return;
+  auto& decoded = static_cast<DecodedPicture&>(*ready);
+  show_picture(std::move(decoded.bytes), std::move(decoded.picture));
+}
+
 void PicBox::set_picture(const Bytes& bytes) {
+  show_picture(bytes, decode_if_any(bytes));
+}
+
+void PicBox::show_picture(Bytes bytes, std::optional<BoxPicture> picture) {
   animation_.stop();
-  picture_.reset();
   blended_.clear();
   frame_ = 0;
-  bytes_ = bytes;
-  if (!bytes.empty()) picture_ = decode_box_picture(bytes);
+  bytes_ = std::move(bytes);
+  picture_ = std::move(picture);
   if (picture_ && animate && picture_->frames.size() > 1)
     animation_.start(std::max(picture_->delays_ms[0], 10));
   update();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "box_picture.h"
+#include "control.h"
 #include "window/description.h"
 
 namespace window {
@@ -20,6 +21,8 @@ class PicBox final : public QWidget {
   // prop::kDisplayMode, kBackground, kPicture, kAnimate.
   Value get(int number) const;
   void set(int number, const Value& v);
+  // A picture decoded by prepare_pic_box on the thread that wrote it.
+  void adopt(int number, std::unique_ptr<Prepared> ready);
   void set_picture(const Bytes& bytes);
   const Bytes& picture_bytes() const { return bytes_; }
   bool has_picture() const { return picture_.has_value(); }
@@ -32,6 +35,7 @@ class PicBox final : public QWidget {
   void paintEvent(QPaintEvent* e) override;
 
  private:
+  void show_picture(Bytes bytes, std::optional<BoxPicture> picture);
   void next_frame();
   Bytes bytes_;
   std::optional<BoxPicture> picture_;

@@ -23,7 +23,13 @@ void drain_mailbox(std::uint32_t id) {
   }
   for (Pending& p : items) {
     if (!window_exists(WindowHandle{id})) return;
-    set_property(WindowHandle{id}, p.control, p.number, std::move(p.value));
+    if (!p.ready) {
+      set_property(WindowHandle{id}, p.control, p.number, std::move(p.value));
+      continue;
+    }
+    Control* c = lookup(*s, p.control);
+    if (!c) not_loaded();
+    c->adopt(p.number, std::move(p.ready));
   }
 }
 
@@ -71,7 +77,8 @@ void destroy_all_windows() {
   for (std::uint32_t id : ids) destroy_window(id);
 }
 
-bool post_property(WindowHandle window, std::string_view control, int number, Value value) {
+bool post_property(WindowHandle window, std::string_view control, int number, Value value,
+                   std::unique_ptr<Prepared> ready) {
   // A worker never touches a widget: the value waits in the window's
   // mailbox and the UI thread applies it at its next message.
   std::lock_guard lock(g_registry_mutex);
@@ -82,7 +89,7 @@ bool post_property(WindowHandle window, std::string_view control, int number, Va
   {
     std::lock_guard mail(s.mailbox_mutex);
     first = s.mailbox.empty();
-    s.mailbox.push_back({std::string(control), number, std::move(value)});
+    s.mailbox.push_back({std::string(control), number, std::move(value), std::move(ready)});
   }
   if (first) {
     const std::uint32_t id = window.id;
