@@ -10,6 +10,7 @@
 namespace window {
 
 class MainWindow final : public QWidget {
+  Q_OBJECT
  public:
   explicit MainWindow(WindowState& state) : state_(state) { setAttribute(Qt::WA_QuitOnClose); }
 
@@ -20,6 +21,8 @@ class MainWindow final : public QWidget {
   void give_focus();
   // Once the window system has put its frame on, centre by the frame it reports.
   void centre_by_frame();
+  // Applies the writes that other threads left in the mailbox.
+  Q_INVOKABLE void take_mail() { drain_mailbox(state_.handle.id); }
 
  protected:
   bool focusNextPrevChild(bool next) override;

@@ -13,6 +13,8 @@ std::mutex g_registry_mutex;
 std::map<std::uint32_t, std::shared_ptr<WindowState>> g_windows;
 std::uint32_t g_next_id = 1;
 
+}  // namespace
+
 void drain_mailbox(std::uint32_t id) {
   std::shared_ptr<WindowState> s = find_window(WindowHandle{id});
   if (!s) return;
@@ -32,8 +34,6 @@ void drain_mailbox(std::uint32_t id) {
     c->adopt(p.number, std::move(p.ready));
   }
 }
-
-}  // namespace
 
 bool on_ui_thread() {
   QCoreApplication* app = QCoreApplication::instance();
@@ -91,11 +91,9 @@ bool post_property(WindowHandle window, std::string_view control, int number, Va
     first = s.mailbox.empty();
     s.mailbox.push_back({std::string(control), number, std::move(value), std::move(ready)});
   }
-  if (first) {
-    const std::uint32_t id = window.id;
-    QMetaObject::invokeMethod(
-        s.top, [id] { drain_mailbox(id); }, Qt::QueuedConnection);
-  }
+  // Invoked by name, so the queued call carries no data of ours: the first
+  // thing the UI thread reads of this write is the mailbox, under its lock.
+  if (first) QMetaObject::invokeMethod(s.top, "take_mail", Qt::QueuedConnection);
   return true;
 }
 

@@ -56,6 +56,9 @@ void destroy_all_windows();
 bool post_property(WindowHandle w, std::string_view control, int number, Value value,
                    std::unique_ptr<Prepared> ready);
 
+// On the UI thread: applies the writes waiting in the window's mailbox.
+void drain_mailbox(std::uint32_t id);
+
 // The control named `name`, or nullptr.
 Control* lookup(WindowState& s, std::string_view name);
 
