@@ -16,7 +16,7 @@ PicBox::PicBox(const PicBoxProps& props, QWidget* parent)
       animate(props.animate) {
   animation_.setSingleShot(true);
   connect(&animation_, &QTimer::timeout, this, &PicBox::next_frame);
-  set_picture(asset_bytes(props.picture));
+  show_picture(asset_bytes(props.picture), asset_picture(props.picture));
 }
 
 namespace {

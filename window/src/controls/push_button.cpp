@@ -15,7 +15,7 @@ PushButton::PushButton(const ButtonProps& props, QWidget* parent) : QPushButton(
   setAutoDefault(false);
   setDefault(props.default_button);
   setFont(default_gui_font());
-  if (auto pic = decode_box_picture(asset_bytes(props.picture)); pic && !pic->frames.empty()) {
+  if (auto pic = asset_picture(props.picture); pic && !pic->frames.empty()) {
     face_ =
         pic->has_alpha ? blend_box_picture(pic->frames[0], to_qcolor(kSystemFace)) : pic->frames[0];
   }
