@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "load_average.h"
 #include "window/description.h"
 #include "window/runtime.h"
 
@@ -67,13 +68,6 @@ void print_row(const char* what, std::vector<double> v) {
               v.size(), v.front(), v[v.size() / 2], v[v.size() * 9 / 10], v.back());
 }
 
-std::string load_average() {
-  std::ifstream f("/proc/loadavg");
-  std::string a, b, c;
-  f >> a >> b >> c;
-  return a + " " + b + " " + c;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -114,7 +108,7 @@ int main(int argc, char** argv) {
   });
   QTimer::singleShot(std::chrono::milliseconds(700) + kIdlePeriods * kPeriod + banners * kPeriod,
                      &app, &QApplication::quit);
-  const std::string load_before = load_average();
+  const std::string load_before = bench::load_average();
   app.exec();
   worker.join();
 
@@ -134,7 +128,8 @@ int main(int argc, char** argv) {
   print_row("wall, banner", banner_wall);
   print_row("UI CPU, idle", idle_cpu);
   print_row("UI CPU, banner", banner_cpu);
-  std::printf("load average before %s, after %s\n", load_before.c_str(), load_average().c_str());
+  std::printf("load average before %s, after %s\n", load_before.c_str(),
+              bench::load_average().c_str());
   std::fflush(stdout);
   std::_Exit(0);
 }
