@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "load_average.h"
 #include "virtual_display.h"
 
 namespace {
@@ -226,13 +227,6 @@ void print_row(const char* what, const std::vector<double>& a, const std::vector
               sab.max, unit);
 }
 
-std::string loadavg() {
-  std::ifstream in("/proc/loadavg");
-  std::string a, b, c;
-  in >> a >> b >> c;
-  return a + " " + b + " " + c;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -267,7 +261,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no X DAMAGE on %s\n", display.name().c_str());
     return 1;
   }
-  const std::string load_before = loadavg();
+  const std::string load_before = bench::load_average();
   // One run of each, not counted: caches warm for both.
   watcher.run(programs[0], display.name(), 0);
   watcher.run(programs[1], display.name(), 0);
@@ -308,7 +302,7 @@ int main(int argc, char** argv) {
 
   std::printf("A: %s\nB: %s\n%d interleaved pairs on Xvfb %s; load average %s before, %s after\n",
               programs[0].c_str(), programs[1].c_str(), pairs, display.name().c_str(),
-              load_before.c_str(), loadavg().c_str());
+              load_before.c_str(), bench::load_average().c_str());
   std::printf("%-26s   %8s %8s %8s     %8s %8s %8s\n", "", "min", "median", "max", "min", "median",
               "max");
   print_row("start to first full frame", frame_a, frame_b, pairwise(frame_a, frame_b, true), "ms",

@@ -87,6 +87,19 @@ BENCHMARK_CAPTURE(start_to_first_frame, main_window, "bench_main_window_start")
     ->Unit(benchmark::kMillisecond)
     ->Iterations(15);
 
+// Building the window in-process, offscreen: the part of start-up that is
+// ours, without the process start and the first frame's fonts.
+void load_main_window(benchmark::State& state) {
+  for (auto _ : state) {
+    const window::WindowHandle w = window::load_window(window::main_window_description(), {});
+    state.PauseTiming();
+    window::close_window(w);
+    QCoreApplication::processEvents();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(load_main_window)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 void click_calculate(benchmark::State& state) {
   const window::WindowHandle w =
       window::load_window(window::main_window_description(), app::program_handlers({}));

@@ -2,6 +2,7 @@
 // hand-over must be race-free (this binary runs under ThreadSanitizer).
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QFile>
 #include <QTest>
 
 #include <atomic>
@@ -21,7 +22,52 @@ window::Bytes asset(const char* name) {
   return window::Bytes(s.begin(), s.end());
 }
 
+window::Bytes demo_banner() {
+  QFile file(QStringLiteral(XHY_DEMO_BANNER));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray gif = file.readAll();
+  return window::Bytes(gif.begin(), gif.end());
+}
+
 }  // namespace
+
+// A worker decodes the picture itself and the UI thread adopts the frames:
+// the box must show, animate and read back exactly what a picture set on the
+// UI thread gives.
+TEST(PictureFromWorkers, AdoptedPictureIsTheOneSetOnTheUiThread) {
+  const window::WindowHandle w = window::load_window(window::main_window_description(), {});
+  auto* banner = static_cast<window::PicBox*>(window::control_widget(w, "图片框1"));
+  ASSERT_NE(banner, nullptr);
+  const window::Bytes gif = demo_banner();
+  ASSERT_FALSE(gif.empty());
+  auto from_worker = [&](window::Value v) {
+    std::thread t([&] { window::set_property(w, "图片框1", window::prop::kPicture, v); });
+    t.join();
+  };
+
+  from_worker(gif);
+  QTRY_VERIFY_WITH_TIMEOUT(banner->has_picture(), 5000);
+  ASSERT_EQ(banner->frame_index(), 0);
+  const QImage adopted = banner->grab().toImage();
+  EXPECT_EQ(std::get<window::Bytes>(window::get_property(w, "图片框1", window::prop::kPicture)),
+            gif);
+  QTRY_VERIFY_WITH_TIMEOUT(banner->frame_index() != 0, 10000);  // it plays
+
+  window::set_property(w, "图片框1", window::prop::kPicture, window::Bytes{});
+  window::set_property(w, "图片框1", window::prop::kPicture, gif);
+  ASSERT_EQ(banner->frame_index(), 0);
+  EXPECT_EQ(banner->grab().toImage(), adopted);
+
+  // A text is converted to bytes on the worker as on the UI thread.
+  from_worker(std::string("<html>404</html>"));
+  const window::Bytes page{'<', 'h', 't', 'm', 'l', '>', '4', '0',
+                           '4', '<', '/', 'h', 't', 'm', 'l', '>'};
+  QTRY_COMPARE_WITH_TIMEOUT(
+      std::get<window::Bytes>(window::get_property(w, "图片框1", window::prop::kPicture)), page,
+      5000);
+  EXPECT_FALSE(banner->has_picture());
+  window::close_window(w);
+}
 
 TEST(PictureFromWorkers, ManyHandOversWhileTheBoxPaints) {
   const window::WindowHandle w = window::load_window(window::main_window_description(), {});

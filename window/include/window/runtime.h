@@ -95,9 +95,12 @@ Value get_property(WindowHandle window, std::string_view control, int number);
 // bytes leave the background); a timer's prop::kInterval.
 //
 // Any thread may call it. On the UI thread the change happens at once. From
-// another thread the value is copied and handed to the UI thread, which
-// applies it at its next message (the picture box then decodes and repaints);
-// if the window is gone by then, or already is, the call is dropped.
+// another thread the value is taken and handed to the UI thread, which
+// applies it at its next message; a picture is decoded first, on the calling
+// thread, and the box only adopts the frames and repaints. Writes from one
+// thread arrive in their order; writes from several threads arrive in the
+// order in which their calls finish. If the window is gone by then, or
+// already is, the call is dropped.
 void set_property(WindowHandle window, std::string_view control, int number, Value value);
 
 // Runs the handler bound to event `event` of the control (empty name: the

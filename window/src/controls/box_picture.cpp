@@ -3,7 +3,9 @@
 
 #include "box_picture.h"
 
+#include <algorithm>
 #include <string>
+#include <system_error>
 
 #include "assets/assets.h"
 #include "decode/picture.h"
@@ -24,7 +26,58 @@ QImage adopt_pixels(std::vector<std::uint32_t>&& pixels, int width, int height,
   return img;
 }
 
+// The set that asset_picture consults on this thread; the loader's, while
+// it builds a window.
+thread_local PicturesAhead* t_ahead = nullptr;
+
 }  // namespace
+
+PicturesAhead::PicturesAhead(std::vector<std::string_view> names) : outer_(t_ahead) {
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  std::erase(names, std::string_view());
+  // The largest files first: they take longest and are the first waited for.
+  std::stable_sort(names.begin(), names.end(), [](std::string_view a, std::string_view b) {
+    return assets::get(a).size() > assets::get(b).size();
+  });
+  pictures_.resize(names.size());
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    pictures_[k].name = names[k];
+    pictures_[k].ready = pictures_[k].picture.get_future();
+  }
+  // A few threads, each taking the next name: one thread per picture would
+  // leave a stack and an allocator arena per thread behind for nothing.
+  auto decode_next = [this] {
+    for (std::size_t k; (k = next_.fetch_add(1)) < pictures_.size();)
+      pictures_[k].picture.set_value(decode_box_picture(assets::get(pictures_[k].name)));
+  };
+  try {
+    while (threads_.size() < std::min(pictures_.size(), kThreads))
+      threads_.emplace_back(decode_next);
+  } catch (const std::system_error&) {
+    // Fewer threads; with none, every picture is decoded when it is asked for.
+  }
+  if (threads_.empty()) pictures_.clear();
+  t_ahead = this;
+}
+
+PicturesAhead::~PicturesAhead() {
+  t_ahead = outer_;
+  for (std::thread& t : threads_) t.join();
+}
+
+std::optional<std::optional<BoxPicture>> PicturesAhead::take(std::string_view name) {
+  for (Ahead& a : pictures_)
+    if (a.name == name) return a.ready.get();
+  return std::nullopt;
+}
+
+std::optional<BoxPicture> asset_picture(std::string_view name) {
+  if (name.empty()) return std::nullopt;
+  if (t_ahead)
+    if (auto ahead = t_ahead->take(name)) return std::move(*ahead);
+  return decode_box_picture(asset_bytes(name));
+}
 
 Bytes asset_bytes(std::string_view name) {
   if (name.empty()) return {};
@@ -80,8 +133,8 @@ void draw_box_picture(QPainter& painter, const QRect& at, const QImage& image, c
   painter.restore();
 }
 
-std::optional<BoxPicture> decode_box_picture(const Bytes& bytes) {
-  std::optional<decode::Picture> pic = decode::decode_picture(std::span<const std::uint8_t>(bytes));
+std::optional<BoxPicture> decode_box_picture(std::span<const std::uint8_t> bytes) {
+  std::optional<decode::Picture> pic = decode::decode_picture(bytes);
   if (!pic || pic->frames.empty()) return std::nullopt;
   BoxPicture out;
   out.has_alpha = pic->has_alpha;

@@ -5,9 +5,14 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <atomic>
+#include <cstddef>
+#include <future>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "window/values.h"
@@ -20,7 +25,7 @@ struct BoxPicture {
   std::vector<int> delays_ms;
   bool has_alpha = false;
 };
-std::optional<BoxPicture> decode_box_picture(const Bytes& bytes);
+std::optional<BoxPicture> decode_box_picture(std::span<const std::uint8_t> bytes);
 
 // Where a picture of `picture` size lies in a box of `box` size in display
 // mode `mode` (0 natural size at top left, 1 stretch, 2 fit centred).
@@ -67,5 +72,38 @@ class BlendedFrames {
 // instead, so the picture's own finer pixels fill the same rectangle.
 void draw_box_picture(QPainter& painter, const QRect& at, const QImage& image, const QImage* dense,
                       qreal device_ratio);
+
+// The picture of an embedded file: taken from the PicturesAhead being
+// built on this thread, if it holds the name, else decoded now. Nothing for
+// an empty name or a file that does not decode.
+std::optional<BoxPicture> asset_picture(std::string_view name);
+
+// Embedded pictures decoded on threads of their own, so that decoding them
+// overlaps with building the window instead of following it; the decoder
+// is safe on any thread. While the object lives, asset_picture on the thread
+// that made it waits for a name's result instead of decoding it again. The
+// destructor waits for the threads.
+class PicturesAhead {
+ public:
+  explicit PicturesAhead(std::vector<std::string_view> names);
+  ~PicturesAhead();
+  PicturesAhead(const PicturesAhead&) = delete;
+  PicturesAhead& operator=(const PicturesAhead&) = delete;
+
+  // The result for `name`, or nothing when this set was not asked for it.
+  std::optional<std::optional<BoxPicture>> take(std::string_view name);
+
+ private:
+  static constexpr std::size_t kThreads = 2;
+  struct Ahead {
+    std::string_view name;
+    std::promise<std::optional<BoxPicture>> picture;
+    std::shared_future<std::optional<BoxPicture>> ready;
+  };
+  std::vector<Ahead> pictures_;
+  std::atomic<std::size_t> next_{0};
+  std::vector<std::thread> threads_;
+  PicturesAhead* outer_;
+};
 
 }  // namespace window

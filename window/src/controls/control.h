@@ -15,6 +15,12 @@
 
 namespace window {
 
+// What a kind works out from a value on the thread that writes it (a decoded
+// picture), so that the UI thread only has to adopt the result.
+struct Prepared {
+  virtual ~Prepared() = default;
+};
+
 class Control {
  public:
   explicit Control(const ControlRecord& record) : record_(record) {}
@@ -31,6 +37,9 @@ class Control {
   // The kind's own properties, prop::kFirstOwn and up.
   virtual Value get(int number) const = 0;
   virtual void set(int number, const Value& v) = 0;
+  // Takes a value prepared by prepare_value for this control's kind.
+  // Only the kinds that prepare values have anything to adopt.
+  virtual void adopt(int /*number*/, std::unique_ptr<Prepared> /*ready*/) {}
   // The current settings as a stream (extension kinds only).
   virtual Bytes save() const { return {}; }
   // Creation is complete (loading step 4).
@@ -78,6 +87,10 @@ class ControlOf final : public Control {
       widget_->set(number, v);
     }
   }
+  void adopt(int number, std::unique_ptr<Prepared> ready) override {
+    if constexpr (requires { widget_->adopt(number, std::move(ready)); })
+      widget_->adopt(number, std::move(ready));
+  }
   Bytes save() const override {
     if constexpr (requires { widget_->settings(); })
       return encode(widget_->settings());
@@ -124,6 +137,13 @@ std::unique_ptr<ControlOf<W>> from_props(const ControlRecord& r, QWidget* parent
 // read (a stream of a version above its kind's).
 std::unique_ptr<Control> create_control(const ControlRecord& record, QWidget* parent,
                                         RaiseEvent raise_event);
+
+// For a write from a thread other than the UI thread: the kind's own work on
+// `value` done on the writing thread, which may take the value; nothing when
+// the kind has none for property `number` and the UI thread sets the value.
+// Reads only the record, never a widget.
+std::unique_ptr<Prepared> prepare_value(const ControlRecord& record, int number, Value& value);
+std::unique_ptr<Prepared> prepare_pic_box(int number, Value& value);
 
 // The makers of each kind, for create_control. Each gives nothing when the
 // record's properties are not its kind's.

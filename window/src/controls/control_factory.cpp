@@ -30,4 +30,8 @@ std::unique_ptr<Control> create_control(const ControlRecord& r, QWidget* parent,
   return nullptr;
 }
 
+std::unique_ptr<Prepared> prepare_value(const ControlRecord& r, int number, Value& value) {
+  return r.kind == Kind::kPicBox ? prepare_pic_box(number, value) : nullptr;
+}
+
 }  // namespace window

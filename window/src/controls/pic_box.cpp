@@ -17,29 +17,64 @@ PicBox::PicBox(const PicBoxProps& props, QWidget* parent)
       animate(props.animate) {
   animation_.setSingleShot(true);
   connect(&animation_, &QTimer::timeout, this, &PicBox::next_frame);
-  show_picture(asset_bytes(props.picture));
+  show_picture(asset_bytes(props.picture), asset_picture(props.picture));
   dense_.reset(props.picture);
 }
 
+namespace {
+
+// The picture property's bytes with their decoded picture.
+struct DecodedPicture final : Prepared {
+  Bytes bytes;
+  std::optional<BoxPicture> picture;
+};
+
+std::optional<BoxPicture> decode_if_any(const Bytes& bytes) {
+  return bytes.empty() ? std::nullopt : decode_box_picture(bytes);
+}
+
+}  // namespace
+
+std::unique_ptr<Prepared> prepare_pic_box(int number, Value& value) {
+  if (number != prop::kPicture) return nullptr;
+  auto ready = std::make_unique<DecodedPicture>();
+  if (Bytes* b = std::get_if<Bytes>(&value))
+    ready->bytes = std::move(*b);
+  else
+    ready->bytes = to_bytes(value);
+  ready->picture = decode_if_any(ready->bytes);
+  return ready;
+}
+
+void PicBox::adopt(int number, std::unique_ptr<Prepared> ready) {
+  if (number != prop::kPicture) return;
+  auto& decoded = static_cast<DecodedPicture&>(*ready);
+  drop_dense();
+  show_picture(std::move(decoded.bytes), std::move(decoded.picture));
+}
+
 void PicBox::set_picture(const Bytes& bytes) {
+  drop_dense();
+  show_picture(bytes, decode_if_any(bytes));
+}
+
+void PicBox::drop_dense() {
   // A picture given at run time is drawn as it came, at every pixel ratio.
   dense_.reset();
   dense_blended_.clear();
-  show_picture(bytes);
 }
 
 void PicBox::set_animate(bool on) {
   animate = on;
-  show_picture(Bytes(picture_bytes()));
+  show_picture(bytes_, decode_if_any(bytes_));
 }
 
-void PicBox::show_picture(const Bytes& bytes) {
+void PicBox::show_picture(Bytes bytes, std::optional<BoxPicture> picture) {
   animation_.stop();
-  picture_.reset();
   blended_.clear();
   frame_ = 0;
-  bytes_ = bytes;
-  if (!bytes.empty()) picture_ = decode_box_picture(bytes);
+  bytes_ = std::move(bytes);
+  picture_ = std::move(picture);
   if (picture_ && animate && picture_->frames.size() > 1)
     animation_.start(std::max(picture_->delays_ms[0], 10));
   update();

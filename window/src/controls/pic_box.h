@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "box_picture.h"
+#include "control.h"
 #include "property_table.h"
 #include "window/description.h"
 
@@ -20,6 +21,8 @@ class PicBox final : public QWidget {
   PicBox(const PicBoxProps& props, QWidget* parent);
   // prop::kDisplayMode, kBackground, kPicture, kAnimate.
   static const access::Table<PicBox> kProperties;
+  // A picture decoded by prepare_pic_box on the thread that wrote it.
+  void adopt(int number, std::unique_ptr<Prepared> ready);
   // A picture set as prop::kPicture: drawn as it came at every pixel ratio.
   void set_picture(const Bytes& bytes);
   // Play-animation takes effect by decoding the same bytes again; a built-in
@@ -36,7 +39,8 @@ class PicBox final : public QWidget {
   void paintEvent(QPaintEvent* e) override;
 
  private:
-  void show_picture(const Bytes& bytes);
+  void show_picture(Bytes bytes, std::optional<BoxPicture> picture);
+  void drop_dense();
   void next_frame();
   Bytes bytes_;
   std::optional<BoxPicture> picture_;

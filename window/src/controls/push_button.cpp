@@ -16,7 +16,7 @@ PushButton::PushButton(const ButtonProps& props, QWidget* parent) : QPushButton(
   setAutoDefault(false);
   setDefault(props.default_button);
   setFont(default_gui_font());
-  if (auto pic = decode_box_picture(asset_bytes(props.picture)); pic && !pic->frames.empty()) {
+  if (auto pic = asset_picture(props.picture); pic && !pic->frames.empty()) {
     face_ = BlendedFrames().frame(*pic, 0, to_qcolor(kSystemFace));
     picture_ = std::move(*pic);
     dense_.reset(props.picture);

@@ -54,7 +54,7 @@ void create_top(WindowState& s) {
   s.top->setPalette(pal);
   s.top->setAutoFillBackground(true);
   s.top->setFont(default_gui_font());
-  if (auto icon = decode_box_picture(asset_bytes(wr.icon)); icon && !icon->frames.empty()) {
+  if (auto icon = asset_picture(wr.icon); icon && !icon->frames.empty()) {
     // Both sizes, so a denser screen or a larger title bar takes the 2x image
     // rather than the 1x scaled up.
     QIcon both(QPixmap::fromImage(icon->frames[0]));
@@ -72,6 +72,18 @@ void create_top(WindowState& s) {
                      wr.client.height);
   s.top->setAccessibleName(gbk_to_qstring(wr.title));
   s.by_widget[s.top] = -1;
+}
+
+// The embedded pictures that the window and its controls show.
+std::vector<std::string_view> pictures_of(const WindowDescription& d) {
+  std::vector<std::string_view> names{d.window.icon};
+  for (const ControlRecord& r : d.controls)
+    std::visit(
+        [&names](const auto& props) {
+          if constexpr (requires { props.picture; }) names.push_back(props.picture);
+        },
+        r.props);
+  return names;
 }
 
 // 2. The controls, hidden, from the last record back to the first.
@@ -204,6 +216,8 @@ void show_window(WindowState& s) {
 }  // namespace
 
 WindowHandle load_window(const WindowDescription& d, HandlerRegistry handlers) {
+  // Decoded beside the steps below; each control waits only for its own.
+  PicturesAhead pictures(pictures_of(d));
   install_accessibility();
   auto state = std::make_shared<WindowState>();
   WindowState& s = *state;

@@ -11,6 +11,7 @@
 namespace window {
 
 class MainWindow final : public QWidget {
+  Q_OBJECT
  public:
   explicit MainWindow(WindowState& state);
 
@@ -25,6 +26,8 @@ class MainWindow final : public QWidget {
   // Called when the shown window is first exposed on screen, or by the loader
   // for a window that loading leaves hidden.
   void open();
+  // Applies the writes that other threads left in the mailbox.
+  Q_INVOKABLE void take_mail() { drain_mailbox(state_.handle.id); }
 
  protected:
   bool focusNextPrevChild(bool next) override;

@@ -110,7 +110,15 @@ Value get_property(WindowHandle window, std::string_view control, int number) {
 
 void set_property(WindowHandle window, std::string_view control, int number, Value value) {
   if (!on_ui_thread()) {
-    post_property(window, control, number, std::move(value));
+    // The kind's work on the value (decoding a picture) is done here, on
+    // the writer's thread, so that the UI thread only adopts the result.
+    std::unique_ptr<Prepared> ready;
+    if (std::shared_ptr<WindowState> s = find_window(window); s && number >= prop::kFirstOwn) {
+      const int i = find_control(*s->description, control);
+      if (i >= 0)
+        ready = prepare_value(s->description->controls[static_cast<std::size_t>(i)], number, value);
+    }
+    post_property(window, control, number, std::move(value), std::move(ready));
     return;
   }
   std::shared_ptr<WindowState> s = find_window(window);

@@ -13,6 +13,8 @@ std::mutex g_registry_mutex;
 std::map<std::uint32_t, std::shared_ptr<WindowState>> g_windows;
 std::uint32_t g_next_id = 1;
 
+}  // namespace
+
 void drain_mailbox(std::uint32_t id) {
   std::shared_ptr<WindowState> s = find_window(WindowHandle{id});
   if (!s) return;
@@ -23,11 +25,15 @@ void drain_mailbox(std::uint32_t id) {
   }
   for (Pending& p : items) {
     if (!window_exists(WindowHandle{id})) return;
-    set_property(WindowHandle{id}, p.control, p.number, std::move(p.value));
+    if (!p.ready) {
+      set_property(WindowHandle{id}, p.control, p.number, std::move(p.value));
+      continue;
+    }
+    Control* c = lookup(*s, p.control);
+    if (!c) not_loaded();
+    c->adopt(p.number, std::move(p.ready));
   }
 }
-
-}  // namespace
 
 bool on_ui_thread() {
   QCoreApplication* app = QCoreApplication::instance();
@@ -71,7 +77,8 @@ void destroy_all_windows() {
   for (std::uint32_t id : ids) destroy_window(id);
 }
 
-bool post_property(WindowHandle window, std::string_view control, int number, Value value) {
+bool post_property(WindowHandle window, std::string_view control, int number, Value value,
+                   std::unique_ptr<Prepared> ready) {
   // A worker never touches a widget: the value waits in the window's
   // mailbox and the UI thread applies it at its next message.
   std::lock_guard lock(g_registry_mutex);
@@ -82,13 +89,11 @@ bool post_property(WindowHandle window, std::string_view control, int number, Va
   {
     std::lock_guard mail(s.mailbox_mutex);
     first = s.mailbox.empty();
-    s.mailbox.push_back({std::string(control), number, std::move(value)});
+    s.mailbox.push_back({std::string(control), number, std::move(value), std::move(ready)});
   }
-  if (first) {
-    const std::uint32_t id = window.id;
-    QMetaObject::invokeMethod(
-        s.top, [id] { drain_mailbox(id); }, Qt::QueuedConnection);
-  }
+  // Invoked by name, so the queued call carries no data of ours: the first
+  // thing the UI thread reads of this write is the mailbox, under its lock.
+  if (first) QMetaObject::invokeMethod(s.top, "take_mail", Qt::QueuedConnection);
   return true;
 }
 

@@ -19,11 +19,13 @@ namespace window {
 
 class MainWindow;
 
-// A property write waiting for the UI thread.
+// A property write waiting for the UI thread; `ready`, when there is one,
+// is what the control's kind made of the value on the writing thread.
 struct Pending {
   std::string control;
   int number;
   Value value;
+  std::unique_ptr<Prepared> ready;
 };
 
 struct WindowState {
@@ -51,7 +53,11 @@ void destroy_all_windows();
 // From a thread other than the UI thread: queues the write for the UI
 // thread's next message. Returns false (the call is dropped) when the
 // window is gone.
-bool post_property(WindowHandle w, std::string_view control, int number, Value value);
+bool post_property(WindowHandle w, std::string_view control, int number, Value value,
+                   std::unique_ptr<Prepared> ready);
+
+// On the UI thread: applies the writes waiting in the window's mailbox.
+void drain_mailbox(std::uint32_t id);
 
 // The control named `name`, or nullptr.
 Control* lookup(WindowState& s, std::string_view name);

@@ -1,0 +1,46 @@
+// The start pictures decoded ahead on other threads: each control must get
+// the picture that decoding it at once gives, whatever the set holds.
+#include <gtest/gtest.h>
+
+#include "controls/box_picture.h"
+#include "test_support/qt_app.h"
+
+using namespace window;
+
+namespace {
+
+void expect_same(const std::optional<BoxPicture>& got, const std::optional<BoxPicture>& want,
+                 std::string_view name) {
+  ASSERT_EQ(got.has_value(), want.has_value()) << name;
+  if (!want) return;
+  EXPECT_EQ(got->has_alpha, want->has_alpha) << name;
+  EXPECT_EQ(got->delays_ms, want->delays_ms) << name;
+  ASSERT_EQ(got->frames.size(), want->frames.size()) << name;
+  for (std::size_t i = 0; i < want->frames.size(); ++i) {
+    EXPECT_EQ(got->frames[i].format(), want->frames[i].format()) << name;
+    EXPECT_EQ(got->frames[i], want->frames[i]) << name << " frame " << i;
+  }
+}
+
+}  // namespace
+
+TEST(PicturesAhead, EachNameGivesThePictureDecodedAtOnce) {
+  // JPEG, PNG with alpha, an icon; a name twice, an empty one, and one that is
+  // no embedded file.
+  const std::vector<std::string_view> asked = {
+      "support_page.jpg", "hand.png", "window_icon.ico", "logo.jpg", "hand.png", "", "no_such.png"};
+  std::vector<std::optional<BoxPicture>> at_once;
+  for (std::string_view name : asked) at_once.push_back(decode_box_picture(asset_bytes(name)));
+  ASSERT_TRUE(at_once[0] && at_once[1] && at_once[2] && at_once[3]);
+  EXPECT_TRUE(at_once[1]->has_alpha);
+  {
+    PicturesAhead ahead(asked);
+    for (std::size_t k = 0; k < asked.size(); ++k)
+      expect_same(asset_picture(asked[k]), at_once[k], asked[k]);
+    // A name the set was not given is decoded when it is asked for.
+    expect_same(asset_picture("tip_strip.png"), decode_box_picture(asset_bytes("tip_strip.png")),
+                "tip_strip.png");
+  }
+  // Once the set is gone its pictures are still decoded on demand.
+  expect_same(asset_picture("logo.jpg"), at_once[3], "logo.jpg");
+}
