@@ -1,6 +1,7 @@
 // Start-up services, the message loop, the fatal error box and the orderly end.
 #include <QApplication>
 #include <QMessageBox>
+#include <fontconfig/fontconfig.h>
 
 #include <atomic>
 #include <chrono>
@@ -26,8 +27,14 @@ std::atomic<bool> g_ending{false};
 
 void init_services(int& argc, char** argv) {
   if (!QCoreApplication::instance()) {
+    // Fontconfig reads its configuration and font caches (several ms) on a
+    // worker while the window system connects; the font database that the
+    // faces join needs both, and finds fontconfig ready. FcInit is safe
+    // beside any other fontconfig call.
+    std::thread fonts([] { FcInit(); });
     // Lives until the process ends; the orderly end never returns to main.
     new QApplication(argc, argv);
+    fonts.join();
   }
   register_embedded_faces();
 }
