@@ -1,7 +1,8 @@
 // Start-up services, the message loop, the fatal error box and the orderly end.
-#include <QApplication>
-#include <QMessageBox>
 #include <fontconfig/fontconfig.h>
+#include <QApplication>
+#include <QDBusConnection>
+#include <QMessageBox>
 
 #include <atomic>
 #include <chrono>
@@ -23,6 +24,17 @@ std::mutex g_exit_mutex;
 std::vector<void (*)()> g_exit_routines;
 std::atomic<bool> g_ending{false};
 
+// Screen readers on X11 and Wayland are reached over the session bus, which
+// the accessibility bridge connects to, waiting, when the first control is
+// named; without a running bus that means starting one. A worker connects
+// meanwhile, and the bridge finds the bus connected. Other platforms have
+// no such bridge.
+void connect_session_bus_early() {
+  const QString platform = QGuiApplication::platformName();
+  if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland"))) return;
+  std::thread([] { (void)QDBusConnection::sessionBus(); }).detach();
+}
+
 }  // namespace
 
 void init_services(int& argc, char** argv) {
@@ -35,6 +47,7 @@ void init_services(int& argc, char** argv) {
     // Lives until the process ends; the orderly end never returns to main.
     new QApplication(argc, argv);
     fonts.join();
+    connect_session_bus_early();
   }
   register_embedded_faces();
 }
