@@ -13,6 +13,7 @@ namespace window {
 
 PageControl::PageControl(const PageControlSettings& s, QWidget* parent) : QWidget(parent), s_(s) {
   font_ = make_font(s_.caption_font);
+  lay_out_tabs();
   setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -30,19 +31,21 @@ constexpr std::array<access::Property<P>, 1> kPageControlProperties = {{
 const access::Table<PageControl> PageControl::kProperties = kPageControlProperties;
 
 QRect PageControl::tab_rect(int tab) const {
+  if (tab < 0 || tab >= static_cast<int>(tab_rects_.size())) return {};
+  return tab_rects_[static_cast<std::size_t>(tab)];
+}
+
+void PageControl::lay_out_tabs() {
   const QFontMetrics fm(font_);
+  tab_rects_.assign(s_.tabs.size(), QRect());
   int left = 2;
-  for (int i = 0; i < static_cast<int>(s_.tabs.size()); ++i) {
-    const TabSettings& t = s_.tabs[static_cast<std::size_t>(i)];
-    if (!t.visible) {
-      if (i == tab) return {};
-      continue;
-    }
+  for (std::size_t i = 0; i < s_.tabs.size(); ++i) {
+    const TabSettings& t = s_.tabs[i];
+    if (!t.visible) continue;
     const int w = fm.horizontalAdvance(gbk_to_qstring(t.caption)) + 16;
-    if (i == tab) return QRect(left, 2, w, kStripHeight - 2);
+    tab_rects_[i] = QRect(left, 2, w, kStripHeight - 2);
     left += w;
   }
-  return {};
 }
 
 bool PageControl::select(int tab) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QFont>
+#include <QRect>
 #include <QWidget>
 #include <vector>
 
@@ -23,6 +24,7 @@ class PageControl final : public QWidget {
   // Selects a tab that is visible and enabled; shows its page's controls and
   // hides the others'. Returns whether it did.
   bool select(int tab);
+  // Where tab `tab` lies in the strip; empty for a hidden tab.
   QRect tab_rect(int tab) const;
   // The page of each control lying in the tab, by widget.
   void add_to_page(QWidget* w, int page) { pages_.push_back({w, page}); }
@@ -39,8 +41,12 @@ class PageControl final : public QWidget {
     int page;
     bool wanted = true;
   };
+  // The tabs' rectangles, measured once: the captions and their font are
+  // fixed once the control is made, so no paint or click measures them again.
+  void lay_out_tabs();
   PageControlSettings s_;
   QFont font_;
+  std::vector<QRect> tab_rects_;
   int current_ = 0;
   std::vector<PageEntry> pages_;
 };

@@ -46,8 +46,8 @@ void init_services(int& argc, char** argv) {
     std::thread fonts([] { FcInit(); });
     // Lives until the process ends; the orderly end never returns to main.
     new QApplication(argc, argv);
-    fonts.join();
     connect_session_bus_early();
+    fonts.join();
   }
   register_embedded_faces();
 }
