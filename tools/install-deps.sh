@@ -11,6 +11,7 @@ packages=(
   qt6-base-dev qt6-qpa-plugins libqt6test6 libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libcurl4-openssl-dev ca-certificates xdg-utils
   libxcb1-dev  # the X events that tell of a window destroyed by another client
+  libfontconfig-dev  # fontconfig made ready while the window system connects
   # fonts the window's faces map to; Qt's own Chinese texts
   fonts-noto-cjk fonts-arphic-ukai fonts-droid-fallback fonts-wqy-microhei
   fonts-morisawa-bizud-gothic fonts-arphic-gbsn00lp fonts-arphic-uming qt6-translations-l10n

@@ -12,7 +12,9 @@ namespace {
 // Qt's own rounding; never lowered if someone set it higher), and load the
 // handlers of our formats. Qt loads its image plugins on first use under its
 // own locks; doing it here, under the guard of a function-local static, makes
-// that first use happen once, before any decode on any thread.
+// that first use happen once, before any decode on any thread. Without
+// guessing, as the readers themselves: a guessing reader would load every
+// image plugin installed (GIF, JPEG, ...) to ask each about the format.
 void set_up_qt_once() {
   static const bool done = [] {
     const int needed = static_cast<int>((kMaxFramePixels * 4 >> 20) + 1);
@@ -22,6 +24,8 @@ void set_up_qt_once() {
       QBuffer buffer(&empty);
       buffer.open(QIODevice::ReadOnly);
       QImageReader reader(&buffer, format);
+      reader.setAutoDetectImageFormat(false);
+      reader.setDecideFormatFromContent(false);
       (void)reader.canRead();
     }
     return true;

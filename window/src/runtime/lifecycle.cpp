@@ -1,5 +1,7 @@
 // Start-up services, the message loop, the fatal error box and the orderly end.
+#include <fontconfig/fontconfig.h>
 #include <QApplication>
+#include <QDBusConnection>
 #include <QMessageBox>
 
 #include <atomic>
@@ -22,12 +24,30 @@ std::mutex g_exit_mutex;
 std::vector<void (*)()> g_exit_routines;
 std::atomic<bool> g_ending{false};
 
+// Screen readers on X11 and Wayland are reached over the session bus, which
+// the accessibility bridge connects to, waiting, when the first control is
+// named; without a running bus that means starting one. A worker connects
+// meanwhile, and the bridge finds the bus connected. Other platforms have
+// no such bridge.
+void connect_session_bus_early() {
+  const QString platform = QGuiApplication::platformName();
+  if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland"))) return;
+  std::thread([] { (void)QDBusConnection::sessionBus(); }).detach();
+}
+
 }  // namespace
 
 void init_services(int& argc, char** argv) {
   if (!QCoreApplication::instance()) {
+    // Fontconfig reads its configuration and font caches (several ms) on a
+    // worker while the window system connects; the font database that the
+    // faces join needs both, and finds fontconfig ready. FcInit is safe
+    // beside any other fontconfig call.
+    std::thread fonts([] { FcInit(); });
     // Lives until the process ends; the orderly end never returns to main.
     new QApplication(argc, argv);
+    connect_session_bus_early();
+    fonts.join();
   }
   register_embedded_faces();
 }
