@@ -302,8 +302,9 @@ Decoded decode_gif(Bytes b, const Limits& limits) {
 
   // Each frame is composed in its own place in one block for all of them: the
   // first on a cleared screen, each later one on a copy of the frame before
-  // it with that frame's disposal applied. Every pixel is so written before it
-  // is read, and the block is not cleared first.
+  // it with that frame's disposal applied (neither where the image covers the
+  // whole screen). Every pixel is so written before it is read, and the block
+  // is not cleared first.
   const std::size_t area = std::size_t(width) * height, total = area * std::size_t(frames);
   const std::shared_ptr<std::uint32_t[]> memory =
       std::make_shared_for_overwrite<std::uint32_t[]>(total);
@@ -332,11 +333,14 @@ Decoded decode_gif(Bytes b, const Limits& limits) {
     // screen, with no pass over palette indices.
     const bool direct = image.x == 0 && image.width == width && image.y + image.height <= height &&
                         !image.interlaced && image.transparent < 0;
+    // An image that covers the whole screen replaces every pixel: what was
+    // there matters only to a disposal that restores it.
+    const bool covers = direct && image.y == 0 && image.height == height;
     if (!previous) {
       // The screen starts transparent, as browsers do (the background colour
-      // index is not used by any of them), unless the image covers all of it.
-      if (!direct || image.y != 0 || image.height != height) std::fill_n(screen, area, 0u);
-    } else {
+      // index is not used by any of them).
+      if (!covers) std::fill_n(screen, area, 0u);
+    } else if (!covers || image.disposal == 3) {
       std::memcpy(screen, screen - area, area * sizeof(std::uint32_t));
       const Clip was = clip(*previous, width, height);
       if (previous->disposal == 2) {  // cleared to transparent, as browsers do
@@ -384,7 +388,11 @@ Decoded decode_gif(Bytes b, const Limits& limits) {
     }
 
     opaque_before = screen_opaque;
-    if (!screen_opaque) screen_opaque = !any_alpha({screen, area});
+    if (covers) {
+      screen_opaque = true;
+    } else if (!screen_opaque) {
+      screen_opaque = !any_alpha({screen, area});
+    }
     picture.has_alpha = picture.has_alpha || !screen_opaque;
     Frame frame;
     frame.width = width;
