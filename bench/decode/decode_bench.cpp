@@ -6,7 +6,9 @@
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -115,6 +117,36 @@ void BM_Gif640x150x10Noisy(benchmark::State& state) {
   decode_each(state, banner_gif(true), 10);
 }
 
+// What the kernel alone charges for the fresh memory of the 10-frame GIF's
+// frames (10 x 640 x 150 pixels): map, fault in, unmap, with nothing decoded.
+// The argument is how the pages come in: 0 one write per 4 KiB page, 1 one
+// MADV_POPULATE_WRITE call, 2 as 2 MiB pages where the kernel has them.
+void BM_FreshFramePages(benchmark::State& state) {
+  constexpr std::size_t kBytes = std::size_t{10} * kWidth * kHeight * 4, kPage = 4096;
+  constexpr std::size_t kHuge = std::size_t{2} << 20;
+  const auto mode = state.range(0);
+  for (auto _ : state) {
+    const std::size_t mapped = mode == 2 ? kBytes + kHuge : kBytes;
+    void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) std::abort();
+    auto* bytes = static_cast<char*>(p);
+    if (mode == 2) {
+      bytes =
+          reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(p) + kHuge - 1) & ~(kHuge - 1));
+      madvise(bytes, kBytes & ~(kHuge - 1), MADV_HUGEPAGE);
+    }
+    if (mode == 1) {
+#ifdef MADV_POPULATE_WRITE
+      if (madvise(bytes, kBytes, MADV_POPULATE_WRITE) != 0) std::abort();
+#endif
+    } else {
+      for (std::size_t at = 0; at < kBytes; at += kPage) bytes[at] = 1;
+    }
+    benchmark::DoNotOptimize(bytes);
+    munmap(p, mapped);
+  }
+}
+
 double fastest(const std::vector<double>& v) {
   return *std::min_element(v.begin(), v.end());
 }
@@ -137,22 +169,32 @@ DECODE_BENCHMARK(BM_GifDemoBanner);
 DECODE_BENCHMARK(BM_Jpeg640x150Noisy);
 DECODE_BENCHMARK(BM_PngAlpha640x150Noisy);
 DECODE_BENCHMARK(BM_Gif640x150x10Noisy);
+DECODE_BENCHMARK(BM_FreshFramePages)->Arg(0)->Arg(1)->Arg(2);
 
 }  // namespace
 
-// --warm_heap keeps freed memory in the process (no trimming, no mmap for large
-// blocks), so repeated decodes reuse pages instead of faulting fresh ones in:
-// the decoding work alone. Without it each run also pays for first touching its
-// output (3.75 MiB for the 10-frame GIF), which on a virtual machine is much of it.
+// The pixel memory's first touch can dominate a decode, and how often it is
+// fresh depends on the allocator. By default glibc raises its mmap threshold
+// after freeing a large block, so from the second run on one block for all
+// frames comes back from the heap already mapped. --warm_heap makes every
+// block come from the heap (no trimming, no mmap for large blocks): the
+// decoding work alone. --fresh_pages fixes the threshold instead, so every run
+// maps its output anew (3.75 MiB for the 10-frame GIF), as the first decode
+// of a process does; BM_FreshFramePages is that mapping alone.
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--warm_heap") == 0) {
+  for (int i = 1; i < argc; ++i) {
+    const bool warm = std::strcmp(argv[i], "--warm_heap") == 0;
+    if (!warm && std::strcmp(argv[i], "--fresh_pages") != 0) continue;
+    if (warm) {
       mallopt(M_MMAP_THRESHOLD, 256 << 20);
       mallopt(M_TRIM_THRESHOLD, 1 << 30);
-      std::copy(argv + i + 1, argv + argc, argv + i);
-      --argc;
-      break;
+    } else {
+      mallopt(M_MMAP_THRESHOLD, 128 << 10);  // the default, now fixed
     }
+    std::copy(argv + i + 1, argv + argc, argv + i);
+    --argc;
+    break;
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -30,6 +31,18 @@ inline bool any_alpha(std::span<const std::uint32_t> pixels) {
   std::uint32_t all = 0xFFFFFFFFu;
   for (std::uint32_t p : pixels) all &= p;
   return (all >> 24) != 0xFF;
+}
+
+// A frame of width x height pixels, all 0, in memory of its own; the caller
+// has checked the size.
+inline Frame new_frame(int width, int height) {
+  Frame frame;
+  frame.width = width;
+  frame.height = height;
+  const std::size_t count = std::size_t(width) * std::size_t(height);
+  frame.memory = std::make_shared<std::uint32_t[]>(count);
+  frame.pixels = {frame.memory.get(), count};
+  return frame;
 }
 
 // A picture of one frame, has_alpha set.

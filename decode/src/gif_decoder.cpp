@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <sys/mman.h>
@@ -273,26 +274,19 @@ void prefault(void* p, std::size_t bytes) {
 #endif
 }
 
-// `count` copies of `value`, or a copy of `from`, in fresh memory faulted in at once.
-std::vector<std::uint32_t> fresh_pixels(std::size_t count, std::uint32_t value) {
-  std::vector<std::uint32_t> pixels;
-  pixels.reserve(count);
-  prefault(pixels.data(), count * sizeof(std::uint32_t));
-  pixels.assign(count, value);
-  return pixels;
-}
-std::vector<std::uint32_t> fresh_copy(const std::vector<std::uint32_t>& from) {
-  std::vector<std::uint32_t> pixels;
-  pixels.reserve(from.size());
-  prefault(pixels.data(), from.size() * sizeof(std::uint32_t));
-  pixels.assign(from.begin(), from.end());
-  return pixels;
-}
-
 // Browsers show a frame of 0 or 1 centiseconds for 100 ms, and animations are
 // made for that; a 0 ms frame would also make the player spin.
 int frame_delay_ms(int centiseconds) {
   return centiseconds < 2 ? 100 : centiseconds * 10;
+}
+
+// The part of an image on a screen of width x height.
+struct Clip {
+  int x0, x1, y0, y1;
+};
+Clip clip(const Image& image, int width, int height) {
+  return {std::min(image.x, width), std::min(image.x + image.width, width),
+          std::min(image.y, height), std::min(image.y + image.height, height)};
 }
 
 }  // namespace
@@ -306,16 +300,23 @@ Decoded decode_gif(Bytes b, const Limits& limits) {
   if (const Reject r = frame_check(limits, width, height); r != Reject::kNone) return r;
   if (frames * width * height > limits.max_total_pixels) return Reject::kOverTotalPixels;
 
-  // The screen starts transparent, and disposal 2 clears to transparent, as
-  // browsers do (the background colour index is not used by any of them).
-  std::vector<std::uint32_t> screen = fresh_pixels(std::size_t(width) * height, 0);
+  // Each frame is composed in its own place in one block for all of them: the
+  // first on a cleared screen, each later one on a copy of the frame before
+  // it with that frame's disposal applied (neither where the image covers the
+  // whole screen). Every pixel is so written before it is read, and the block
+  // is not cleared first.
+  const std::size_t area = std::size_t(width) * height, total = area * std::size_t(frames);
+  const std::shared_ptr<std::uint32_t[]> memory =
+      std::make_shared_for_overwrite<std::uint32_t[]>(total);
+  prefault(memory.get(), total * sizeof(std::uint32_t));
   std::vector<std::uint32_t> saved;
   std::vector<std::uint8_t> indices;
   Lzw lzw;
   // Whether every screen pixel is opaque before the next image is drawn. An
   // image only draws opaque pixels, so an opaque screen stays opaque and its
   // frame needs no scan; most animations are opaque throughout.
-  bool screen_opaque = false;
+  bool screen_opaque = false, opaque_before = false;
+  const Image* previous = nullptr;
   Picture picture;
   picture.frames.reserve(static_cast<std::size_t>(frames));
   for (const Image& image : layout->images) {
@@ -326,22 +327,43 @@ Decoded decode_gif(Bytes b, const Limits& limits) {
       palette[i] = 0xFF000000u | (std::uint32_t{palette_bytes[3 * i]} << 16) |
                    (std::uint32_t{palette_bytes[3 * i + 1]} << 8) | palette_bytes[3 * i + 2];
 
-    // The part of the image on the screen.
-    const int x0 = std::min(image.x, width), x1 = std::min(image.x + image.width, width);
-    const int y0 = std::min(image.y, height), y1 = std::min(image.y + image.height, height);
-    const auto rect_row = [&](int y) { return screen.data() + std::size_t(y) * width; };
+    std::uint32_t* const screen = memory.get() + area * picture.frames.size();
+    const auto rect_row = [&](int y) { return screen + std::size_t(y) * width; };
+    // Whole rows of opaque pixels in order: the colours go straight onto the
+    // screen, with no pass over palette indices.
+    const bool direct = image.x == 0 && image.width == width && image.y + image.height <= height &&
+                        !image.interlaced && image.transparent < 0;
+    // An image that covers the whole screen replaces every pixel: what was
+    // there matters only to a disposal that restores it.
+    const bool covers = direct && image.y == 0 && image.height == height;
+    if (!previous) {
+      // The screen starts transparent, as browsers do (the background colour
+      // index is not used by any of them).
+      if (!covers) std::fill_n(screen, area, 0u);
+    } else if (!covers || image.disposal == 3) {
+      std::memcpy(screen, screen - area, area * sizeof(std::uint32_t));
+      const Clip was = clip(*previous, width, height);
+      if (previous->disposal == 2) {  // cleared to transparent, as browsers do
+        for (int y = was.y0; y < was.y1; ++y)
+          std::fill(rect_row(y) + was.x0, rect_row(y) + was.x1, 0u);
+        if (was.x0 < was.x1 && was.y0 < was.y1) screen_opaque = false;
+      } else if (previous->disposal == 3) {
+        screen_opaque = opaque_before;
+        auto from = saved.begin();
+        for (int y = was.y0; y < was.y1; ++y, from += was.x1 - was.x0)
+          std::copy(from, from + (was.x1 - was.x0), rect_row(y) + was.x0);
+      }
+    }
+    const Clip on = clip(image, width, height);
     if (image.disposal == 3) {
       saved.clear();
-      for (int y = y0; y < y1; ++y) saved.insert(saved.end(), rect_row(y) + x0, rect_row(y) + x1);
+      for (int y = on.y0; y < on.y1; ++y)
+        saved.insert(saved.end(), rect_row(y) + on.x0, rect_row(y) + on.x1);
     }
 
     const std::size_t pixels = std::size_t(image.width) * image.height;
-    if (image.x == 0 && image.width == width && image.y + image.height <= height &&
-        !image.interlaced && image.transparent < 0) {
-      // Whole rows of opaque pixels in order: the colours go straight onto the
-      // screen, with no pass over palette indices.
-      const Reject r =
-          lzw.decode(b, image, screen.data() + std::size_t(image.y) * width, pixels, palette);
+    if (direct) {
+      const Reject r = lzw.decode(b, image, rect_row(image.y), pixels, palette);
       if (r != Reject::kNone) return r;
     } else {
       indices.resize(pixels);
@@ -355,9 +377,9 @@ Decoded decode_gif(Bytes b, const Limits& limits) {
         const std::uint8_t* in = indices.data() + std::size_t(r) * image.width;
         std::uint32_t* out = rect_row(y);
         if (image.transparent < 0) {
-          for (int x = x0; x < x1; ++x) out[x] = palette[in[x - image.x]];
+          for (int x = on.x0; x < on.x1; ++x) out[x] = palette[in[x - image.x]];
         } else {
-          for (int x = x0; x < x1; ++x) {
+          for (int x = on.x0; x < on.x1; ++x) {
             const std::uint8_t index = in[x - image.x];
             if (index != image.transparent) out[x] = palette[index];
           }
@@ -365,31 +387,21 @@ Decoded decode_gif(Bytes b, const Limits& limits) {
       }
     }
 
-    const bool opaque_before = screen_opaque;
-    if (!screen_opaque) screen_opaque = !any_alpha(screen);
+    opaque_before = screen_opaque;
+    if (covers) {
+      screen_opaque = true;
+    } else if (!screen_opaque) {
+      screen_opaque = !any_alpha({screen, area});
+    }
     picture.has_alpha = picture.has_alpha || !screen_opaque;
     Frame frame;
     frame.width = width;
     frame.height = height;
-    const bool last = picture.frames.size() + 1 == layout->images.size();
-    if (last) {
-      frame.pixels = std::move(screen);  // no disposal follows the last frame
-    } else {
-      frame.pixels = fresh_copy(screen);
-    }
+    frame.pixels = {screen, area};
     frame.delay_ms = frames > 1 ? frame_delay_ms(image.delay_cs) : 0;
+    frame.memory = memory;
     picture.frames.push_back(std::move(frame));
-
-    if (last) break;
-    if (image.disposal == 2) {
-      for (int y = y0; y < y1; ++y) std::fill(rect_row(y) + x0, rect_row(y) + x1, 0u);
-      if (x0 < x1 && y0 < y1) screen_opaque = false;
-    } else if (image.disposal == 3) {
-      screen_opaque = opaque_before;
-      auto from = saved.begin();
-      for (int y = y0; y < y1; ++y, from += x1 - x0)
-        std::copy(from, from + (x1 - x0), rect_row(y) + x0);
-    }
+    previous = &image;
   }
   return picture;
 }

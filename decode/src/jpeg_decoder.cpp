@@ -163,7 +163,7 @@ Reject read_rows(Decoder* d, std::uint32_t* pixels) {
 
 // CMYK bytes to 0xFFRRGGBB in place, each channel (1 - c)(1 - k) rounded.
 // Adobe's files (the Adobe marker) store the inks inverted, 255 meaning none.
-void cmyk_to_argb(std::vector<std::uint32_t>& pixels, bool inverted) {
+void cmyk_to_argb(std::span<std::uint32_t> pixels, bool inverted) {
   for (std::uint32_t& pixel : pixels) {
     std::uint32_t c = pixel & 0xFF, m = (pixel >> 8) & 0xFF, y = (pixel >> 16) & 0xFF,
                   k = pixel >> 24;
@@ -189,11 +189,10 @@ Decoded decode_jpeg(Bytes bytes, const Limits& limits) {
   d->cinfo.client_data = d.get();
   if (const Reject r = start(d.get(), &limits, bytes); r != Reject::kNone) return r;
 
-  Frame frame;
-  frame.width = static_cast<int>(d->cinfo.output_width);
-  frame.height = static_cast<int>(d->cinfo.output_height);
-  if (const Reject r = frame_check(limits, frame.width, frame.height); r != Reject::kNone) return r;
-  frame.pixels.resize(std::size_t{d->cinfo.output_width} * d->cinfo.output_height);
+  const int width = static_cast<int>(d->cinfo.output_width);
+  const int height = static_cast<int>(d->cinfo.output_height);
+  if (const Reject r = frame_check(limits, width, height); r != Reject::kNone) return r;
+  Frame frame = new_frame(width, height);
   if (const Reject r = read_rows(d.get(), frame.pixels.data()); r != Reject::kNone) return r;
   if (d->cinfo.out_color_space == JCS_CMYK) cmyk_to_argb(frame.pixels, d->cinfo.saw_Adobe_marker);
 

@@ -84,10 +84,7 @@ Decoded decode_pcx(Bytes b, const Limits& limits) {
   const std::uint64_t stream_bytes = std::uint64_t{line_bytes} * planes * height;
   if (stream_bytes * 2 > std::uint64_t{data.size()} * 63) return Reject::kTruncated;
 
-  Frame frame;
-  frame.width = static_cast<int>(width);
-  frame.height = static_cast<int>(height);
-  frame.pixels.resize(static_cast<std::size_t>(width * height));
+  Frame frame = new_frame(static_cast<int>(width), static_cast<int>(height));
   RunReader runs(data);
   std::vector<std::uint8_t> row(line_bytes * planes);
   for (int y = 0; y < frame.height; ++y) {

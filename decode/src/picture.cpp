@@ -107,7 +107,7 @@ Decoded decode_detailed(std::span<const std::uint8_t> bytes, const Limits& asked
   for (const Frame& frame : picture->frames) {
     if (const Reject r = frame_check(limits, frame.width, frame.height); r != Reject::kNone)
       return r;
-    if (std::ssize(frame.pixels) != std::int64_t{frame.width} * frame.height)
+    if (!frame.memory || std::ssize(frame.pixels) != std::int64_t{frame.width} * frame.height)
       return Reject::kMalformed;
     total += std::ssize(frame.pixels);
     if (total > limits.max_total_pixels) return Reject::kOverTotalPixels;

@@ -20,7 +20,7 @@ static_assert(std::endian::native == std::endian::little,
 
 // R, G, B, A bytes to 0xAARRGGBB: swap red and blue. This loop vectorises;
 // libpng's own swap (png_set_bgr) goes byte by byte and costs several times more.
-void rgba_to_argb(std::vector<std::uint32_t>& pixels) {
+void rgba_to_argb(std::span<std::uint32_t> pixels) {
   for (std::uint32_t& p : pixels) p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
 }
 
@@ -122,10 +122,7 @@ Decoded decode_png(Bytes bytes, const Limits& limits) {
   // cannot hold the image data are truncated; say so before allocating for it.
   if (header.stored_bytes / 1032 > bytes.size()) return Reject::kTruncated;
 
-  Frame frame;
-  frame.width = static_cast<int>(header.width);
-  frame.height = static_cast<int>(header.height);
-  frame.pixels.resize(static_cast<std::size_t>(header.width) * header.height);
+  Frame frame = new_frame(static_cast<int>(header.width), static_cast<int>(header.height));
   std::vector<png_bytep> rows(header.height);
   for (png_uint_32 y = 0; y < header.height; ++y)
     rows[y] = reinterpret_cast<png_bytep>(frame.pixels.data() + std::size_t{y} * header.width);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "decoders.h"
+
 namespace decode::detail {
 
 namespace {
@@ -58,10 +60,7 @@ std::optional<Frame> to_frame(const QImage& image, int width, int height) {
   if (image.isNull() || image.width() != width || image.height() != height) return std::nullopt;
   const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
   if (argb.isNull()) return std::nullopt;
-  Frame frame;
-  frame.width = width;
-  frame.height = height;
-  frame.pixels.resize(std::size_t(width) * height);
+  Frame frame = new_frame(width, height);
   for (int y = 0; y < height; ++y)
     std::memcpy(frame.pixels.data() + std::size_t(y) * width, argb.constScanLine(y),
                 std::size_t(width) * 4);

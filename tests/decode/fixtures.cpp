@@ -202,6 +202,50 @@ Fixture gif_animated() {
   return f;
 }
 
+// Frames that cover the whole screen among smaller ones, on a 3 x 2 screen:
+//   1 red 1 x 1 at (0, 0) on the transparent screen, kept (disposal 1)
+//   2 green everywhere, then restored to what was before it (disposal 3)
+//   3 blue 1 x 1 at (2, 1), then cleared to transparent (disposal 2)
+//   4 red everywhere, then cleared to transparent (disposal 2)
+//   5 blue 1 x 1 at (1, 0)
+Fixture gif_whole_screen_frames() {
+  GifPlan s{.width = 3, .height = 2, .palette = kGifPalette};
+  s.frames = {
+      {.width = 1, .height = 1, .indices = {1}, .delay_cs = 10, .disposal = 1},
+      {.width = 3, .height = 2, .indices = Bytes(6, 2), .delay_cs = 10, .disposal = 3},
+      {.x = 2, .y = 1, .width = 1, .height = 1, .indices = {3}, .delay_cs = 10, .disposal = 2},
+      {.width = 3, .height = 2, .indices = Bytes(6, 1), .delay_cs = 10, .disposal = 2},
+      {.x = 1, .width = 1, .height = 1, .indices = {3}, .delay_cs = 10},
+  };
+  const auto R = kRed, G = kGreen, B = kBlue, C = kClear;
+  Fixture f{"gif_whole_screen_frames", gif_encode(s), {}, true, 0};
+  f.frames = {{3, 2, {R, C, C, C, C, C}, {}, 100},
+              {3, 2, {G, G, G, G, G, G}, {}, 100},
+              {3, 2, {R, C, C, C, C, B}, {}, 100},
+              {3, 2, {R, R, R, R, R, R}, {}, 100},
+              {3, 2, {C, B, C, C, C, C}, {}, 100}};
+  return f;
+}
+
+// The same shapes, opaque throughout: red everywhere (disposal 1), green
+// 1 x 1 at (0, 0) (disposal 3), blue everywhere, green 1 x 1 at (1, 1).
+Fixture gif_whole_screen_frames_opaque() {
+  GifPlan s{.width = 3, .height = 2, .palette = kGifPalette};
+  s.frames = {
+      {.width = 3, .height = 2, .indices = Bytes(6, 1), .delay_cs = 10, .disposal = 1},
+      {.width = 1, .height = 1, .indices = {2}, .delay_cs = 10, .disposal = 3},
+      {.width = 3, .height = 2, .indices = Bytes(6, 3), .delay_cs = 10, .disposal = 1},
+      {.x = 1, .y = 1, .width = 1, .height = 1, .indices = {2}, .delay_cs = 10},
+  };
+  const auto R = kRed, G = kGreen, B = kBlue;
+  Fixture f{"gif_whole_screen_frames_opaque", gif_encode(s), {}, false, 0};
+  f.frames = {{3, 2, {R, R, R, R, R, R}, {}, 100},
+              {3, 2, {G, R, R, R, R, R}, {}, 100},
+              {3, 2, {B, B, B, B, B, B}, {}, 100},
+              {3, 2, {B, B, B, B, G, B}, {}, 100}};
+  return f;
+}
+
 // Ten rows in the four passes of interlacing, each row its own colour.
 Fixture gif_interlaced() {
   GifPlan s{.width = 2, .height = 10};
@@ -323,6 +367,8 @@ std::vector<Fixture> valid_fixtures() {
   all.push_back(gif_transparent_animation());
   all.push_back(gif_transparent());
   all.push_back(gif_animated());
+  all.push_back(gif_whole_screen_frames());
+  all.push_back(gif_whole_screen_frames_opaque());
   all.push_back(gif_interlaced());
   all.push_back(gif_local_palette_clipped());
   all.push_back(gif_full_code_table(false));

@@ -65,6 +65,27 @@ TEST_P(GifFramesTest, EveryPixelOfEveryFrameIsItsPaletteColour) {
   }
 }
 
+// The frames of an animation are one block of memory, in order, and each
+// frame keeps it alive after its picture is gone.
+TEST(GifFrameMemory, FramesLieInOneBlockThatOutlivesThePicture) {
+  decode_test::GifPlan plan{.width = 2, .height = 1, .palette = {{0, 0, 0}, {255, 0, 0}}};
+  for (std::uint8_t f = 0; f < 3; ++f)
+    plan.frames.push_back({.width = 2,
+                           .height = 1,
+                           .indices = {std::uint8_t(f & 1), std::uint8_t(~f & 1)},
+                           .delay_cs = 10});
+  std::vector<Frame> frames = decode_picture(decode_test::gif_encode(plan)).value().frames;
+  ASSERT_EQ(frames.size(), 3u);
+  ASSERT_EQ(frames[0].memory.use_count(), 3);
+  for (std::size_t f = 0; f < frames.size(); ++f) {
+    EXPECT_EQ(frames[f].memory, frames[0].memory) << "frame " << f;
+    EXPECT_EQ(frames[f].pixels.data(), frames[0].memory.get() + 2 * f) << "frame " << f;
+  }
+  frames.erase(frames.begin(), frames.begin() + 2);
+  EXPECT_EQ(frames[0].pixels[0], 0xFF000000u);
+  EXPECT_EQ(frames[0].pixels[1], 0xFFFF0000u);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Banners, GifFramesTest,
     ::testing::Values(AnimationCase{"bands_whole_frames", 0, -1, 0, 0},

@@ -3,6 +3,7 @@
 // gets the same frames as a lone call. Built under ThreadSanitizer too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -38,7 +39,7 @@ TEST(Threads, ConcurrentDecodesMatchALoneDecode) {
       ASSERT_TRUE(results[t][k].has_value()) << fixtures[k].name << " on thread " << t;
       ASSERT_EQ(results[t][k]->frames.size(), alone->frames.size()) << fixtures[k].name;
       for (std::size_t f = 0; f < alone->frames.size(); ++f)
-        EXPECT_EQ(results[t][k]->frames[f].pixels, alone->frames[f].pixels)
+        EXPECT_TRUE(std::ranges::equal(results[t][k]->frames[f].pixels, alone->frames[f].pixels))
             << fixtures[k].name << " frame " << f << " on thread " << t;
     }
   }

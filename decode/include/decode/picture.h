@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -24,12 +25,17 @@ enum class Format { kNone, kJpeg, kBmp, kIcon, kCursor, kGif, kPcx, kPng };
 //   anything else                 -> kNone
 Format sniff_format(std::span<const std::uint8_t> bytes);
 
+// The frames of one picture share one block of memory (one allocation and one
+// mapping for an animation rather than one per frame); `pixels` views the frame's
+// part of it, and `memory` keeps the block alive, so a frame stays valid on its
+// own, after its picture is gone. Copies of a frame share its pixels.
 struct Frame {
   int width = 0, height = 0;
-  std::vector<std::uint32_t> pixels{};  // row-major, top row first, 0xAARRGGBB non-premultiplied
-                                        // (same layout as QImage::Format_ARGB32); a pixel
-                                        // of alpha 0 may carry any colour
-  int delay_ms = 0;                     // display time of the frame (0 for still pictures)
+  std::span<std::uint32_t> pixels{};  // row-major, top row first, 0xAARRGGBB non-premultiplied
+                                      // (same layout as QImage::Format_ARGB32); a pixel
+                                      // of alpha 0 may carry any colour
+  int delay_ms = 0;                   // display time of the frame (0 for still pictures)
+  std::shared_ptr<std::uint32_t[]> memory{};  // holds `pixels`
 };
 
 // has_alpha: some pixel of some frame has an alpha below 255. When it is false

@@ -14,14 +14,15 @@
 namespace window {
 namespace {
 
-// The decoder's pixels become the image's without a copy; the image frees
-// them when its last copy goes.
-QImage adopt_pixels(std::vector<std::uint32_t>&& pixels, int width, int height,
-                    QImage::Format format) {
-  auto* owned = new std::vector<std::uint32_t>(std::move(pixels));
+// The decoder's pixels become the image's without a copy: each image holds
+// a reference to the memory of the frames, freed when the last copy of the
+// last image goes.
+QImage adopt_pixels(const decode::Frame& frame, QImage::Format format) {
+  auto* owned = new std::shared_ptr<std::uint32_t[]>(frame.memory);
   QImage img(
-      reinterpret_cast<uchar*>(owned->data()), width, height, static_cast<qsizetype>(width) * 4,
-      format, [](void* p) { delete static_cast<std::vector<std::uint32_t>*>(p); }, owned);
+      reinterpret_cast<uchar*>(frame.pixels.data()), frame.width, frame.height,
+      static_cast<qsizetype>(frame.width) * 4, format,
+      [](void* p) { delete static_cast<std::shared_ptr<std::uint32_t[]>*>(p); }, owned);
   if (img.isNull()) delete owned;
   return img;
 }
@@ -138,15 +139,14 @@ std::optional<BoxPicture> decode_box_picture(std::span<const std::uint8_t> bytes
   if (!pic || pic->frames.empty()) return std::nullopt;
   BoxPicture out;
   out.has_alpha = pic->has_alpha;
-  for (decode::Frame& f : pic->frames) {
+  for (const decode::Frame& f : pic->frames) {
     if (f.width <= 0 || f.height <= 0 ||
         f.pixels.size() != static_cast<std::size_t>(f.width) * static_cast<std::size_t>(f.height))
       return std::nullopt;
     // An opaque picture is RGB32 (its alpha bytes are all 0xFF already), so
     // painting it is a plain copy rather than a per-pixel blend of ARGB32.
     out.frames.push_back(
-        adopt_pixels(std::move(f.pixels), f.width, f.height,
-                     pic->has_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32));
+        adopt_pixels(f, pic->has_alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32));
     if (out.frames.back().isNull()) return std::nullopt;
     out.delays_ms.push_back(f.delay_ms);
   }
