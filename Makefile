@@ -28,16 +28,16 @@ test-unit: build
 
 # libFuzzer targets with ASan and UBSan, each run for a bounded time.
 test-fuzz: deps
-	@cmake -S . -B $(BUILD)/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXHY_FUZZ=ON \
+	@cmake -S . -B $(BUILD)/fuzzing -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXHY_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD)/fuzz -j $(JOBS) --target xhy_fuzzers
-	@cd $(BUILD)/fuzz && ctest --output-on-failure -j $(JOBS) -L fuzz
+	@cmake --build $(BUILD)/fuzzing -j $(JOBS) --target xhy_fuzzers
+	@cd $(BUILD)/fuzzing && ctest --output-on-failure -j $(JOBS) -L fuzz --no-tests=error
 
 # The threaded tests under ThreadSanitizer.
 test-tsan: deps
 	@cmake -S . -B $(BUILD)/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXHY_TSAN=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD)/tsan -j $(JOBS) --target xhy_tsan_tests
-	@cd $(BUILD)/tsan && ctest --output-on-failure -j $(JOBS) -L tsan --no-tests=ignore
+	@cd $(BUILD)/tsan && ctest --output-on-failure -j $(JOBS) -L tsan --no-tests=error
 
 clean:
 	rm -rf $(BUILD)
