@@ -77,7 +77,7 @@ std::optional<BoxPicture> asset_picture(std::string_view name) {
   if (name.empty()) return std::nullopt;
   if (t_ahead)
     if (auto ahead = t_ahead->take(name)) return std::move(*ahead);
-  return decode_box_picture(asset_bytes(name));
+  return decode_box_picture(assets::get(name));
 }
 
 Bytes asset_bytes(std::string_view name) {
@@ -91,7 +91,7 @@ std::optional<BoxPicture> decode_box_picture_2x(std::string_view name, const Box
   if (dot == std::string_view::npos) return std::nullopt;
   const std::string dense =
       std::string(name.substr(0, dot)) + "@2x" + std::string(name.substr(dot));
-  std::optional<BoxPicture> pic = decode_box_picture(asset_bytes(dense));
+  std::optional<BoxPicture> pic = decode_box_picture(assets::get(dense));
   if (!pic || pic->frames.size() != base.frames.size()) return std::nullopt;
   for (std::size_t i = 0; i < base.frames.size(); ++i)
     if (pic->frames[i].size() != base.frames[i].size() * 2) return std::nullopt;
