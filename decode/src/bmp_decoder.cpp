@@ -16,7 +16,7 @@ enum Compression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 
 // reached inside the bytes. Each code is two bytes: a run (count, value) or an
 // escape (0, 0 end of line | 0, 1 end of bitmap | 0, 2, dx, dy delta | 0, n
 // and n literal pixels padded to a 2-byte boundary).
-bool rle_complete(Bytes b, std::size_t at, bool four_bit) {
+bool rle_complete(ByteView b, std::size_t at, bool four_bit) {
   while (at + 2 <= b.size()) {
     const std::uint8_t count = b[at], value = b[at + 1];
     at += 2;
@@ -34,7 +34,7 @@ bool rle_complete(Bytes b, std::size_t at, bool four_bit) {
 
 }  // namespace
 
-Decoded decode_bmp(Bytes b, const Limits& limits) {
+Decoded decode_bmp(ByteView b, const Limits& limits) {
   if (b.size() < 26) return Reject::kTruncated;
   const std::uint32_t data_at = le32(b, 10);
   const std::uint32_t header_size = le32(b, 14);

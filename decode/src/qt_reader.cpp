@@ -37,7 +37,7 @@ void set_up_qt_once() {
 
 }  // namespace
 
-QtReader::QtReader(Bytes bytes, const char* format)
+QtReader::QtReader(ByteView bytes, const char* format)
     : raw_(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                    static_cast<qsizetype>(bytes.size()))),
       buffer_(&raw_) {
@@ -49,7 +49,7 @@ QtReader::QtReader(Bytes bytes, const char* format)
   reader_.setDecideFormatFromContent(false);
 }
 
-void append_full_colour_table(std::vector<std::uint8_t>& out, Bytes table, unsigned bits) {
+void append_full_colour_table(std::vector<std::uint8_t>& out, ByteView table, unsigned bits) {
   const std::size_t full = std::size_t{4} << bits;
   table = table.first(std::min(table.size(), full) / 4 * 4);
   out.insert(out.end(), table.begin(), table.end());

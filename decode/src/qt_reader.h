@@ -18,7 +18,7 @@ namespace decode::detail {
 // less than an 8192 x 8192 frame).
 class QtReader {
  public:
-  QtReader(Bytes bytes, const char* format);
+  QtReader(ByteView bytes, const char* format);
   QtReader(const QtReader&) = delete;
   QtReader& operator=(const QtReader&) = delete;
 
@@ -33,7 +33,7 @@ class QtReader {
 // Appends the colour table of a bitmap of `bits` (at most 8) per pixel, 4 bytes an
 // entry: `table`, then opaque black up to 2^bits entries. Qt's reader makes an index
 // past a short table transparent (white at 1 bit); the other formats show it black.
-void append_full_colour_table(std::vector<std::uint8_t>& out, Bytes table, unsigned bits);
+void append_full_colour_table(std::vector<std::uint8_t>& out, ByteView table, unsigned bits);
 
 // `image` as one frame, if it is not null and has exactly width x height pixels.
 std::optional<Frame> to_frame(const QImage& image, int width, int height);

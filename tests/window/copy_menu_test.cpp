@@ -112,10 +112,11 @@ TEST_F(CopyMenuTest, RightButtonEventsRunBeforeTheMenuOpens) {
   ASSERT_NE(menu, nullptr);
   std::vector<int> events;
   for (const Seen& s : seen) {
-    if (s.event == -4 || s.event == -5) events.push_back(s.event);
+    if (s.event == window::event::kRightDown || s.event == window::event::kRightUp)
+      events.push_back(s.event);
     EXPECT_FALSE(s.menu_open) << "event " << s.event;
   }
-  EXPECT_EQ(events, (std::vector<int>{-4, -5}));
+  EXPECT_EQ(events, (std::vector<int>{window::event::kRightDown, window::event::kRightUp}));
 }
 
 TEST_F(CopyMenuTest, LinkLabelsOpenNoMenuAndKeepTheirPress) {
