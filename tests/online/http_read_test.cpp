@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "fixtures.h"
 #include "loopback_server.h"
@@ -258,13 +262,45 @@ TEST(HttpProxy, ProxyFromTheEnvironmentCarriesTheRequest) {
   EXPECT_EQ(requests[0].raw.substr(0, requests[0].raw.find("\r\n")), "GET " + target + " HTTP/1.0");
 }
 
+// The proxy variables cleared for a test's time, and put back after it.
+class WithoutProxyVariables {
+ public:
+  WithoutProxyVariables() {
+    for (const char* name : kNames) {
+      const char* v = std::getenv(name);
+      saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+      unsetenv(name);
+    }
+  }
+  ~WithoutProxyVariables() {
+    for (const auto& [name, v] : saved_)
+      if (v) setenv(name, v->c_str(), 1);
+  }
+
+ private:
+  static constexpr const char* kNames[] = {"http_proxy",  "HTTP_PROXY", "https_proxy",
+                                           "HTTPS_PROXY", "all_proxy",  "ALL_PROXY"};
+  std::vector<std::pair<const char*, std::optional<std::string>>> saved_;
+};
+
+// Once its variable is gone, a proxy that carried the previous read carries
+// no more: nothing keeps it from one request to the next.
 TEST(HttpProxy, NoProxyWithoutTheEnvironment) {
-  LoopbackServer server;
+  const WithoutProxyVariables clean;
+  LoopbackServer proxy, server;
+  const std::string elsewhere = "http://127.0.0.2:9/banner.gif";
   server.route("/banner.gif", ok(kGif));
-  EXPECT_EQ(std::getenv("http_proxy") ? std::string(std::getenv("http_proxy")) : "", "");
+  proxy.route(elsewhere, ok(kGif));
+  proxy.route(server.url("/banner.gif"), ok("by the proxy"));
+  ASSERT_EQ(setenv("http_proxy", proxy.url("").c_str(), 1), 0);
+  ASSERT_EQ(http_read(elsewhere, quick()), kGif);
+  ASSERT_EQ(unsetenv("http_proxy"), 0);
+
   EXPECT_EQ(http_read(server.url("/banner.gif"), quick()), kGif);
-  ASSERT_EQ(server.requests().size(), 1u);
-  EXPECT_EQ(server.requests()[0].target, "/banner.gif");
+  const auto direct = server.requests();
+  ASSERT_EQ(direct.size(), 1u);
+  EXPECT_EQ(direct[0].target, "/banner.gif");  // the origin form: no proxy's request
+  EXPECT_EQ(proxy.requests().size(), 1u);
 }
 
 struct PieceCase {
