@@ -20,6 +20,10 @@ struct ControlRow {
   int built_height = 0;
 };
 
+void PrintTo(const ControlRow& row, std::ostream* os) {
+  *os << row.name;
+}
+
 class ControlTable : public MainWindowTest, public ::testing::WithParamInterface<ControlRow> {};
 
 TEST_P(ControlTable, BuiltAsDescribed) {
