@@ -46,12 +46,12 @@ TEST(PictureFromWorkers, AdoptedPictureIsTheOneSetOnTheUiThread) {
   };
 
   from_worker(gif);
-  QTRY_VERIFY_WITH_TIMEOUT(banner->has_picture(), 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return banner->has_picture(); }, 5000));
   ASSERT_EQ(banner->frame_index(), 0);
   const QImage adopted = banner->grab().toImage();
   EXPECT_EQ(std::get<window::Bytes>(window::get_property(w, "图片框1", window::prop::kPicture)),
             gif);
-  QTRY_VERIFY_WITH_TIMEOUT(banner->frame_index() != 0, 10000);  // it plays
+  EXPECT_TRUE(QTest::qWaitFor([&] { return banner->frame_index() != 0; }, 10000));  // it plays
 
   window::set_property(w, "图片框1", window::prop::kPicture, window::Bytes{});
   window::set_property(w, "图片框1", window::prop::kPicture, gif);
@@ -62,9 +62,11 @@ TEST(PictureFromWorkers, AdoptedPictureIsTheOneSetOnTheUiThread) {
   from_worker(std::string("<html>404</html>"));
   const window::Bytes page{'<', 'h', 't', 'm', 'l', '>', '4', '0',
                            '4', '<', '/', 'h', 't', 'm', 'l', '>'};
-  QTRY_COMPARE_WITH_TIMEOUT(
-      std::get<window::Bytes>(window::get_property(w, "图片框1", window::prop::kPicture)), page,
-      5000);
+  auto picture_of = [](window::WindowHandle in) {
+    return std::get<window::Bytes>(window::get_property(in, "图片框1", window::prop::kPicture));
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return picture_of(w) == page; }, 5000));
+  EXPECT_EQ(picture_of(w), page);
   EXPECT_FALSE(banner->has_picture());
   window::close_window(w);
 }
@@ -115,8 +117,9 @@ TEST(PictureFromWorkers, ManyHandOversWhileTheBoxPaints) {
             window::Bytes{});
   // The next window's own worker does reach it.
   write_from_worker(next, asset("tip_strip.png"));
-  QTRY_COMPARE_WITH_TIMEOUT(
-      std::get<window::Bytes>(window::get_property(next, "图片框1", window::prop::kPicture)),
-      asset("tip_strip.png"), 5000);
+  auto picture_of_next = [&] {
+    return std::get<window::Bytes>(window::get_property(next, "图片框1", window::prop::kPicture));
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return picture_of_next() == asset("tip_strip.png"); }, 5000));
   window::close_window(next);
 }
