@@ -18,13 +18,13 @@ constexpr std::uint32_t kBlack = 0x000000, kRed = 0x0000FF, kYellow = 0x00FFFF, 
 constexpr std::uint32_t kGreen = 0x008000, kAzure = 0xFF8800, kBlue = 0xC06000;
 
 // A stored font: face (UTF-8), height (-N: N pixels high) and weight.
-struct FontSpec {
+struct StoredFont {
   std::string_view face;
   std::int32_t height = 0;
   std::int32_t weight = 400;
 };
 
-EditBoxProps edit(FontSpec font, std::uint32_t text_colour) {
+EditBoxProps edit(StoredFont font, std::uint32_t text_colour) {
   return EditBoxProps{.font = logfont(font.face, font.height, font.weight),
                       .text_colour = text_colour,
                       .background = kBlack};
@@ -34,15 +34,15 @@ enum HAlign { kLeft = 0, kCentre = 1 };
 
 // A transparent label, version 1 with text effect 0 and vertical alignment
 // centre like every label here.
-struct LabelSpec {
+struct LabelLook {
   std::string_view caption;  // UTF-8
   std::uint32_t colour = 0;
   HAlign h_align = kLeft;
   bool word_wrap = false;
-  FontSpec font = {};  // no face: the default GUI font
+  StoredFont font = {};  // no face: the default GUI font
 };
 
-SettingsStream label(const LabelSpec& l) {
+SettingsStream label(const LabelLook& l) {
   TransLabelSettings s;
   s.caption = gbk(l.caption);
   s.text_colour = l.colour;
