@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -15,7 +16,7 @@ MainWindow::MainWindow(WindowState& state) : state_(state) {
   QCoreApplication::instance()->installNativeEventFilter(&destroyed_);
 }
 
-void MainWindow::move_focus(bool forward) {
+void MainWindow::move_focus(bool forward, Move how) {
   const std::vector<int>& order = state_.focus_order;
   if (order.empty()) return;
   QWidget* current = focusWidget();
@@ -29,10 +30,17 @@ void MainWindow::move_focus(bool forward) {
         at < 0 ? (forward ? step - 1 : n - step) : ((at + (forward ? step : -step)) % n + n) % n;
     QWidget* w =
         state_.controls[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])]->widget();
-    if (w->isVisible() && w->isEnabled()) {
+    if (!w->isVisible() || !w->isEnabled()) continue;
+    if (how == Move::kByKeys) {
       w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-      return;
+    } else {
+      w->setFocus(Qt::OtherFocusReason);
+      if (auto* box = qobject_cast<QLineEdit*>(w)) {
+        box->deselect();
+        box->end(false);
+      }
     }
+    return;
   }
 }
 
@@ -51,7 +59,12 @@ void MainWindow::centre_by_frame() {
 }
 
 bool MainWindow::focusNextPrevChild(bool next) {
-  move_focus(next);
+  // Tab and Shift+Tab never get here: the event relay moves the focus for
+  // them. Qt asks for this move when the control with the focus is hidden or
+  // disabled (a tab switch hides a whole page); the user pressed no key, so
+  // no text of the box it lands in may be selected, lest the next key typed
+  // replace it.
+  move_focus(next, Move::kQuiet);
   return true;
 }
 

@@ -16,8 +16,10 @@ class MainWindow final : public QWidget {
   explicit MainWindow(WindowState& state);
 
   // Moves the focus to the next (previous) visible, enabled control of the
-  // focus order.
-  void move_focus(bool forward);
+  // focus order. A move by the keys selects the text of the box it reaches, as
+  // Tab does; any other move selects nothing and leaves the caret at the end.
+  enum class Move { kByKeys, kQuiet };
+  void move_focus(bool forward, Move how = Move::kByKeys);
   // Focus back on activation; the first of the focus order when none is remembered.
   void give_focus();
   // Once the window system has put its frame on, centre by the frame it reports.
