@@ -175,10 +175,10 @@ TEST_P(SessionBus, NothingThatTheProgramStartsOutlivesIt) {
   left_behind(before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buses, SessionBus,
-    testing::Values(BusRow{"no_bus_announced", Bus::kNone},
-                    BusRow{"empty_address", Bus::kEmptyVariable},
-                    BusRow{"user_bus_in_the_runtime_directory", Bus::kRuntimeDirectory}));
+INSTANTIATE_TEST_SUITE_P(Buses, SessionBus,
+                         testing::Values(BusRow{"no_bus_announced", Bus::kNone},
+                                         BusRow{"empty_address", Bus::kEmptyVariable},
+                                         BusRow{"user_bus_in_the_runtime_directory",
+                                                Bus::kRuntimeDirectory}));
 
 }  // namespace

@@ -5,7 +5,8 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
-#include <QWindow>
+
+#include <cstdlib>
 
 #include <xcb/xcb.h>
 
@@ -85,22 +86,19 @@ void MainWindow::showEvent(QShowEvent* e) {
     centred_ = true;
     QTimer::singleShot(100, this, [this] { centre_by_frame(); });
   }
-  // Shown is not yet on screen: the window opens at its first expose.
-  if (!opened_) {
-    QWindow* handle = windowHandle();
-    if (!handle || handle->isExposed())
-      open();
-    else
-      handle->installEventFilter(this);
-  }
 }
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
-    watched->removeEventFilter(this);
-    open();
-  }
-  return QWidget::eventFilter(watched, e);
+void MainWindow::setVisible(bool visible) {
+  QWidget::setVisible(visible);
+  if (!visible || opened_) return;
+  // The window opens when it is shown, whether or not it is ever painted: a
+  // window manager may keep it iconic or on another workspace. Showing has
+  // queued the map request; the round trip sends it and returns once the X
+  // server has handled it, so no timer counts from before the window is there.
+  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+    if (xcb_connection_t* c = x11->connection())
+      std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  open();
 }
 
 bool MainWindow::DestroyedFromOutside::nativeEventFilter(const QByteArray& type, void* message,
