@@ -17,6 +17,11 @@ while [ $# -gt 0 ] && [ "$1" != -- ]; do
 done
 [ $# -gt 0 ] || { echo "usage: $0 NAME KNOWN LINUX_COMMAND... -- WINDOWS_COMMAND..." >&2; exit 2; }
 shift
+linux_program=$(eval "set -- $linux_cmd" && echo "$1")
+if [ ! -x "$linux_program" ]; then
+  echo "no $linux_program: build the Linux tree first (make build)" >&2
+  exit 1
+fi
 eval "$linux_cmd" >"$name.linux"
 "$@" >"$name.windows"
 for side in linux windows; do
