@@ -15,12 +15,16 @@ packages=(
   # fonts the window's faces map to; Qt's own Chinese texts
   fonts-noto-cjk fonts-arphic-ukai fonts-droid-fallback fonts-wqy-microhei
   fonts-morisawa-bizud-gothic fonts-arphic-gbsn00lp fonts-arphic-uming qt6-translations-l10n
+  # the calculators' arithmetic where long double is not x87's (and its tests on x86-64)
+  libmpfr-dev
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev llvm
   xvfb xauth xdotool xclip x11-utils imagemagick dbus-x11 at-spi2-core python3 python3-pyatspi openssl
   libx11-dev libxdamage-dev
   # the desktop entry, metainfo and Debian package, and their checks
   dpkg-dev fakeroot file binutils desktop-file-utils appstream lintian
+  # the Windows build (mingw-w64, posix threads) and its tests under wine
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
   # rendering the pictures from their sources, subsetting the faces (developer tools only)
   librsvg2-bin python3-fonttools
 )
