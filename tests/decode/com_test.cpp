@@ -28,7 +28,9 @@ void decode_on_thread(int setup) {
   const auto fixtures = one_of_each_codec();
   ASSERT_EQ(fixtures.size(), 4u);
   std::thread([&] {
-    if (setup) ASSERT_EQ(CoInitializeEx(nullptr, setup), S_OK);
+    if (setup) {
+      ASSERT_EQ(CoInitializeEx(nullptr, setup), S_OK);
+    }
     for (const auto& f : fixtures) EXPECT_TRUE(decode_picture(f.bytes).has_value()) << f.name;
     if (setup) {
       // Still initialised in the thread's own apartment: asking again is a no-op.

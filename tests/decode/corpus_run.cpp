@@ -36,12 +36,14 @@ int main(int argc, char** argv) {
     run(seed);
     const std::size_t n = seed.size();
     for (std::size_t i = 0; i < 32; ++i) {
-      run(std::vector<std::uint8_t>(seed.begin(), seed.begin() + static_cast<std::ptrdiff_t>(n * i / 32)));
+      run(std::vector<std::uint8_t>(seed.begin(),
+                                    seed.begin() + static_cast<std::ptrdiff_t>(n * i / 32)));
       ++runs;
     }
     const std::size_t step = n / 256 + 1;
     for (std::size_t at = 0; at < n; at += step)
-      for (std::uint8_t value : {std::uint8_t{0x00}, std::uint8_t{0xFF}, std::uint8_t(seed[at] ^ 0x80)}) {
+      for (std::uint8_t value :
+           {std::uint8_t{0x00}, std::uint8_t{0xFF}, std::uint8_t(seed[at] ^ 0x80)}) {
         std::vector<std::uint8_t> mutated(seed);
         mutated[at] = value;
         run(mutated);

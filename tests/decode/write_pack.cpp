@@ -17,6 +17,7 @@ int main(int argc, char** argv) {
   decode_test::record_into(nullptr);
   const decode_test::Bytes bytes = decode_test::pack_to_bytes(pack);
   std::ofstream out(argv[1], std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return out ? 0 : 1;
 }
