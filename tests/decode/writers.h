@@ -80,6 +80,8 @@ void record_into(Pack* pack);
 // bytes of each file, little-endian. Reading aborts on a damaged pack.
 Bytes pack_to_bytes(const Pack& pack);
 Pack pack_from_bytes(const Bytes& bytes);
+// The pack this build reads its PNG and JPEG files from (the Windows build only).
+const Pack& loaded_pack();
 
 // GIF: one logical screen, a global palette, frames with their placement,
 // disposal (0 to 3), delay and transparent index (-1 for none).

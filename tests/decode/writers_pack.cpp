@@ -10,9 +10,9 @@
 
 namespace decode_test {
 
-namespace {
+namespace {}  // namespace
 
-const Pack& pack() {
+const Pack& loaded_pack() {
   static const Pack loaded = [] {
     std::ifstream in(XHY_DECODE_PACK, std::ios::binary);
     if (!in) {
@@ -22,6 +22,12 @@ const Pack& pack() {
     return pack_from_bytes(Bytes((std::istreambuf_iterator<char>(in)), {}));
   }();
   return loaded;
+}
+
+namespace {
+
+const Pack& pack() {
+  return loaded_pack();
 }
 
 Bytes lookup(std::uint64_t key, const char* kind) {
