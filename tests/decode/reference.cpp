@@ -8,8 +8,8 @@ namespace {
 
 std::uint32_t read32(const Bytes& b, std::size_t& at) {
   if (at + 4 > b.size()) std::abort();
-  const std::uint32_t v = b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
-                          (static_cast<std::uint32_t>(b[at + 3]) << 24);
+  const std::uint32_t v =
+      b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
   at += 4;
   return v;
 }
