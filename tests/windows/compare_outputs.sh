@@ -50,4 +50,8 @@ if ! cmp -s "$name.differing" "$name.known"; then
   diff "$name.known" "$name.differing" | sed -n 's/^> /  differs, not listed: line /p; s/^< /  listed, no longer differs: line /p' >&2
   exit 1
 fi
+if [ ! -s "$name.differing" ] && ! cmp -s "$name.linux" "$name.windows"; then
+  echo "the outputs differ outside their lines (the last line's end)" >&2
+  exit 1
+fi
 echo "no difference beyond the known ones"
