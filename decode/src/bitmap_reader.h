@@ -23,7 +23,8 @@ Result<Frame> read_icon_file(std::span<std::uint8_t> file, bool cursor, int widt
 // entry: `table`, then opaque black up to 2^bits entries. The platforms' readers
 // differ on an index past a short table (Qt's makes it transparent, white at 1 bit);
 // the other formats show it black.
-inline void append_full_colour_table(std::vector<std::uint8_t>& out, ByteView table, unsigned bits) {
+inline void append_full_colour_table(std::vector<std::uint8_t>& out, ByteView table,
+                                     unsigned bits) {
   const std::size_t full = std::size_t{4} << bits;
   table = table.first(std::min(table.size(), full) / 4 * 4);
   out.insert(out.end(), table.begin(), table.end());
