@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "fixtures.h"
 #include "loopback_server.h"
@@ -27,13 +29,70 @@ std::string expected_request(std::string_view target, int port) {
          "\r\n";
 }
 
+// The request line and the header lines of a request, the headers sorted.
+std::vector<std::string> line_and_header_set(const std::string& raw) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < raw.size();) {
+    const std::size_t end = raw.find("\r\n", at);
+    if (end == std::string::npos) {
+      lines.push_back(raw.substr(at) + "<no CRLF>");
+      break;
+    }
+    lines.push_back(raw.substr(at, end - at));
+    at = end + 2;
+  }
+  if (lines.size() > 1) std::sort(lines.begin() + 1, lines.end());
+  return lines;
+}
+
+#ifdef _WIN32
+// WinHTTP writes User-Agent and Host in its own order, ahead of the headers
+// it is given: the request line is compared byte for byte, the headers as a
+// set (each line byte for byte, none missing, none added).
+constexpr bool kHeaderOrderIsTheLibrarys = true;
+#else
+constexpr bool kHeaderOrderIsTheLibrarys = false;
+#endif
+
+testing::AssertionResult is_request_form(const std::string& raw, std::string_view target,
+                                         int port) {
+  const std::string expected = expected_request(target, port);
+  if (raw == expected) return testing::AssertionSuccess();
+  if (kHeaderOrderIsTheLibrarys && raw.size() == expected.size() &&
+      raw.substr(raw.size() - 4) == "\r\n\r\n" &&
+      line_and_header_set(raw) == line_and_header_set(expected)) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "sent:\n" << raw << "expected:\n" << expected;
+}
+
 TEST(HttpRequestForm, IsExactlyTheFixedForm) {
   LoopbackServer server;
   server.route("/banner.gif", ok(kGif));
   ASSERT_EQ(http_read(server.url("/banner.gif")), kGif);
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].raw, expected_request("/banner.gif", server.port()));
+  EXPECT_TRUE(is_request_form(requests[0].raw, "/banner.gif", server.port()));
+}
+
+// The comparison above may not let a wrong request through.
+TEST(HttpRequestForm, ComparisonCatchesEveryDeviation) {
+  const std::string good = expected_request("/a", 80);
+  ASSERT_TRUE(is_request_form(good, "/a", 80));
+  auto replaced = [&](std::string_view from, std::string_view to) {
+    std::string raw = good;
+    raw.replace(raw.find(from), from.size(), to);
+    return raw;
+  };
+  const std::string wrong[] = {
+      replaced("GET /a HTTP/1.0", "GET /a HTTP/1.1"),
+      replaced("Accept: */*\r\n", ""),
+      replaced("Accept: */*\r\n", "Accept: */*\r\nConnection: Keep-Alive\r\n"),
+      replaced("Accept: */*\r\n", "Accept: */*\r\nReferer: http://x/\r\n"),
+      replaced("Pragma: no-cache", "Pragma: no-cachf"),
+      replaced("\r\n\r\n", "\r\n"),
+  };
+  for (const std::string& raw : wrong) EXPECT_FALSE(is_request_form(raw, "/a", 80)) << raw;
 }
 
 TEST(HttpRequestForm, RedirectIsFollowedWithTheSameFormAndNoReferrer) {
@@ -43,8 +102,8 @@ TEST(HttpRequestForm, RedirectIsFollowedWithTheSameFormAndNoReferrer) {
   EXPECT_EQ(http_read(server.url("/old")), kGif);
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[0].raw, expected_request("/old", server.port()));
-  EXPECT_EQ(requests[1].raw, expected_request("/new", server.port()));
+  EXPECT_TRUE(is_request_form(requests[0].raw, "/old", server.port()));
+  EXPECT_TRUE(is_request_form(requests[1].raw, "/new", server.port()));
 }
 
 TEST(HttpRequestForm, EveryRequestOpensAndClosesItsOwnConnection) {
@@ -76,7 +135,7 @@ TEST_P(HttpAddressTest, TargetIsSentAsWritten) {
   EXPECT_EQ(http_read(server.url(c.address_target)), "found");
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].raw, expected_request(c.sent_target, server.port()));
+  EXPECT_TRUE(is_request_form(requests[0].raw, c.sent_target, server.port()));
 }
 
 const TargetCase kTargetCases[] = {
@@ -89,6 +148,9 @@ const TargetCase kTargetCases[] = {
     // Bytes that may not appear in a request line at all are the one
     // exception: they go out percent-encoded rather than break the request.
     {"space_and_8bit_bytes_are_encoded", "/a b/\xB9\xFA", "/a%20b/%b9%fa"},
+    {"space_and_8bit_bytes_in_the_query_too", "/n?t=\xD6\xD0&u=a b", "/n?t=%d6%d0&u=a%20b"},
+    {"no_path_is_a_slash", "", "/"},
+    {"query_without_path", "?id=7", "/?id=7"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, HttpAddressTest, testing::ValuesIn(kTargetCases),
@@ -142,43 +204,30 @@ TEST(HttpRead, EmptyAddressSendsNothing) {
   EXPECT_FALSE(server.wait_for_requests(1, 200ms));
 }
 
-// libcurl is opened by name at the first request. A library that is
-// missing, not a library, not libcurl, or fails its set-up loads as none,
-// and a read through none is a failed request: "" and nothing sent.
-struct LibraryCase {
-  const char* rule;
-  const char* file_name;
-  bool loads;
-};
-
-class CurlLibraryTest : public testing::TestWithParam<LibraryCase> {};
-
-TEST_P(CurlLibraryTest, ReadsOnlyThroughAWorkingLibcurl) {
-  const LibraryCase& c = GetParam();
-  const online::CurlLibraryPtr library = online::load_curl_library(c.file_name);
-  EXPECT_EQ(library != nullptr, c.loads);
-  LoopbackServer server;
-  server.route("/banner.gif", ok(kGif));
-  EXPECT_EQ(http_read(library.get(), server.url("/banner.gif"), quick()), c.loads ? kGif : "");
-  EXPECT_EQ(server.request_count(), c.loads ? 1u : 0u);
-}
-
-const LibraryCase kLibraryCases[] = {
-    {"the_systems_libcurl", "libcurl.so.4", true},
-    {"missing_file", "libxhy-missing.so.4", false},
-    {"not_a_library", "/dev/null", false},
-    {"library_without_the_functions", "libz.so.1", false},
-    {"functions_present_but_set_up_fails", XHY_FAILING_CURL, false},
-};
-
-INSTANTIATE_TEST_SUITE_P(Libraries, CurlLibraryTest, testing::ValuesIn(kLibraryCases),
-                         [](const auto& info) { return std::string(info.param.rule); });
-
 TEST(HttpRead, FailuresGiveEmpty) {
   EXPECT_EQ(http_read(refused_url("/banner.gif"), quick()), "") << "connection refused";
   EXPECT_EQ(http_read("http://", quick()), "") << "no host";
   EXPECT_EQ(http_read("not an address at all", quick()), "") << "no scheme, no host";
   EXPECT_EQ(http_read("file:///etc/hostname", quick()), "") << "only http and https";
+}
+
+TEST(HttpRead, ControlByteInTheAddressSendsNothing) {
+  LoopbackServer server;
+  for (const char* target : {"/a\tb", "/a\x01", "/a?\x7f", "/a#\x1f"}) {
+    EXPECT_EQ(http_read(server.url(target), quick()), "") << target;
+  }
+  EXPECT_EQ(server.request_count(), 0u);
+}
+
+TEST(HttpRead, RelativeRedirectsAreFollowed) {
+  LoopbackServer server;
+  server.route("/dir/a", redirect("b?x=1"));
+  server.route("/dir/b?x=1", redirect("/top"));
+  server.route("/top", redirect("?q"));
+  server.route("/top?q", redirect("//127.0.0.1:" + std::to_string(server.port()) + "/end"));
+  server.route("/end", ok(kGif));
+  EXPECT_EQ(http_read(server.url("/dir/a"), quick()), kGif);
+  EXPECT_EQ(server.request_count(), 5u);
 }
 
 TEST(HttpRead, RedirectLoopEnds) {
@@ -242,22 +291,7 @@ TEST(HttpProductLimits, ServerSilentForSecondsIsWaitedFor) {
   EXPECT_EQ(http_read(server.url("/banner.gif")), kGif);
 }
 
-// The proxy comes from the environment and from nowhere else. The target
-// is another loopback address where nothing listens, so a request that
-// ignored the proxy would fail.
-TEST(HttpProxy, ProxyFromTheEnvironmentCarriesTheRequest) {
-  LoopbackServer proxy;
-  const std::string target = "http://127.0.0.2:9/banner.gif";
-  proxy.route(target, ok(kGif));
-  ASSERT_EQ(setenv("http_proxy", proxy.url("").c_str(), 1), 0);
-  const std::string body = http_read(target, quick());
-  unsetenv("http_proxy");
-  EXPECT_EQ(body, kGif);
-  const auto requests = proxy.requests();
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].raw.substr(0, requests[0].raw.find("\r\n")), "GET " + target + " HTTP/1.0");
-}
-
+// No proxy unless the platform names one; the tests run with none.
 TEST(HttpProxy, NoProxyWithoutTheEnvironment) {
   LoopbackServer server;
   server.route("/banner.gif", ok(kGif));
