@@ -121,8 +121,7 @@ std::string resolve_location(std::string_view base, std::string_view location) {
   // A scheme: letters, digits, "+", "-", "." before the first ":", ahead of
   // any "/", "?" or "#".
   const std::size_t colon = location.find(':');
-  if (colon != std::string_view::npos && colon > 0 &&
-      location.find_first_of("/?#") > colon) {
+  if (colon != std::string_view::npos && colon > 0 && location.find_first_of("/?#") > colon) {
     return std::string(location);
   }
   const std::string_view origin = origin_of(base);

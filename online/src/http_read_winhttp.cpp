@@ -64,8 +64,8 @@ Session make_session() {
     }
   }
   if (proxy.empty()) {
-    session.handle.reset(WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
-                                     WINHTTP_NO_PROXY_BYPASS, 0));
+    session.handle.reset(WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NO_PROXY,
+                                     WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
   } else {
     session.handle.reset(WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(),
                                      bypass.empty() ? WINHTTP_NO_PROXY_BYPASS : bypass.c_str(), 0));
@@ -127,7 +127,9 @@ class Limits {
   // Every wait of the next step ends within the time left; a connection
   // within the connect time-out (the name look-up included), and a wait for
   // bytes within the low-speed time, since no byte for that long is fewer
-  // than the low-speed rule allows.
+  // than the low-speed rule allows. The head of the answer has a limit of
+  // its own, apart from the wait for each byte: a few hundred bytes that
+  // take the low-speed time are a server that hangs.
   void set_timeouts(HINTERNET request) const {
     auto cap = [&](milliseconds time) {
       return int(std::clamp<long long>(std::min(time, left()).count(), 1, 0x7fffffff));
@@ -135,6 +137,8 @@ class Limits {
     const int connect = cap(options_.connect_timeout);
     const int wait = cap(options_.low_speed_time);
     WinHttpSetTimeouts(request, connect, connect, wait, wait);
+    DWORD head = DWORD(wait);
+    WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &head, sizeof head);
   }
 
   // The low-speed rule over the bytes of a body: false once fewer than
@@ -184,8 +188,8 @@ std::optional<std::string> request_once(const std::string& address, Limits& limi
   HINTERNET r = request.get();
   // Its own connection, closed with the handle; redirects are followed
   // here, under the same limits, and nothing is kept between requests.
-  DWORD features = WINHTTP_DISABLE_KEEP_ALIVE | WINHTTP_DISABLE_REDIRECTS | WINHTTP_DISABLE_COOKIES |
-                   WINHTTP_DISABLE_AUTHENTICATION;
+  DWORD features = WINHTTP_DISABLE_KEEP_ALIVE | WINHTTP_DISABLE_REDIRECTS |
+                   WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION;
   WinHttpSetOption(r, WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features);
   if (s.automatic_proxy) apply_automatic_proxy(s, r, widen(escape_address(address)));
   if (!WinHttpAddRequestHeaders(r, kHeaders, DWORD(-1L), WINHTTP_ADDREQ_FLAG_ADD)) {
@@ -202,7 +206,8 @@ std::optional<std::string> request_once(const std::string& address, Limits& limi
   WinHttpQueryHeaders(r, WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                       WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX);
   if (status >= 300 && status < 400) {
-    if (const auto location = query_header(r, WINHTTP_QUERY_LOCATION); location && !location->empty()) {
+    if (const auto location = query_header(r, WINHTTP_QUERY_LOCATION);
+        location && !location->empty()) {
       // A Location is bytes; WinHTTP hands them over one per character.
       std::string bytes;
       for (wchar_t c : *location) bytes += char(c);

@@ -120,6 +120,20 @@ TEST(HttpRequestForm, EveryRequestOpensAndClosesItsOwnConnection) {
   EXPECT_EQ(server.clients_closed(), 3);
 }
 
+// An answer that any cache would keep for an hour is still fetched anew.
+TEST(HttpRequestForm, CacheableAnswerIsFetchedEveryTime) {
+  LoopbackServer server;
+  server.route("/banner.gif", answer("200 OK", kGif, true,
+                                     "Cache-Control: public, max-age=3600\r\n"
+                                     "Last-Modified: Mon, 01 Jan 2024 00:00:00 GMT\r\n"
+                                     "ETag: \"banner\"\r\n"));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(http_read(server.url("/banner.gif"), quick()), kGif);
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  for (const Request& r : requests)
+    EXPECT_TRUE(is_request_form(r.raw, "/banner.gif", server.port()));
+}
+
 struct TargetCase {
   const char* rule;
   const char* address_target;  // what follows host:port in the address
@@ -192,6 +206,7 @@ const AnswerCase kAnswerCases[] = {
      kGif},
     {"drip_above_the_low_speed_limit_is_read_whole", drip("drip", 300ms), "drip"},
     {"never_answering_ends_empty_after_the_low_speed_time", never(), ""},
+    {"body_that_stalls_ends_after_the_low_speed_time", drip("ab", 3s), ""},
     {"endless_body_stops_at_the_size_cap", endless(), std::string(1 << 20, 'x')},
 };
 
@@ -253,6 +268,20 @@ TEST(HttpRead, TotalTimeLimitKeepsWhatArrived) {
   const std::string body = http_read(server.url("/banner.gif"), options);
   EXPECT_GE(body.size(), 2u);
   EXPECT_LT(body.size(), 100u);
+  EXPECT_EQ(body, std::string(body.size(), 'd'));
+}
+
+// Bytes keep coming, but fewer a second than the rule asks for.
+TEST(HttpRead, BodyBelowTheLowSpeedRateEnds) {
+  LoopbackServer server;
+  server.route("/banner.gif", drip(std::string(100, 'd'), 100ms));
+  HttpOptions options = quick();
+  options.low_speed_bytes = 50;
+  const auto start = std::chrono::steady_clock::now();
+  const std::string body = http_read(server.url("/banner.gif"), options);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << "the drip itself takes 10 s";
+  EXPECT_GE(body.size(), 1u);
+  EXPECT_LT(body.size(), 50u);
   EXPECT_EQ(body, std::string(body.size(), 'd'));
 }
 
