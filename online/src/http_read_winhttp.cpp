@@ -8,11 +8,15 @@
 // byte for byte. WinHTTP has no cache, so nothing is ever answered from one
 // or written to one. It follows the user's system proxy settings only when
 // asked: the session takes them at set-up.
+#include <wincrypt.h>
 #include <windows.h>
 #include <winhttp.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 
@@ -70,6 +74,17 @@ Session make_session() {
     session.handle.reset(WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(),
                                      bypass.empty() ? WINHTTP_NO_PROXY_BYPASS : bypass.c_str(), 0));
   }
+  // The library's own default may stop at TLS 1.0; servers today ask for
+  // 1.2 at least.
+  if (session.handle) {
+    DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
+    if (!WinHttpSetOption(session.handle.get(), WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols,
+                          sizeof protocols)) {
+      protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
+      WinHttpSetOption(session.handle.get(), WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols,
+                       sizeof protocols);
+    }
+  }
   return session;
 }
 
@@ -96,6 +111,127 @@ void apply_automatic_proxy(const Session& session, HINTERNET request, const std:
   for (LPWSTR text : {info.lpszProxy, info.lpszProxyBypass}) {
     if (text) GlobalFree(text);
   }
+}
+
+struct StoreCloser {
+  void operator()(HCERTSTORE store) const { CertCloseStore(store, 0); }
+};
+using Store = std::unique_ptr<void, StoreCloser>;
+
+// The certificates of a PEM file, in a store of their own; empty when the
+// file cannot be read or holds none.
+Store read_certificates(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Store store(CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, 0, nullptr));
+  if (!store) return store;
+  constexpr std::string_view kBegin = "-----BEGIN CERTIFICATE-----";
+  constexpr std::string_view kEnd = "-----END CERTIFICATE-----";
+  bool any = false;
+  for (std::size_t at = text.find(kBegin); at != std::string::npos; at = text.find(kBegin, at)) {
+    const std::size_t end = text.find(kEnd, at);
+    if (end == std::string::npos) break;
+    const std::string pem = text.substr(at, end + kEnd.size() - at);
+    at = end;
+    DWORD size = 0;
+    if (!CryptStringToBinaryA(pem.data(), DWORD(pem.size()), CRYPT_STRING_BASE64HEADER, nullptr,
+                              &size, nullptr, nullptr)) {
+      continue;
+    }
+    std::string der(size, '\0');
+    if (CryptStringToBinaryA(pem.data(), DWORD(pem.size()), CRYPT_STRING_BASE64HEADER,
+                             reinterpret_cast<BYTE*>(der.data()), &size, nullptr, nullptr) &&
+        CertAddEncodedCertificateToStore(store.get(), X509_ASN_ENCODING,
+                                         reinterpret_cast<const BYTE*>(der.data()), size,
+                                         CERT_STORE_ADD_ALWAYS, nullptr)) {
+      any = true;
+    }
+  }
+  if (!any) store.reset();
+  return store;
+}
+
+// Whether `certificate` names `host`: a DNS name of its alternative names
+// (a leading "*." standing for one label), or an IP address among them when
+// the host is an IPv4 literal; the common name only when it has no
+// alternative names.
+bool names_host(PCCERT_CONTEXT certificate, const std::string& host) {
+  auto lower = [](std::wstring text) {
+    for (wchar_t& c : text) c = c >= L'A' && c <= L'Z' ? wchar_t(c - L'A' + L'a') : c;
+    return text;
+  };
+  const std::wstring wanted = lower(widen(host));
+  auto dns_matches = [&](std::wstring name) {
+    name = lower(std::move(name));
+    if (name == wanted) return true;
+    if (name.size() < 3 || name.compare(0, 2, L"*.") != 0) return false;
+    const std::size_t dot = wanted.find(L'.');
+    return dot != std::wstring::npos && dot > 0 && wanted.substr(dot) == name.substr(1);
+  };
+  unsigned char ip[4];
+  const bool ipv4 =
+      std::sscanf(host.c_str(), "%hhu.%hhu.%hhu.%hhu", &ip[0], &ip[1], &ip[2], &ip[3]) == 4;
+  const CERT_EXTENSION* extension =
+      CertFindExtension(szOID_SUBJECT_ALT_NAME2, certificate->pCertInfo->cExtension,
+                        certificate->pCertInfo->rgExtension);
+  if (extension) {
+    CERT_ALT_NAME_INFO* names = nullptr;
+    DWORD size = 0;
+    if (!CryptDecodeObjectEx(X509_ASN_ENCODING, X509_ALTERNATE_NAME, extension->Value.pbData,
+                             extension->Value.cbData, CRYPT_DECODE_ALLOC_FLAG, nullptr, &names,
+                             &size)) {
+      return false;
+    }
+    bool found = false;
+    for (DWORD i = 0; i < names->cAltEntry && !found; ++i) {
+      const CERT_ALT_NAME_ENTRY& entry = names->rgAltEntry[i];
+      if (entry.dwAltNameChoice == CERT_ALT_NAME_DNS_NAME && entry.pwszDNSName) {
+        found = dns_matches(entry.pwszDNSName);
+      } else if (entry.dwAltNameChoice == CERT_ALT_NAME_IP_ADDRESS && ipv4) {
+        found = entry.IPAddress.cbData == 4 && std::equal(ip, ip + 4, entry.IPAddress.pbData);
+      }
+    }
+    LocalFree(names);
+    return found;
+  }
+  wchar_t common_name[256] = {};
+  CertGetNameStringW(certificate, CERT_NAME_ATTR_TYPE, 0, const_cast<char*>(szOID_COMMON_NAME),
+                     common_name, 256);
+  return common_name[0] && dns_matches(common_name);
+}
+
+// Whether the server's certificate leads to one of the certificates in
+// `file`, which stand in for the system's store, and names the host.
+// WinHTTP has checked the rest (dates, signatures) and let an unknown root
+// and any name through.
+bool trusted_by_file(HINTERNET request, const std::string& host, const std::string& file) {
+  const Store roots = read_certificates(file);
+  if (!roots) return false;
+  PCCERT_CONTEXT server = nullptr;
+  DWORD size = sizeof server;
+  if (!WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &server, &size) || !server) {
+    return false;
+  }
+  CERT_CHAIN_PARA parameters{};
+  parameters.cbSize = sizeof parameters;
+  PCCERT_CHAIN_CONTEXT chain = nullptr;
+  bool trusted = false;
+  if (CertGetCertificateChain(nullptr, server, nullptr, roots.get(), &parameters, 0, nullptr,
+                              &chain)) {
+    const CERT_SIMPLE_CHAIN* simple = chain->cChain > 0 ? chain->rgpChain[0] : nullptr;
+    const DWORD allowed = CERT_TRUST_IS_UNTRUSTED_ROOT | CERT_TRUST_REVOCATION_STATUS_UNKNOWN |
+                          CERT_TRUST_IS_OFFLINE_REVOCATION;
+    if (simple && simple->cElement > 0 && (chain->TrustStatus.dwErrorStatus & ~allowed) == 0) {
+      PCCERT_CONTEXT root = simple->rgpElement[simple->cElement - 1]->pCertContext;
+      PCCERT_CONTEXT found = CertFindCertificateInStore(roots.get(), X509_ASN_ENCODING, 0,
+                                                        CERT_FIND_EXISTING, root, nullptr);
+      trusted = found != nullptr && names_host(server, host);
+      if (found) CertFreeCertificateContext(found);
+    }
+    CertFreeCertificateChain(chain);
+  }
+  CertFreeCertificateContext(server);
+  return trusted;
 }
 
 // A header of the answer as text; nullopt when it is not there.
@@ -171,7 +307,7 @@ class Limits {
 // address to go to next when the answer is a redirect (the body is then not
 // kept), nullopt when the read is done.
 std::optional<std::string> request_once(const std::string& address, Limits& limits,
-                                        std::size_t max_body, std::string& body) {
+                                        const HttpOptions& options, std::string& body) {
   const std::optional<Address> parts = parse_address(address);
   if (!parts || limits.expired()) return std::nullopt;
   const Session& s = session();
@@ -192,6 +328,15 @@ std::optional<std::string> request_once(const std::string& address, Limits& limi
                    WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION;
   WinHttpSetOption(r, WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features);
   if (s.automatic_proxy) apply_automatic_proxy(s, r, widen(escape_address(address)));
+  // Certificates of the caller's own: the system's store may not know the
+  // root, and the root and the name are checked here once the answer is in,
+  // before any of it is read. (The name too, since the library's own check
+  // refuses an IP address among the alternative names under wine.)
+  const bool own_roots = parts->https && !options.ca_file.empty();
+  if (own_roots) {
+    DWORD security = SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_CN_INVALID;
+    WinHttpSetOption(r, WINHTTP_OPTION_SECURITY_FLAGS, &security, sizeof security);
+  }
   if (!WinHttpAddRequestHeaders(r, kHeaders, DWORD(-1L), WINHTTP_ADDREQ_FLAG_ADD)) {
     return std::nullopt;
   }
@@ -200,6 +345,7 @@ std::optional<std::string> request_once(const std::string& address, Limits& limi
       !WinHttpReceiveResponse(r, nullptr)) {
     return std::nullopt;
   }
+  if (own_roots && !trusted_by_file(r, parts->host, options.ca_file)) return std::nullopt;
 
   DWORD status = 0;
   DWORD size = sizeof status;
@@ -222,6 +368,7 @@ std::optional<std::string> request_once(const std::string& address, Limits& limi
   }
   const std::size_t piece = read_piece_size(length_text);
   std::string buffer(piece, '\0');
+  const std::size_t max_body = options.max_body;
   while (body.size() < max_body) {
     limits.set_timeouts(r);
     DWORD available = 0;
@@ -243,7 +390,7 @@ std::string http_read(std::string_view address, const HttpOptions& options) {
   std::string current(address);
   std::string body;
   for (int redirects = 0;; ++redirects) {
-    std::optional<std::string> next = request_once(current, limits, options.max_body, body);
+    std::optional<std::string> next = request_once(current, limits, options, body);
     if (!next) return body;
     // An eleventh redirect, or one to another scheme, is not followed and
     // its answer is not the result.
