@@ -4,7 +4,7 @@ MAKEFLAGS += --no-print-directory
 BUILD := build
 CMAKE_FLAGS := $(if $(CI),-DXHY_WERROR=ON,)
 
-.PHONY: run test deps build package test-unit test-fuzz test-tsan clean
+.PHONY: run test deps build package test-unit test-fuzz test-tsan clean windows test-windows
 
 deps:
 	@tools/install-deps.sh
@@ -21,7 +21,7 @@ package: build
 	@cmake --build $(BUILD) --target package
 
 # The unit run comes last, so its summary closes the output.
-test: test-tsan test-fuzz test-unit
+test: test-tsan test-fuzz test-windows test-unit
 
 test-unit: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
@@ -38,6 +38,17 @@ test-tsan: deps
 	@cmake -S . -B $(BUILD)/tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXHY_TSAN=ON $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD)/tsan -j $(JOBS) --target xhy_tsan_tests
 	@cd $(BUILD)/tsan && ctest --output-on-failure -j $(JOBS) -L tsan --no-tests=error
+
+# The Windows tree: mingw-w64 cross build, its tests run by ctest under wine.
+WINDOWS_BUILD := $(BUILD)/windows
+windows: deps
+	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DXHY_LINUX_BUILD=$(abspath $(BUILD)) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The Linux build too, for the tests that compare the two.
+test-windows: build windows
+	@cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 --no-tests=error
 
 clean:
 	rm -rf $(BUILD)

@@ -21,6 +21,8 @@ packages=(
   libx11-dev libxdamage-dev
   # the desktop entry, metainfo and Debian package, and their checks
   dpkg-dev fakeroot file binutils desktop-file-utils appstream lintian
+  # the Windows build (mingw-w64, posix threads) and its tests under wine
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
   # rendering the pictures from their sources, subsetting the faces (developer tools only)
   librsvg2-bin python3-fonttools
 )
