@@ -8,8 +8,9 @@
 // byte for byte. WinHTTP has no cache, so nothing is ever answered from one
 // or written to one. It follows the user's system proxy settings only when
 // asked: the session takes them at set-up.
-#include <wincrypt.h>
 #include <windows.h>
+// After windows.h, which they need.
+#include <wincrypt.h>
 #include <winhttp.h>
 
 #include <algorithm>

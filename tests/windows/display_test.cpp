@@ -12,8 +12,8 @@ TEST(WineDisplay, MakesAndShowsAWindowOfTheAskedSize) {
   HWND window = CreateWindowExW(0, L"STATIC", L"probe", WS_OVERLAPPEDWINDOW, 10, 10,
                                 frame.right - frame.left, frame.bottom - frame.top, nullptr,
                                 nullptr, GetModuleHandleW(nullptr), nullptr);
-  ASSERT_NE(window, nullptr) << "no window: the test has no X display (error "
-                             << GetLastError() << ")";
+  ASSERT_NE(window, nullptr) << "no window: the test has no X display (error " << GetLastError()
+                             << ")";
   ShowWindow(window, SW_SHOW);
   EXPECT_TRUE(IsWindowVisible(window));
   RECT client{};
