@@ -245,6 +245,19 @@ TEST(HttpRead, RelativeRedirectsAreFollowed) {
   EXPECT_EQ(server.request_count(), 5u);
 }
 
+// A connection that is never made ends at the connect time-out, long before
+// the low-speed time would end it.
+TEST(HttpRead, ConnectionThatIsNeverMadeEndsAtTheConnectTimeout) {
+  FullListener full;
+  HttpOptions options = quick(std::chrono::seconds(20));
+  options.connect_timeout = 500ms;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(http_read(full.url("/banner.gif"), options), "");
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, 400ms) << "ended before the time-out: the listener took the connection";
+  EXPECT_LT(took, 10s);
+}
+
 TEST(HttpRead, RedirectLoopEnds) {
   LoopbackServer server;
   server.route("/a", redirect("/b"));
