@@ -338,7 +338,13 @@ std::optional<std::string> request_once(const std::string& address, Limits& limi
     DWORD security = SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_CN_INVALID;
     WinHttpSetOption(r, WINHTTP_OPTION_SECURITY_FLAGS, &security, sizeof security);
   }
-  if (!WinHttpAddRequestHeaders(r, kHeaders, DWORD(-1L), WINHTTP_ADDREQ_FLAG_ADD)) {
+  std::wstring headers = kHeaders;
+  if (parts->credentials) {
+    // Sent with the first request, as the address gives it, not after a
+    // challenge. The bytes of a Basic value are ASCII.
+    headers += L"Authorization: " + widen(basic_authorization(*parts->credentials)) + L"\r\n";
+  }
+  if (!WinHttpAddRequestHeaders(r, headers.c_str(), DWORD(-1L), WINHTTP_ADDREQ_FLAG_ADD)) {
     return std::nullopt;
   }
   limits.set_timeouts(r);

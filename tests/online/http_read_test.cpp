@@ -54,9 +54,7 @@ constexpr bool kHeaderOrderIsTheLibrarys = true;
 constexpr bool kHeaderOrderIsTheLibrarys = false;
 #endif
 
-testing::AssertionResult is_request_form(const std::string& raw, std::string_view target,
-                                         int port) {
-  const std::string expected = expected_request(target, port);
+testing::AssertionResult is_request_form(const std::string& raw, const std::string& expected) {
   if (raw == expected) return testing::AssertionSuccess();
   if (kHeaderOrderIsTheLibrarys && raw.size() == expected.size() &&
       raw.substr(raw.size() - 4) == "\r\n\r\n" &&
@@ -64,6 +62,11 @@ testing::AssertionResult is_request_form(const std::string& raw, std::string_vie
     return testing::AssertionSuccess();
   }
   return testing::AssertionFailure() << "sent:\n" << raw << "expected:\n" << expected;
+}
+
+testing::AssertionResult is_request_form(const std::string& raw, std::string_view target,
+                                         int port) {
+  return is_request_form(raw, expected_request(target, port));
 }
 
 TEST(HttpRequestForm, IsExactlyTheFixedForm) {
@@ -118,6 +121,21 @@ TEST(HttpRequestForm, EveryRequestOpensAndClosesItsOwnConnection) {
   EXPECT_NE(requests[1].connection, requests[2].connection);
   for (int i = 0; i < 100 && server.clients_closed() < 3; ++i) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(server.clients_closed(), 3);
+}
+
+// Credentials in the address go out with the first request, in the request
+// form's header set.
+TEST(HttpRequestForm, CredentialsGoOutAsBasicAuthorization) {
+  LoopbackServer server;
+  server.route("/banner.gif", ok(kGif));
+  const std::string address = "http://u%41:p%3Aq@" + server.url("/banner.gif").substr(7);
+  EXPECT_EQ(http_read(address, quick()), kGif);
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  std::string expected = expected_request("/banner.gif", server.port());
+  const std::size_t after_host = expected.find("\r\n", expected.find("Host:")) + 2;
+  expected.insert(after_host, "Authorization: Basic dUE6cDpx\r\n");
+  EXPECT_TRUE(is_request_form(requests[0].raw, expected));
 }
 
 // An answer that any cache would keep for an hour is still fetched anew.
