@@ -31,7 +31,8 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr wchar_t kUserAgent[] = L"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
-// WinHTTP writes User-Agent and Host itself; these follow them.
+// WinHTTP writes User-Agent and Host itself, after these: the order of the
+// headers is its own, their set the request form's.
 constexpr wchar_t kHeaders[] = L"Accept: */*\r\nPragma: no-cache\r\nCache-Control: no-cache\r\n";
 constexpr int kMaxRedirects = 10;
 

@@ -46,9 +46,9 @@ std::vector<std::string> line_and_header_set(const std::string& raw) {
 }
 
 #ifdef _WIN32
-// WinHTTP writes User-Agent and Host in its own order, ahead of the headers
-// it is given: the request line is compared byte for byte, the headers as a
-// set (each line byte for byte, none missing, none added).
+// WinHTTP fixes its own order of the headers (the given ones, then
+// User-Agent, then Host): the request line is compared byte for byte, the
+// headers as a set (each line byte for byte, none missing, none added).
 constexpr bool kHeaderOrderIsTheLibrarys = true;
 #else
 constexpr bool kHeaderOrderIsTheLibrarys = false;
