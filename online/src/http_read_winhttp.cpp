@@ -251,6 +251,19 @@ std::optional<std::wstring> query_header(HINTERNET request, DWORD which) {
   return value;
 }
 
+// A header's bytes: WinHTTP hands a header over decoded in the system's
+// code page, so encoding it back in that code page gives the bytes that
+// came (a GBK Location on a Chinese system, any byte on a Western one).
+std::string header_bytes(const std::wstring& text) {
+  const int size =
+      WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return {};
+  std::string bytes(std::size_t(size), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), bytes.data(), size, nullptr,
+                      nullptr);
+  return bytes;
+}
+
 // The limits of one request, kept across its redirects.
 class Limits {
  public:
@@ -362,10 +375,7 @@ std::optional<std::string> request_once(const std::string& address, Limits& limi
   if (status >= 300 && status < 400) {
     if (const auto location = query_header(r, WINHTTP_QUERY_LOCATION);
         location && !location->empty()) {
-      // A Location is bytes; WinHTTP hands them over one per character.
-      std::string bytes;
-      for (wchar_t c : *location) bytes += char(c);
-      return resolve_location(address, bytes);
+      return resolve_location(address, header_bytes(*location));
     }
   }
 

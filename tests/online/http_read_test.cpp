@@ -276,6 +276,17 @@ TEST(HttpRead, ConnectionThatIsNeverMadeEndsAtTheConnectTimeout) {
   EXPECT_LT(took, 10s);
 }
 
+// A Location is bytes, escaped as an address is.
+TEST(HttpRead, RedirectToAGbkPathKeepsItsBytes) {
+  LoopbackServer server;
+  server.route("/old", redirect("/\xB9\xFA \x80\xFF.gif"));
+  server.route("/%b9%fa%20%80%ff.gif", ok(kGif));
+  EXPECT_EQ(http_read(server.url("/old"), quick()), kGif);
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].target, "/%b9%fa%20%80%ff.gif");
+}
+
 TEST(HttpRead, RedirectLoopEnds) {
   LoopbackServer server;
   server.route("/a", redirect("/b"));
