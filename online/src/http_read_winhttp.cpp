@@ -6,8 +6,9 @@
 // exactly as given. The target is escaped here first (address.h), so what
 // WinHTTP gets is plain ASCII and the request line is the Linux build's,
 // byte for byte. WinHTTP has no cache, so nothing is ever answered from one
-// or written to one. It follows the user's system proxy settings only when
-// asked: the session takes them at set-up.
+// or written to one. It does not read the user's proxy settings by itself:
+// the session reads them at set-up (a named proxy with its bypass list; a
+// script or detection, looked up for each address).
 #include <windows.h>
 // After windows.h, which they need.
 #include <wincrypt.h>
