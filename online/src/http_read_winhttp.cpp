@@ -19,7 +19,9 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "address.h"
@@ -47,73 +49,93 @@ std::wstring widen(std::string_view ascii) {
   return std::wstring(ascii.begin(), ascii.end());
 }
 
-// The session, made once at the first request and shared by every request
-// of every worker: the user agent and the user's proxy settings.
-struct Session {
-  Handle handle;
-  // The settings name a script or ask for detection: the proxy is looked up
-  // for each address.
-  bool automatic_proxy = false;
-  std::wstring script_url;
-};
-
-Session make_session() {
-  Session session;
-  WINHTTP_CURRENT_USER_IE_PROXY_CONFIG settings{};
-  std::wstring proxy, bypass;
-  if (WinHttpGetIEProxyConfigForCurrentUser(&settings)) {
-    if (settings.lpszProxy) proxy = settings.lpszProxy;
-    if (settings.lpszProxyBypass) bypass = settings.lpszProxyBypass;
-    if (settings.lpszAutoConfigUrl) session.script_url = settings.lpszAutoConfigUrl;
-    session.automatic_proxy = settings.fAutoDetect || !session.script_url.empty();
-    for (LPWSTR text : {settings.lpszProxy, settings.lpszProxyBypass, settings.lpszAutoConfigUrl}) {
-      if (text) GlobalFree(text);
-    }
-  }
-  if (proxy.empty()) {
-    session.handle.reset(WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NO_PROXY,
-                                     WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
-  } else {
-    session.handle.reset(WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(),
-                                     bypass.empty() ? WINHTTP_NO_PROXY_BYPASS : bypass.c_str(), 0));
-  }
+// An open WinHTTP session: the user agent, a proxy or none, and the TLS
+// versions.
+Handle open_session(const std::wstring& proxy, const std::wstring& bypass) {
+  Handle session(proxy.empty()
+                     ? WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                   WINHTTP_NO_PROXY_BYPASS, 0)
+                     : WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(),
+                                   bypass.empty() ? WINHTTP_NO_PROXY_BYPASS : bypass.c_str(), 0));
   // The library's own default may stop at TLS 1.0; servers today ask for
   // 1.2 at least.
-  if (session.handle) {
+  if (session) {
     DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
-    if (!WinHttpSetOption(session.handle.get(), WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols,
+    if (!WinHttpSetOption(session.get(), WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols,
                           sizeof protocols)) {
       protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
-      WinHttpSetOption(session.handle.get(), WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols,
+      WinHttpSetOption(session.get(), WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols,
                        sizeof protocols);
     }
   }
   return session;
 }
 
-const Session& session() {
-  static const Session session = make_session();
-  return session;
-}
+// The user's proxy settings, read once at the first request, and the
+// sessions that serve every request of every worker: one for the proxy the
+// settings name (or none), and one more for each other proxy that the
+// user's script or detection names for some address, each kept once made.
+// (A proxy set on a single request is ignored under wine; a session's is
+// not.)
+class Sessions {
+ public:
+  Sessions() {
+    WINHTTP_CURRENT_USER_IE_PROXY_CONFIG settings{};
+    if (WinHttpGetIEProxyConfigForCurrentUser(&settings)) {
+      if (settings.lpszProxy) proxy_ = settings.lpszProxy;
+      if (settings.lpszProxyBypass) bypass_ = settings.lpszProxyBypass;
+      if (settings.lpszAutoConfigUrl) script_ = settings.lpszAutoConfigUrl;
+      automatic_ = settings.fAutoDetect || !script_.empty();
+      for (LPWSTR text :
+           {settings.lpszProxy, settings.lpszProxyBypass, settings.lpszAutoConfigUrl}) {
+        if (text) GlobalFree(text);
+      }
+    }
+    direct_ = open_session(L"", L"");
+    named_ = proxy_.empty() ? nullptr : open_session(proxy_, bypass_);
+  }
 
-// The proxy that the user's script or detection names for `address`, set on
-// the request; without one the session's setting stands.
-void apply_automatic_proxy(const Session& session, HINTERNET request, const std::wstring& address) {
-  WINHTTP_AUTOPROXY_OPTIONS options{};
-  if (session.script_url.empty()) {
-    options.dwFlags = WINHTTP_AUTOPROXY_AUTO_DETECT;
-    options.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
-  } else {
-    options.dwFlags = WINHTTP_AUTOPROXY_CONFIG_URL;
-    options.lpszAutoConfigUrl = session.script_url.c_str();
+  // The session for `address`; nullptr when none could be opened.
+  HINTERNET session_for(const std::wstring& address) {
+    HINTERNET fallback = proxy_.empty() ? direct_.get() : named_.get();
+    if (!automatic_ || !direct_) return fallback;
+    WINHTTP_AUTOPROXY_OPTIONS options{};
+    if (script_.empty()) {
+      options.dwFlags = WINHTTP_AUTOPROXY_AUTO_DETECT;
+      options.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
+    } else {
+      options.dwFlags = WINHTTP_AUTOPROXY_CONFIG_URL;
+      options.lpszAutoConfigUrl = script_.c_str();
+    }
+    options.fAutoLogonIfChallenged = TRUE;
+    WINHTTP_PROXY_INFO info{};
+    // No script or nothing detected: the settings' own proxy, or none.
+    if (!WinHttpGetProxyForUrl(direct_.get(), address.c_str(), &options, &info)) return fallback;
+    const std::wstring proxy = info.lpszProxy ? info.lpszProxy : L"";
+    const std::wstring bypass = info.lpszProxyBypass ? info.lpszProxyBypass : L"";
+    for (LPWSTR text : {info.lpszProxy, info.lpszProxyBypass}) {
+      if (text) GlobalFree(text);
+    }
+    if (info.dwAccessType != WINHTTP_ACCESS_TYPE_NAMED_PROXY || proxy.empty()) {
+      return direct_.get();
+    }
+    std::lock_guard lock(mutex_);
+    Handle& session = by_proxy_[proxy + L"\n" + bypass];
+    if (!session) session = open_session(proxy, bypass);
+    return session.get();
   }
-  options.fAutoLogonIfChallenged = TRUE;
-  WINHTTP_PROXY_INFO info{};
-  if (!WinHttpGetProxyForUrl(session.handle.get(), address.c_str(), &options, &info)) return;
-  WinHttpSetOption(request, WINHTTP_OPTION_PROXY, &info, sizeof info);
-  for (LPWSTR text : {info.lpszProxy, info.lpszProxyBypass}) {
-    if (text) GlobalFree(text);
-  }
+
+ private:
+  std::wstring proxy_, bypass_, script_;
+  bool automatic_ = false;
+  Handle direct_, named_;
+  std::mutex mutex_;
+  std::map<std::wstring, Handle> by_proxy_;
+};
+
+Sessions& sessions() {
+  static Sessions sessions;
+  return sessions;
 }
 
 struct StoreCloser {
@@ -326,10 +348,10 @@ std::optional<std::string> request_once(const std::string& address, Limits& limi
                                         const HttpOptions& options, std::string& body) {
   const std::optional<Address> parts = parse_address(address);
   if (!parts || limits.expired()) return std::nullopt;
-  const Session& s = session();
-  if (!s.handle) return std::nullopt;
+  HINTERNET session = sessions().session_for(widen(escape_address(address)));
+  if (!session) return std::nullopt;
   const Handle connection(
-      WinHttpConnect(s.handle.get(), widen(parts->host).c_str(), INTERNET_PORT(parts->port), 0));
+      WinHttpConnect(session, widen(parts->host).c_str(), INTERNET_PORT(parts->port), 0));
   if (!connection) return std::nullopt;
   const wchar_t* accept[] = {nullptr};
   const DWORD flags = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY |
@@ -343,7 +365,6 @@ std::optional<std::string> request_once(const std::string& address, Limits& limi
   DWORD features = WINHTTP_DISABLE_KEEP_ALIVE | WINHTTP_DISABLE_REDIRECTS |
                    WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION;
   WinHttpSetOption(r, WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features);
-  if (s.automatic_proxy) apply_automatic_proxy(s, r, widen(escape_address(address)));
   // Certificates of the caller's own: the system's store may not know the
   // root, and the root and the name are checked here once the answer is in,
   // before any of it is read. (The name too, since the library's own check
