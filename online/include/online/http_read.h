@@ -17,8 +17,9 @@
 //   "/a%20b/../c?x=%2F#top"  -> "GET /a%20b/../c?x=%2F HTTP/1.0"
 //   "/a b/\xB9\xFA?q=\xD6\xD0" -> "GET /a%20b/%b9%fa?q=%d6%d0 HTTP/1.0"
 // Credentials ("user:password@") go out as a Basic authorization with the
-// first request. An address with a control byte is not sent. Redirects are followed (http
-// and https only, at most ten). Nothing is read from or written to a cache.
+// first request. An address with a control byte is not sent. Redirects are
+// followed (http and https only, at most ten). Nothing is read from or
+// written to a cache.
 // The proxy is the platform's own setting: on Linux the usual environment
 // variables (http_proxy, https_proxy, all_proxy, no_proxy) and nothing else;
 // on Windows the user's system proxy settings, read once at the first
