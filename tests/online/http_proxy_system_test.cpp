@@ -142,4 +142,20 @@ TEST(HttpSystemProxy, ScriptNamesTheProxyForEachAddress) {
             "GET " + target + " HTTP/1.0");
 }
 
+// The environment's proxy variables are Linux's way; on Windows they name
+// nothing.
+TEST(HttpSystemProxy, EnvironmentNamesNoProxy) {
+  LoopbackServer proxy;
+  LoopbackServer server;
+  server.route("/banner.gif", ok(kGif));
+  const std::string target = server.url("/banner.gif");
+  proxy.route(target, ok("through the proxy"));
+  ASSERT_EQ(_putenv_s("http_proxy", proxy.url("").c_str()), 0);
+  const std::string body = online::http_read(target, quick());
+  _putenv_s("http_proxy", "");
+  EXPECT_EQ(body, kGif);
+  EXPECT_EQ(proxy.request_count(), 0u);
+  EXPECT_EQ(server.request_count(), 1u);
+}
+
 }  // namespace
