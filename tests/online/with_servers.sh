@@ -4,7 +4,7 @@
 # 127.0.0.1 with ports of the system's choosing. The HTTPS server's
 # certificate, for 127.0.0.1, is made here. The environment tells the test:
 # XHY_TEST_DEMO_PORT, XHY_TEST_TLS_PORT, XHY_TEST_TLS_CERT. Both servers end
-# with the command, and the TLS server by itself after its lifetime.
+# with the command, or by themselves after 300 s.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 tools=$here/../../tools
@@ -21,7 +21,8 @@ trap cleanup EXIT
 openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 \
   -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 \
   -keyout "$dir/key.pem" -out "$dir/cert.pem" >/dev/null 2>&1
-python3 "$tools/demo_server.py" --port 0 --root "$tools/demo" --port-file "$dir/demo_port" &
+# The demo server has no lifetime of its own: timeout gives it one.
+timeout 300 python3 "$tools/demo_server.py" --port 0 --root "$tools/demo" --port-file "$dir/demo_port" &
 demo=$!
 python3 "$here/tls_server.py" --cert "$dir/cert.pem" --key "$dir/key.pem" \
   --port-file "$dir/tls_port" --body "tls banner" --lifetime 300 &
