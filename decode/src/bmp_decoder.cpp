@@ -1,10 +1,10 @@
-// BMP through Qt's reader, after our own check of the header and of the
-// extent of the pixel data: Qt fills a short file's missing rows with
-// whatever memory held, and a truncated picture must be no picture.
+// BMP through the platform's reader, after our own check of the header and of
+// the extent of the pixel data: a reader may fill a short file's missing rows
+// with whatever memory held, and a truncated picture must be no picture.
 #include <algorithm>
 #include <vector>
 
-#include "qt_reader.h"
+#include "bitmap_reader.h"
 
 namespace decode::detail {
 
@@ -97,9 +97,8 @@ Decoded decode_bmp(Bytes b, const Limits& limits) {
     b = filled;
   }
 
-  QtReader qt(b, "bmp");
-  auto frame = to_frame(qt.reader().read(), static_cast<int>(width), static_cast<int>(height));
-  if (!frame) return Reject::kCorrupt;  // Qt's reader refused what our checks let through
+  auto frame = read_bitmap_file(b, static_cast<int>(width), static_cast<int>(height));
+  if (!frame) return frame.reason();  // the reader refused what our checks let through
   return still_picture(std::move(*frame));
 }
 
