@@ -41,8 +41,8 @@ void draw_placed(HDC dc, const Picture& p, std::size_t frame, int mode, RECT box
                  COLORREF background) {
   if (p.empty()) return;
   const decode::Frame& f = p.decoded.frames[std::min(frame, p.decoded.frames.size() - 1)];
-  const decode::Rect at = decode::place_picture(mode, box.right - box.left, box.bottom - box.top,
-                                                f.width, f.height);
+  const decode::Rect at =
+      decode::place_picture(mode, box.right - box.left, box.bottom - box.top, f.width, f.height);
   RECT dest{box.left + at.x, box.top + at.y, box.left + at.x + at.width,
             box.top + at.y + at.height};
   draw_frame(dc, f, dest, background, box);
@@ -74,8 +74,7 @@ void paint_under(WindowState& s, HWND child, HDC dc) {
 
 // Parent side of the children's notifications: forwarded to the child's control.
 std::optional<LRESULT> forward_to_child(WindowState& s, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg != WM_COMMAND && msg != WM_DRAWITEM && msg != WM_CTLCOLOREDIT &&
-      msg != WM_CTLCOLORSTATIC)
+  if (msg != WM_COMMAND && msg != WM_DRAWITEM && msg != WM_CTLCOLOREDIT && msg != WM_CTLCOLORSTATIC)
     return std::nullopt;
   HWND child = msg == WM_DRAWITEM ? reinterpret_cast<DRAWITEMSTRUCT*>(lp)->hwndItem
                                   : reinterpret_cast<HWND>(lp);
@@ -224,7 +223,8 @@ class PicBox final : public Control {
     GetClientRect(hwnd_, &r);
     // The background, then the picture, composed off screen and put at once.
     HDC mem = CreateCompatibleDC(dc);
-    HBITMAP bmp = CreateCompatibleBitmap(dc, std::max<LONG>(r.right, 1), std::max<LONG>(r.bottom, 1));
+    HBITMAP bmp =
+        CreateCompatibleBitmap(dc, std::max<LONG>(r.right, 1), std::max<LONG>(r.bottom, 1));
     HGDIOBJ old = SelectObject(mem, bmp);
     const COLORREF back = colour_ref(background_);
     fill(mem, r, back);
@@ -390,6 +390,54 @@ class Timer final : public Control {
   bool opened_ = false;
 };
 
+// ---------------------------------------------------------------- copy menu
+
+constexpr wchar_t kCopy[] = L"\u590d\u5236";                             // 复制
+constexpr wchar_t kCopyAll[] = L"\u590d\u5236\u5168\u90e8\u7ed3\u679c";  // 复制全部结果
+
+bool menu_font_draws_chinese() {
+  NONCLIENTMETRICSW m{};
+  m.cbSize = sizeof(m);
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0)) return false;
+  HFONT f = CreateFontIndirectW(&m.lfMenuFont);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, f);
+  WORD glyphs[2] = {};
+  const DWORD n = GetGlyphIndicesW(dc, kCopy, 2, glyphs, GGI_MARK_NONEXISTING_GLYPHS);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(f);
+  return n != GDI_ERROR && glyphs[0] != 0xFFFF && glyphs[1] != 0xFFFF;
+}
+
+const wchar_t* menu_entry_text(ULONG_PTR data) {
+  return reinterpret_cast<const wchar_t*>(data);
+}
+
+void measure_menu_entry(MEASUREITEMSTRUCT& mi) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font_for({}));
+  const wchar_t* text = menu_entry_text(mi.itemData);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  mi.itemWidth = static_cast<UINT>(size.cx + 2 * GetSystemMetrics(SM_CXMENUCHECK));
+  mi.itemHeight = static_cast<UINT>(std::max<LONG>(size.cy + 6, GetSystemMetrics(SM_CYMENU)));
+}
+
+void draw_menu_entry(const DRAWITEMSTRUCT& di) {
+  const bool chosen = (di.itemState & ODS_SELECTED) != 0;
+  fill(di.hDC, di.rcItem, GetSysColor(chosen ? COLOR_HIGHLIGHT : COLOR_MENU));
+  HGDIOBJ old = SelectObject(di.hDC, font_for({}));
+  SetBkMode(di.hDC, TRANSPARENT);
+  SetTextColor(di.hDC, GetSysColor(chosen ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
+  RECT r = di.rcItem;
+  r.left += GetSystemMetrics(SM_CXMENUCHECK);
+  DrawTextW(di.hDC, menu_entry_text(di.itemData), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  SelectObject(di.hDC, old);
+}
+
 // ---------------------------------------------------------------- transparent label
 
 class TransLabel final : public Control {
@@ -408,9 +456,7 @@ class TransLabel final : public Control {
     copy_offered_ = true;
     copy_all_ = std::move(copy_all);
   }
-  Value get(int number) const override {
-    return get_setting(s_, number).value_or(std::int32_t{0});
-  }
+  Value get(int number) const override { return get_setting(s_, number).value_or(std::int32_t{0}); }
   void set(int number, const Value& v) override {
     if (!set_setting(s_, number, v)) return;
     if (number == prop::kFont) font_ = font_for(s_.font);
@@ -439,7 +485,8 @@ class TransLabel final : public Control {
     RECT r{};
     GetClientRect(hwnd_, &r);
     HDC mem = CreateCompatibleDC(dc);
-    HBITMAP bmp = CreateCompatibleBitmap(dc, std::max<LONG>(r.right, 1), std::max<LONG>(r.bottom, 1));
+    HBITMAP bmp =
+        CreateCompatibleBitmap(dc, std::max<LONG>(r.right, 1), std::max<LONG>(r.bottom, 1));
     HGDIOBJ old = SelectObject(mem, bmp);
     paint_under(window_, hwnd_, mem);
     if (!s_.caption.empty()) {
@@ -487,8 +534,12 @@ class TransLabel final : public Control {
     const std::wstring all = copy_all_ ? to_wide(copy_all_()) : std::wstring();
     if (own.empty() && all.empty()) return;
     HMENU menu = CreatePopupMenu();
-    if (!own.empty()) AppendMenuW(menu, MF_STRING, 1, L"\u590d\u5236");
-    if (!all.empty()) AppendMenuW(menu, MF_STRING, 2, L"\u590d\u5236\u5168\u90e8\u7ed3\u679c");
+    // Where the system's menu font has no Chinese, the entries draw
+    // themselves in the window's own face.
+    const UINT kind = menu_font_draws_chinese() ? MF_STRING : MF_OWNERDRAW;
+    // (An owner-drawn entry's item data is the text's address.)
+    if (!own.empty()) AppendMenuW(menu, kind, 1, kCopy);
+    if (!all.empty()) AppendMenuW(menu, kind, 2, kCopyAll);
     ClientToScreen(hwnd_, &at);
     const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x,
                                       at.y, 0, hwnd_, nullptr);
@@ -532,11 +583,17 @@ LRESULT CALLBACK label_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         label->paint(reinterpret_cast<HDC>(wp));
         return 0;
       case WM_RBUTTONUP:
-        label->right_released(POINT{static_cast<std::int16_t>(LOWORD(lp)),
-                                    static_cast<std::int16_t>(HIWORD(lp))});
+        label->right_released(
+            POINT{static_cast<std::int16_t>(LOWORD(lp)), static_cast<std::int16_t>(HIWORD(lp))});
         return 0;
       case WM_SETCURSOR:
         SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+        return TRUE;
+      case WM_MEASUREITEM:
+        measure_menu_entry(*reinterpret_cast<MEASUREITEMSTRUCT*>(lp));
+        return TRUE;
+      case WM_DRAWITEM:
+        draw_menu_entry(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
         return TRUE;
     }
   return DefWindowProcW(h, msg, wp, lp);
@@ -733,10 +790,9 @@ class PageControl final : public Control {
       } else {
         r.top += 1, r.bottom -= 1;
       }
-      const COLORREF back =
-          selected ? face
-                   : RGB(GetRValue(face) * 100 / 112, GetGValue(face) * 100 / 112,
-                         GetBValue(face) * 100 / 112);
+      const COLORREF back = selected ? face
+                                     : RGB(GetRValue(face) * 100 / 112, GetGValue(face) * 100 / 112,
+                                           GetBValue(face) * 100 / 112);
       RECT inside{r.left + 1, r.top + 1, r.right - 1, r.bottom};
       fill(dc, inside, back);
       line(light, r.left, r.bottom - 1, r.left, r.top + 1);
@@ -747,7 +803,8 @@ class PageControl final : public Control {
       SetTextColor(dc, t.enabled ? GetSysColor(COLOR_BTNTEXT) : RGB(0x80, 0x80, 0x80));
       RECT text{r.left, r.top + 1, r.right, r.bottom};
       const std::wstring caption = to_wide(t.caption);
-      DrawTextW(dc, caption.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+      DrawTextW(dc, caption.c_str(), -1, &text,
+                DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
     SelectObject(dc, old_font);
   }
@@ -801,8 +858,8 @@ LRESULT CALLBACK tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         tab->paint(reinterpret_cast<HDC>(wp));
         return 0;
       case WM_LBUTTONDOWN:
-        tab->pressed(POINT{static_cast<std::int16_t>(LOWORD(lp)),
-                           static_cast<std::int16_t>(HIWORD(lp))});
+        tab->pressed(
+            POINT{static_cast<std::int16_t>(LOWORD(lp)), static_cast<std::int16_t>(HIWORD(lp))});
         return 0;
     }
   }
@@ -884,10 +941,11 @@ void draw_frame(HDC dc, const decode::Frame& f, RECT at, COLORREF background, co
   bi.bmiHeader.biBitCount = 32;
   bi.bmiHeader.biCompression = BI_RGB;
   std::vector<std::uint32_t> out(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-  const std::uint32_t back_rgb = (GetRValue(background) << 16) | (GetGValue(background) << 8) |
-                                 GetBValue(background);
+  const std::uint32_t back_rgb =
+      (GetRValue(background) << 16) | (GetGValue(background) << 8) | GetBValue(background);
   for (int y = 0; y < h; ++y) {
-    const int sy = static_cast<int>((static_cast<std::int64_t>(shown.top - at.top + y) * f.height) / ah);
+    const int sy =
+        static_cast<int>((static_cast<std::int64_t>(shown.top - at.top + y) * f.height) / ah);
     const std::uint32_t* row = f.pixels.data() + static_cast<std::size_t>(sy) * f.width;
     for (int x = 0; x < w; ++x) {
       const int sx =

@@ -69,8 +69,8 @@ void destroy_all_windows() {
 }
 
 std::int32_t key_state() {
-  return (GetKeyState(VK_CONTROL) < 0 ? kKeyCtrl : 0) | (GetKeyState(VK_SHIFT) < 0 ? kKeyShift : 0) |
-         (GetKeyState(VK_MENU) < 0 ? kKeyAlt : 0);
+  return (GetKeyState(VK_CONTROL) < 0 ? kKeyCtrl : 0) |
+         (GetKeyState(VK_SHIFT) < 0 ? kKeyShift : 0) | (GetKeyState(VK_MENU) < 0 ? kKeyAlt : 0);
 }
 
 std::int32_t mouse_key_state(WPARAM wp) {
@@ -135,8 +135,7 @@ void set_rect(Control& c, const Rect& r) {
     c.timer_rect = r;
     return;
   }
-  SetWindowPos(c.hwnd(), nullptr, r.left, r.top, r.width, r.height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(c.hwnd(), nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // A control on a tab page is shown only while its page is the current one.
@@ -230,12 +229,12 @@ Value get_window(const WindowState& s, int number) {
 HICON load_icon(std::string_view name, int size) {
   const std::span<const std::uint8_t> bytes = assets::get(name);
   if (bytes.size() < 6) return nullptr;
-  const int offset = LookupIconIdFromDirectoryEx(const_cast<PBYTE>(bytes.data()), TRUE, size,
-                                                 size, LR_DEFAULTCOLOR);
+  const int offset = LookupIconIdFromDirectoryEx(const_cast<PBYTE>(bytes.data()), TRUE, size, size,
+                                                 LR_DEFAULTCOLOR);
   if (offset <= 0 || static_cast<std::size_t>(offset) >= bytes.size()) return nullptr;
   return CreateIconFromResourceEx(const_cast<PBYTE>(bytes.data() + offset),
-                                  static_cast<DWORD>(bytes.size() - offset), TRUE, 0x00030000,
-                                  size, size, LR_DEFAULTCOLOR);
+                                  static_cast<DWORD>(bytes.size() - offset), TRUE, 0x00030000, size,
+                                  size, LR_DEFAULTCOLOR);
 }
 
 LRESULT CALLBACK top_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
@@ -253,14 +252,14 @@ bool create_top(WindowState& s) {
   const int width = outer.right - outer.left, height = outer.bottom - outer.top;
   const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
             top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  s.top = CreateWindowExW(ex, kTopClass, to_wide(wr.title).c_str(), style, left, top, width,
-                          height, nullptr, nullptr, instance(), &s);
+  s.top = CreateWindowExW(ex, kTopClass, to_wide(wr.title).c_str(), style, left, top, width, height,
+                          nullptr, nullptr, instance(), &s);
   if (!s.top) return false;
   s.by_hwnd[s.top] = -1;
-  s.icon_small =
-      load_icon(wr.icon, GetSystemMetrics(SM_CXSMICON));
+  s.icon_small = load_icon(wr.icon, GetSystemMetrics(SM_CXSMICON));
   s.icon_big = load_icon(wr.icon, GetSystemMetrics(SM_CXICON));
-  if (s.icon_small) SendMessageW(s.top, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(s.icon_small));
+  if (s.icon_small)
+    SendMessageW(s.top, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(s.icon_small));
   if (s.icon_big) SendMessageW(s.top, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(s.icon_big));
   return true;
 }
@@ -567,8 +566,9 @@ LRESULT CALLBACK child_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DW
       mouse(event::kMouseMove);
       break;
     case WM_MOUSEWHEEL:
-      fire_event(w, name, event::kWheel,
-                 {GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA, mouse_key_state(GET_KEYSTATE_WPARAM(wp))});
+      fire_event(
+          w, name, event::kWheel,
+          {GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA, mouse_key_state(GET_KEYSTATE_WPARAM(wp))});
       break;
     case WM_SETFOCUS:
       if (c) fire_event(w, name, event::kFocusGained);

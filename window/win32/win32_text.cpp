@@ -31,7 +31,9 @@ constexpr std::wstring_view kBrushSubset = L"XHY AR PL UKai CN";
 constexpr std::wstring_view kSansSubset = L"XHY Noto Sans CJK SC";
 
 // The characters a face must draw to be used: a Chinese one and a digit.
-constexpr wchar_t kProbe[] = L"\u5434" L"0";
+constexpr wchar_t kProbe[] =
+    L"\u5434"
+    L"0";
 
 std::wstring stand_in_for(std::wstring_view face) {
   for (const Stand_in& s : kStandIns)
@@ -104,8 +106,8 @@ HFONT make_font(const Font& block) {
 
 std::wstring to_wide(std::string_view gbk_text) {
   if (gbk_text.empty()) return {};
-  const int n = MultiByteToWideChar(kGbk, 0, gbk_text.data(), static_cast<int>(gbk_text.size()),
-                                    nullptr, 0);
+  const int n =
+      MultiByteToWideChar(kGbk, 0, gbk_text.data(), static_cast<int>(gbk_text.size()), nullptr, 0);
   std::wstring out(static_cast<std::size_t>(n), L'\0');
   MultiByteToWideChar(kGbk, 0, gbk_text.data(), static_cast<int>(gbk_text.size()), out.data(), n);
   return out;

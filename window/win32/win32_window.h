@@ -171,7 +171,6 @@ std::wstring face_of(HFONT font);
 COLORREF colour_ref(std::uint32_t bgr);
 
 // Draws a picture frame at `at` (box coordinates), over `background`.
-void draw_frame(HDC dc, const decode::Frame& frame, RECT at, COLORREF background,
-                const RECT& clip);
+void draw_frame(HDC dc, const decode::Frame& frame, RECT at, COLORREF background, const RECT& clip);
 
 }  // namespace window::win32
