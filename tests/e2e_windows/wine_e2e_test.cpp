@@ -54,10 +54,9 @@ void xdotool(const std::string& args) {
 // A GIF of one red pixel (palette red, black), which the banner box stretches
 // over its whole area.
 std::string red_gif() {
-  static const unsigned char kBytes[] = {
-      'G',  'I',  'F',  '8',  '9',  'a',  1,    0,    1,    0,    0x80, 0,    0,    0xFF,
-      0,    0,    0,    0,    0,    0x2C, 0,    0,    0,    0,    1,    0,    1,    0,
-      0,    2,    2,    0x44, 0x01, 0,    0x3B};
+  static const unsigned char kBytes[] = {'G', 'I',  'F', '8', '9', 'a', 1, 0,    1,    0, 0x80, 0,
+                                         0,   0xFF, 0,   0,   0,   0,   0, 0x2C, 0,    0, 0,    0,
+                                         1,   0,    1,   0,   0,   2,   2, 0x44, 0x01, 0, 0x3B};
   return std::string(reinterpret_cast<const char*>(kBytes), sizeof kBytes);
 }
 
@@ -71,8 +70,8 @@ class WineProgramTest : public testing::Test {
     dir_ = new TempDir;
     const std::string bin = dir_->file("bin");
     ASSERT_EQ(::mkdir(bin.c_str(), 0755), 0);
-    std::ofstream(bin + "/xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '"
-                                     << dir_->file("links") << "'\n";
+    std::ofstream(bin + "/xdg-open")
+        << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << dir_->file("links") << "'\n";
     ASSERT_EQ(::chmod((bin + "/xdg-open").c_str(), 0755), 0);
     setenv("PATH", (bin + ":" + std::getenv("PATH")).c_str(), 1);
     setenv("DISPLAY", display_->name().c_str(), 1);
@@ -179,8 +178,8 @@ TEST_F(WineProgramTest, TheWindowIsTitledSizedKeptOnTopAndFixed) {
             std::string::npos)
       << p;
   EXPECT_NE(p.find("_NET_WM_STATE_ABOVE"), std::string::npos) << p;
-  const std::string size = std::to_string(d.window.client.width) + " by " +
-                           std::to_string(d.window.client.height);
+  const std::string size =
+      std::to_string(d.window.client.width) + " by " + std::to_string(d.window.client.height);
   EXPECT_NE(p.find("minimum size: " + size), std::string::npos) << p;
   EXPECT_NE(p.find("maximum size: " + size), std::string::npos) << p;
   const std::string info = output_of("xwininfo -id " + std::to_string(window_));

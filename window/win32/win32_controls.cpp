@@ -395,29 +395,14 @@ class Timer final : public Control {
 constexpr wchar_t kCopy[] = L"\u590d\u5236";                             // 复制
 constexpr wchar_t kCopyAll[] = L"\u590d\u5236\u5168\u90e8\u7ed3\u679c";  // 复制全部结果
 
-bool menu_font_draws_chinese() {
-  NONCLIENTMETRICSW m{};
-  m.cbSize = sizeof(m);
-  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(m), &m, 0)) return false;
-  HFONT f = CreateFontIndirectW(&m.lfMenuFont);
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, f);
-  WORD glyphs[2] = {};
-  const DWORD n = GetGlyphIndicesW(dc, kCopy, 2, glyphs, GGI_MARK_NONEXISTING_GLYPHS);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  DeleteObject(f);
-  return n != GDI_ERROR && glyphs[0] != 0xFFFF && glyphs[1] != 0xFFFF;
-}
-
 const wchar_t* menu_entry_text(ULONG_PTR data) {
   return reinterpret_cast<const wchar_t*>(data);
 }
 
 void measure_menu_entry(MEASUREITEMSTRUCT& mi) {
   HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font_for({}));
   const wchar_t* text = menu_entry_text(mi.itemData);
+  HGDIOBJ old = SelectObject(dc, ui_font_for(kCopyAll));
   SIZE size{};
   GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
   SelectObject(dc, old);
@@ -429,7 +414,7 @@ void measure_menu_entry(MEASUREITEMSTRUCT& mi) {
 void draw_menu_entry(const DRAWITEMSTRUCT& di) {
   const bool chosen = (di.itemState & ODS_SELECTED) != 0;
   fill(di.hDC, di.rcItem, GetSysColor(chosen ? COLOR_HIGHLIGHT : COLOR_MENU));
-  HGDIOBJ old = SelectObject(di.hDC, font_for({}));
+  HGDIOBJ old = SelectObject(di.hDC, ui_font_for(kCopyAll));
   SetBkMode(di.hDC, TRANSPARENT);
   SetTextColor(di.hDC, GetSysColor(chosen ? COLOR_HIGHLIGHTTEXT : COLOR_MENUTEXT));
   RECT r = di.rcItem;
@@ -534,10 +519,10 @@ class TransLabel final : public Control {
     const std::wstring all = copy_all_ ? to_wide(copy_all_()) : std::wstring();
     if (own.empty() && all.empty()) return;
     HMENU menu = CreatePopupMenu();
-    // Where the system's menu font has no Chinese, the entries draw
-    // themselves in the window's own face.
-    const UINT kind = menu_font_draws_chinese() ? MF_STRING : MF_OWNERDRAW;
-    // (An owner-drawn entry's item data is the text's address.)
+    // The entries draw themselves in the window's own face: the system's
+    // menu font may have no Chinese (an English edition). An owner-drawn
+    // entry's item data is its text's address.
+    const UINT kind = MF_OWNERDRAW;
     if (!own.empty()) AppendMenuW(menu, kind, 1, kCopy);
     if (!all.empty()) AppendMenuW(menu, kind, 2, kCopyAll);
     ClientToScreen(hwnd_, &at);

@@ -1,7 +1,10 @@
 // Texts and fonts on Win32: GBK through code page 936, fonts by their Windows
 // face names, and the embedded glyph subsets for the faces a system lacks.
+#include <algorithm>
 #include <array>
+#include <map>
 #include <unordered_map>
+#include <vector>
 
 #include "assets/faces.h"
 #include "win32_window.h"
@@ -54,7 +57,10 @@ bool draws(HFONT font, std::wstring_view face) {
   const DWORD n = GetGlyphIndicesW(dc, kProbe, 2, glyphs, GGI_MARK_NONEXISTING_GLYPHS);
   SelectObject(dc, old);
   ReleaseDC(nullptr, dc);
-  if (n == GDI_ERROR || glyphs[0] == 0xFFFF || glyphs[1] == 0xFFFF) return false;
+  // A missing glyph is marked, or (as some systems answer) given the
+  // .notdef glyph, index 0.
+  auto missing = [](WORD g) { return g == 0xFFFF || g == 0; };
+  if (n == GDI_ERROR || missing(glyphs[0]) || missing(glyphs[1])) return false;
   return face.empty() || lstrcmpiW(got, std::wstring(face).c_str()) == 0;
 }
 
@@ -102,7 +108,47 @@ HFONT make_font(const Font& block) {
   return CreateFontIndirectW(&lf);
 }
 
+// Whether the font draws every character of `text`.
+bool draws_all(HFONT font, std::wstring_view text) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  std::vector<WORD> glyphs(text.size());
+  const DWORD n = GetGlyphIndicesW(dc, std::wstring(text).c_str(), static_cast<int>(text.size()),
+                                   glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return n != GDI_ERROR &&
+         std::none_of(glyphs.begin(), glyphs.end(), [](WORD g) { return g == 0xFFFF || g == 0; });
+}
+
 }  // namespace
+
+HFONT ui_font_for(std::wstring_view text) {
+  static std::map<std::wstring, HFONT, std::less<>> fonts;
+  if (auto it = fonts.find(text); it != fonts.end()) return it->second;
+  // The system's GUI face, else a Chinese face that Windows has in every
+  // edition, else one a desktop beneath the system may offer.
+  LOGFONTW lf = default_gui_logfont();
+  lf.lfCharSet = DEFAULT_CHARSET;
+  const std::wstring own = lf.lfFaceName;
+  HFONT chosen = nullptr;
+  for (std::wstring_view face :
+       {std::wstring_view(own), std::wstring_view(L"Microsoft YaHei UI"),
+        std::wstring_view(L"Microsoft YaHei"), std::wstring_view(L"SimSun"),
+        std::wstring_view(L"Noto Sans CJK SC"), std::wstring_view(L"WenQuanYi Micro Hei"),
+        std::wstring_view(L"Droid Sans Fallback")}) {
+    set_face(lf, face);
+    HFONT f = CreateFontIndirectW(&lf);
+    if (f && draws_all(f, text)) {
+      chosen = f;
+      break;
+    }
+    if (f) DeleteObject(f);
+  }
+  if (!chosen) chosen = font_for({});
+  fonts.emplace(std::wstring(text), chosen);
+  return chosen;
+}
 
 std::wstring to_wide(std::string_view gbk_text) {
   if (gbk_text.empty()) return {};

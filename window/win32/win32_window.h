@@ -164,6 +164,10 @@ std::string from_wide(std::wstring_view text);
 // The fonts live until the process ends; the same block gives the same font.
 HFONT font_for(const Font& block);
 void register_embedded_faces();
+// A font for a text of the layer's own (the copy menu's entries): the
+// system's GUI face when it draws every character, else a Chinese face of
+// the system's.
+HFONT ui_font_for(std::wstring_view text);
 // The face a font was made with, for tests and accessibility.
 std::wstring face_of(HFONT font);
 
