@@ -43,10 +43,11 @@ test-tsan: deps
 WINDOWS_BUILD := $(BUILD)/windows
 windows: deps
 	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x64.cmake \
-	  -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	  -DCMAKE_BUILD_TYPE=Release -DXHY_LINUX_BUILD=$(abspath $(BUILD)) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
-test-windows: windows
+# The Linux build too, for the tests that compare the two.
+test-windows: build windows
 	@cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 --no-tests=error
 
 clean:

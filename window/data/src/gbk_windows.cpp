@@ -118,7 +118,10 @@ std::string utf8_to_gbk(std::string_view utf8) {
     // rather than replaced by a look-alike.
     const int got = WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, &wide, 1, bytes, sizeof bytes,
                                         nullptr, &used_default);
-    if (got <= 0 || used_default) {
+    // Code page 936 also writes a few characters whose bytes read back as
+    // something else (U+F8F5 as the lone byte FF): only a round trip counts.
+    wchar_t back;
+    if (got <= 0 || used_default || !decode_one(bytes, got, back) || back != wide) {
       out += '?';
     } else {
       out.append(bytes, static_cast<std::size_t>(got));
