@@ -11,7 +11,10 @@
 #include <memory>
 #include <vector>
 
+// For MADV_POPULATE_WRITE where the system has it (not on Windows).
+#if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
+#endif
 
 #include "decoders.h"
 

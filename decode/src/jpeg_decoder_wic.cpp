@@ -75,8 +75,7 @@ Reject walk_markers(Bytes b, const Limits& limits, Header* header) {
       if (!frame) return Reject::kCorrupt;
       // The header is whole at the first scan: the limits before any pixel.
       if (scans == 0)
-        if (const Reject r = frame_check(limits, header->width, header->height);
-            r != Reject::kNone)
+        if (const Reject r = frame_check(limits, header->width, header->height); r != Reject::kNone)
           return r;
       if (++scans > kMaxJpegScans) return Reject::kOverScans;
       at = end_of_scan(b, at + length);

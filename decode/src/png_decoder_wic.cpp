@@ -58,9 +58,15 @@ int channels_of(std::uint8_t color_type) {
   }
 }
 
+struct Chunks {
+  std::uint64_t stored_bytes = 0;  // the filtered rows as the data must inflate to
+  std::uint8_t depth = 0, color_type = 0;
+  Bytes trns{};
+};
+
 // Every chunk whole and, if critical, with its CRC right; IHDR first and sound,
 // a palette before the data of a palette image, data, and IEND.
-Reject walk_chunks(Bytes b, std::uint64_t* stored_bytes) {
+Reject walk_chunks(Bytes b, Chunks* chunks) {
   std::size_t at = 8;
   bool header = false, palette = false, data = false;
   for (;;) {
@@ -77,11 +83,15 @@ Reject walk_chunks(Bytes b, std::uint64_t* stored_bytes) {
       if (!valid_depth(color_type, depth) || b[at + 18] != 0 || b[at + 19] != 0 || b[at + 20] > 1)
         return Reject::kCorrupt;
       const std::uint64_t width = be32(b, at + 8), height = be32(b, at + 12);
-      *stored_bytes = ((width * channels_of(color_type) * depth + 7) / 8 + 1) * height;
+      chunks->stored_bytes = ((width * channels_of(color_type) * depth + 7) / 8 + 1) * height;
+      chunks->depth = depth;
+      chunks->color_type = color_type;
       header = true;
       palette = color_type != 3;
     } else if (is_type(b, at + 4, "PLTE")) {
       palette = true;
+    } else if (is_type(b, at + 4, "tRNS")) {
+      chunks->trns = b.subspan(at + 8, length);
     } else if (is_type(b, at + 4, "IDAT")) {
       if (!palette) return Reject::kCorrupt;
       data = true;
@@ -92,6 +102,25 @@ Reject walk_chunks(Bytes b, std::uint64_t* stored_bytes) {
   }
 }
 
+// A grey or RGB picture's tRNS names one colour as transparent. A codec with
+// no alpha format for such a picture may hand it back opaque; then the key is
+// applied here, on the 8-bit values that depths up to 8 widen to exactly.
+// (At 16 bits the key is one of the 65536 values, which 8 bits cannot tell apart.)
+void apply_colour_key(const Chunks& c, Frame& frame) {
+  const bool grey = c.color_type == 0 && c.trns.size() == 2;
+  const bool rgb = c.color_type == 2 && c.trns.size() == 6;
+  if ((!grey && !rgb) || c.depth > 8 || any_alpha(frame.pixels)) return;
+  const std::uint32_t top = (1u << c.depth) - 1, scale = 255 / top;
+  std::uint32_t key = 0xFF000000u;
+  for (std::size_t i = 0; i < c.trns.size() / 2; ++i) {
+    const std::uint32_t v = c.trns[2 * i] << 8 | c.trns[2 * i + 1];
+    if (v > top) return;  // a value no pixel of this depth can have
+    key |= grey ? v * scale * 0x010101u : v * scale << (16 - 8 * i);
+  }
+  for (std::uint32_t& p : frame.pixels)
+    if (p == key) p &= 0x00FFFFFFu;
+}
+
 }  // namespace
 
 Decoded decode_png(Bytes bytes, const Limits& limits) {
@@ -100,15 +129,16 @@ Decoded decode_png(Bytes bytes, const Limits& limits) {
   if (bytes.size() >= 24 && std::memcmp(bytes.data() + 12, "IHDR", 4) == 0)
     if (const Reject r = frame_check(limits, be32(bytes, 16), be32(bytes, 20)); r != Reject::kNone)
       return r;
-  std::uint64_t stored_bytes = 0;
-  if (const Reject r = walk_chunks(bytes, &stored_bytes); r != Reject::kNone) return r;
+  Chunks chunks;
+  if (const Reject r = walk_chunks(bytes, &chunks); r != Reject::kNone) return r;
   // Deflate expands at most 1032 times (258 bytes from 2 bits), so bytes that
   // cannot hold the image data are truncated; say so before the codec allocates for it.
-  if (stored_bytes / 1032 > bytes.size()) return Reject::kTruncated;
+  if (chunks.stored_bytes / 1032 > bytes.size()) return Reject::kTruncated;
 
   auto frame = wic::read_frame(bytes, wic::Codec::kPng, static_cast<int>(be32(bytes, 16)),
                                static_cast<int>(be32(bytes, 20)));
   if (!frame) return frame.reason();
+  apply_colour_key(chunks, *frame);
   return still_picture(std::move(*frame));
 }
 

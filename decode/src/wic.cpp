@@ -73,9 +73,9 @@ const GUID& container_of(Codec codec) {
 
 // How the codec's own pixel format becomes 0xAARRGGBB.
 enum class Conversion {
-  kByConverter,      // WIC's converter to 32bppBGRA, alpha kept
+  kByConverter,        // WIC's converter to 32bppBGRA, alpha kept
   kByConverterOpaque,  // the same, then every alpha set to 255 (the format has none)
-  kWide16,           // 16-bit channels: R, G, B, A words (or grey), scaled with rounding
+  kWide16,             // 16-bit channels: R, G, B, A words (or grey), scaled with rounding
   kBgr555,
   kBgr565,
   kCmyk,

@@ -167,9 +167,7 @@ const Fixture& fixture(const std::string& name) {
 
 Bytes png_header_only(std::uint32_t width, std::uint32_t height) {
   // Signature and IHDR with a correct CRC, then an empty IDAT and IEND.
-  decode_test::PngPlan plan{.width = 1, .height = 1, .color_type = 6};
-  plan.rows = {{1, 2, 3, 4}};
-  Bytes b = decode_test::png_encode(plan);
+  Bytes b = decode_test::one_pixel_png();
   b = patched(b, 16,
               {std::uint8_t(width >> 24), std::uint8_t(width >> 16), std::uint8_t(width >> 8),
                std::uint8_t(width), std::uint8_t(height >> 24), std::uint8_t(height >> 16),
