@@ -23,29 +23,55 @@ std::wstring window_text(HWND h) {
   return t;
 }
 
-HWND create_child(const wchar_t* cls, const std::wstring& text, DWORD style, const Rect& r,
-                  HWND parent, int id) {
-  return CreateWindowExW(0, cls, text.c_str(), kChild | style, r.left, r.top, r.width, r.height,
-                         parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance(),
-                         nullptr);
+// A child window at the logical rectangle `r`, scaled to the window's screen.
+HWND create_child(const WindowState& w, const wchar_t* cls, const std::wstring& text, DWORD style,
+                  const Rect& r, HWND parent, int id) {
+  return CreateWindowExW(0, cls, text.c_str(), kChild | style, w.px(r.left), w.px(r.top),
+                         w.px(r.width), w.px(r.height), parent,
+                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance(), nullptr);
 }
 
-std::optional<Picture> asset_picture(std::string_view name) {
+std::optional<Picture> asset_picture_named(std::string_view name) {
   if (name.empty()) return std::nullopt;
   const std::span<const std::uint8_t> b = assets::get(name);
   return decode_bytes(Bytes(b.begin(), b.end()));
 }
+std::optional<Picture> asset_picture(std::string_view name) {
+  return asset_picture_named(name);
+}
 
-// Draws the picture's frame into the box's rectangle as a display mode places it.
-void draw_placed(HDC dc, const Picture& p, std::size_t frame, int mode, RECT box,
-                 COLORREF background) {
+// The 2x render beside an embedded picture (NAME@2x.EXT), for screens above
+// 100 %, when it is exactly twice the picture in each direction.
+std::optional<Picture> dense_picture(std::string_view name, const std::optional<Picture>& base) {
+  if (name.empty() || !base || base->empty()) return std::nullopt;
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  std::string dense(name.substr(0, dot));
+  dense += "@2x";
+  dense += name.substr(dot);
+  std::optional<Picture> p = asset_picture_named(dense);
+  if (!p || p->decoded.frames.size() != base->decoded.frames.size()) return std::nullopt;
+  for (std::size_t i = 0; i < p->decoded.frames.size(); ++i)
+    if (p->decoded.frames[i].width != 2 * base->decoded.frames[i].width ||
+        p->decoded.frames[i].height != 2 * base->decoded.frames[i].height)
+      return std::nullopt;
+  return p;
+}
+
+// Draws the picture's frame into the box (its pixels) as a display mode
+// places it, the picture's size scaled with the screen; `dense`, its 2x
+// render, gives the pixels above 100 %.
+void draw_placed(const WindowState& w, HDC dc, const Picture& p, const Picture* dense,
+                 std::size_t frame, int mode, RECT box, COLORREF background) {
   if (p.empty()) return;
-  const decode::Frame& f = p.decoded.frames[std::min(frame, p.decoded.frames.size() - 1)];
-  const decode::Rect at =
-      decode::place_picture(mode, box.right - box.left, box.bottom - box.top, f.width, f.height);
+  const std::size_t i = std::min(frame, p.decoded.frames.size() - 1);
+  const decode::Frame& f = p.decoded.frames[i];
+  const decode::Rect at = decode::place_picture(mode, box.right - box.left, box.bottom - box.top,
+                                                w.px(f.width), w.px(f.height));
   RECT dest{box.left + at.x, box.top + at.y, box.left + at.x + at.width,
             box.top + at.y + at.height};
-  draw_frame(dc, f, dest, background, box);
+  const bool use_dense = dense && w.dpi > 96 && i < dense->decoded.frames.size();
+  draw_frame(dc, use_dense ? dense->decoded.frames[i] : f, dest, background, box);
 }
 
 void fill(HDC dc, const RECT& r, COLORREF c) {
@@ -92,12 +118,17 @@ class EditBox final : public Control {
     if (brush_) DeleteObject(brush_);
   }
   bool create(HWND parent, int id) override {
-    hwnd_ = create_child(L"EDIT", L"", ES_AUTOHSCROLL | ES_LEFT, record_.rect, parent, id);
+    hwnd_ = create_child(window_, L"EDIT", L"", ES_AUTOHSCROLL | ES_LEFT, rect, parent, id);
     if (!hwnd_) return false;
-    font_ = font_for(props_.font);
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    SendMessageW(hwnd_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(2, 2));
     brush_ = CreateSolidBrush(colour_ref(props_.background));
+    apply_dpi();
+    return true;
+  }
+  void apply_dpi() override {
+    font_ = font_for(props_.font, window_.dpi);
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    const int margin = window_.px(2);
+    SendMessageW(hwnd_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
     // One line of the font, ascent plus descent, and the edges: a box drawn
     // lower grows to it.
     HDC dc = GetDC(hwnd_);
@@ -106,11 +137,14 @@ class EditBox final : public Control {
     GetTextMetricsW(dc, &tm);
     SelectObject(dc, old);
     ReleaseDC(hwnd_, dc);
-    const int line = tm.tmHeight + 2 * kEdgeHeight;
-    if (record_.rect.height < line)
-      SetWindowPos(hwnd_, nullptr, 0, 0, record_.rect.width, line,
-                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    return true;
+    const int line = tm.tmHeight + 2 * window_.px(kEdgeHeight);
+    int height = window_.px(rect.height);
+    if (height < line) {
+      height = line;
+      rect.height = window_.logical(line);
+    }
+    SetWindowPos(hwnd_, nullptr, 0, 0, window_.px(rect.width), height,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   bool can_focus() const override { return true; }
   Value get(int number) const override {
@@ -164,10 +198,11 @@ class PicBox final : public Control {
     }
   }
   bool create(HWND parent, int id) override {
-    hwnd_ = create_child(kBoxClass, L"", WS_CLIPCHILDREN, record_.rect, parent, id);
+    hwnd_ = create_child(window_, kBoxClass, L"", WS_CLIPCHILDREN, rect, parent, id);
     if (!hwnd_) return false;
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     picture_ = decode_bytes(bytes_);
+    apply_dpi();
     return true;
   }
   Value get(int number) const override {
@@ -207,6 +242,8 @@ class PicBox final : public Control {
   bool prepares_pictures(int number) const override { return number == prop::kPicture; }
   void adopt_picture(std::optional<Picture> picture) override {
     picture_ = std::move(picture);
+    from_description_ = false;
+    dense_.reset();
     frame_ = 0;
     restart_animation();
     redraw_all();
@@ -214,6 +251,13 @@ class PicBox final : public Control {
   void window_opened() override {
     opened_ = true;
     restart_animation();
+  }
+  // The embedded picture's 2x render, decoded once the screen is above 100 %.
+  void apply_dpi() override {
+    if (window_.dpi > 96 && !dense_tried_ && from_description_) {
+      dense_tried_ = true;
+      dense_ = dense_picture(props_.picture, picture_);
+    }
   }
   void paint_background(HDC dc) override { paint(dc); }
   std::optional<LRESULT> from_parent(UINT, WPARAM, LPARAM) override { return std::nullopt; }
@@ -228,7 +272,8 @@ class PicBox final : public Control {
     HGDIOBJ old = SelectObject(mem, bmp);
     const COLORREF back = colour_ref(background_);
     fill(mem, r, back);
-    if (picture_) draw_placed(mem, *picture_, frame_, mode_, r, back);
+    if (picture_)
+      draw_placed(window_, mem, *picture_, dense_ ? &*dense_ : nullptr, frame_, mode_, r, back);
     BitBlt(dc, 0, 0, r.right, r.bottom, mem, 0, 0, SRCCOPY);
     SelectObject(mem, old);
     DeleteObject(bmp);
@@ -263,6 +308,8 @@ class PicBox final : public Control {
   bool opened_ = false;
   Bytes bytes_;
   std::optional<Picture> picture_;
+  std::optional<Picture> dense_;
+  bool from_description_ = true, dense_tried_ = false;
   std::size_t frame_ = 0;
 };
 
@@ -298,12 +345,17 @@ class PushButton final : public Control {
   PushButton(WindowState& w, int i, const ControlRecord& r)
       : Control(w, i, r), props_(std::get<ButtonProps>(r.props)) {}
   bool create(HWND parent, int id) override {
-    hwnd_ = create_child(L"BUTTON", to_wide(props_.caption), BS_OWNERDRAW | BS_MULTILINE,
-                         record_.rect, parent, id);
+    hwnd_ = create_child(window_, L"BUTTON", to_wide(props_.caption), BS_OWNERDRAW | BS_MULTILINE,
+                         rect, parent, id);
     if (!hwnd_) return false;
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_for({})), FALSE);
     face_ = asset_picture(props_.picture);
+    apply_dpi();
     return true;
+  }
+  void apply_dpi() override {
+    font_ = font_for({}, window_.dpi);
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    if (window_.dpi > 96 && !dense_face_) dense_face_ = dense_picture(props_.picture, face_);
   }
   bool can_focus() const override { return true; }
   Value get(int number) const override {
@@ -329,19 +381,22 @@ class PushButton final : public Control {
     if (face_ && !face_->empty()) {
       // The face bitmap, centred both ways inside the bevel, moved with the press.
       const decode::Frame& f = face_->decoded.frames[0];
-      const int x = (r.right - r.left - f.width) / 2 + (down ? 1 : 0),
-                y = (r.bottom - r.top - f.height) / 2 + (down ? 1 : 0);
-      draw_frame(di->hDC, f, RECT{x, y, x + f.width, y + f.height}, GetSysColor(COLOR_BTNFACE),
-                 inner);
+      const int w = window_.px(f.width), h = window_.px(f.height), shift = down ? window_.px(1) : 0;
+      const int x = (r.right - r.left - w) / 2 + shift, y = (r.bottom - r.top - h) / 2 + shift;
+      const bool dense = window_.dpi > 96 && dense_face_;
+      draw_frame(di->hDC, dense ? dense_face_->decoded.frames[0] : f, RECT{x, y, x + w, y + h},
+                 GetSysColor(COLOR_BTNFACE), inner);
     }
     const std::wstring text = window_text(hwnd_);
     if (!text.empty()) {
+      SelectObject(di->hDC, font_);
       SetBkMode(di->hDC, TRANSPARENT);
       SetTextColor(di->hDC, GetSysColor(COLOR_BTNTEXT));
       DrawTextW(di->hDC, text.c_str(), -1, &inner, DT_CENTER | DT_WORDBREAK);
     }
     if (di->itemState & ODS_FOCUS) {
-      RECT f{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};
+      const int in = window_.px(3);
+      RECT f{r.left + in, r.top + in, r.right - in, r.bottom - in};
       DrawFocusRect(di->hDC, &f);
     }
     return TRUE;
@@ -349,7 +404,8 @@ class PushButton final : public Control {
 
  private:
   ButtonProps props_;
-  std::optional<Picture> face_;
+  HFONT font_ = nullptr;
+  std::optional<Picture> face_, dense_face_;
 };
 
 // ---------------------------------------------------------------- timer
@@ -357,7 +413,6 @@ class PushButton final : public Control {
 class Timer final : public Control {
  public:
   Timer(WindowState& w, int i, const ControlRecord& r) : Control(w, i, r) {
-    timer_rect = r.rect;
     interval_ = std::get<TimerProps>(r.props).interval;
   }
   bool create(HWND, int) override { return true; }
@@ -430,12 +485,13 @@ class TransLabel final : public Control {
   TransLabel(WindowState& w, int i, const ControlRecord& r, TransLabelSettings s)
       : Control(w, i, r), s_(clamped(std::move(s))) {}
   bool create(HWND parent, int id) override {
-    hwnd_ = create_child(kLabelClass, to_wide(s_.caption), 0, record_.rect, parent, id);
+    hwnd_ = create_child(window_, kLabelClass, to_wide(s_.caption), 0, rect, parent, id);
     if (!hwnd_) return false;
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    font_ = font_for(s_.font);
+    apply_dpi();
     return true;
   }
+  void apply_dpi() override { font_ = font_for(s_.font, window_.dpi); }
   bool offers_copy() const override { return true; }
   void offer_copy(std::function<std::string()> copy_all) override {
     copy_offered_ = true;
@@ -444,7 +500,7 @@ class TransLabel final : public Control {
   Value get(int number) const override { return get_setting(s_, number).value_or(std::int32_t{0}); }
   void set(int number, const Value& v) override {
     if (!set_setting(s_, number, v)) return;
-    if (number == prop::kFont) font_ = font_for(s_.font);
+    if (number == prop::kFont) apply_dpi();
     SetWindowTextW(hwnd_, to_wide(s_.caption).c_str());
     // No background of its own: what lies beneath is painted again first.
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
@@ -480,6 +536,7 @@ class TransLabel final : public Control {
       SetBkMode(mem, TRANSPARENT);
       const UINT flags = text_flags();
       auto draw = [&](COLORREF c, int dx, int dy) {
+        dx = window_.px(dx), dy = window_.px(dy);
         RECT at{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
         SetTextColor(mem, c);
         DrawTextW(mem, text.c_str(), -1, &at, flags);
@@ -591,12 +648,15 @@ class SuperBtn final : public Control {
   SuperBtn(WindowState& w, int i, const ControlRecord& r, SuperBtnSettings s)
       : Control(w, i, r), s_(std::move(s)) {}
   bool create(HWND parent, int id) override {
-    hwnd_ = create_child(L"BUTTON", to_wide(s_.caption), BS_OWNERDRAW, record_.rect, parent, id);
+    hwnd_ = create_child(window_, L"BUTTON", to_wide(s_.caption), BS_OWNERDRAW, rect, parent, id);
     if (!hwnd_) return false;
-    font_ = font_for(s_.font);
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     checked_ = s_.checked != 0;
+    apply_dpi();
     return true;
+  }
+  void apply_dpi() override {
+    font_ = font_for(s_.font, window_.dpi);
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   }
   bool can_focus() const override { return true; }
   bool enter_clicks() const override { return s_.default_style == 1; }
@@ -608,7 +668,7 @@ class SuperBtn final : public Control {
     if (!set_setting(s_, number, v)) return;
     namespace p = prop::super_btn;
     if (number == p::kChecked) checked_ = s_.checked != 0;
-    if (number == p::kFont) font_ = font_for(s_.font);
+    if (number == p::kFont) apply_dpi();
     if (number == p::kCaption) SetWindowTextW(hwnd_, to_wide(s_.caption).c_str());
     InvalidateRect(hwnd_, nullptr, FALSE);
   }
@@ -665,7 +725,9 @@ class SuperBtn final : public Control {
       DrawEdge(dc, &r, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
     }
     RECT text = r;
-    if (pressed) OffsetRect(&text, s_.press_style == 0 ? 1 : 0, s_.press_style == 0 ? 0 : 1);
+    const int shift = window_.px(1);
+    if (pressed)
+      OffsetRect(&text, s_.press_style == 0 ? shift : 0, s_.press_style == 0 ? 0 : shift);
     HGDIOBJ old = SelectObject(dc, font_);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour(p * 2, COLOR_BTNTEXT));
@@ -673,7 +735,8 @@ class SuperBtn final : public Control {
     DrawTextW(dc, caption.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(dc, old);
     if (s_.draw_focus && focus) {
-      RECT f{r.left + 3, r.top + 3, r.right - 3, r.bottom - 3};
+      const int in = window_.px(3);
+      RECT f{r.left + in, r.top + in, r.right - in, r.bottom - in};
       DrawFocusRect(dc, &f);
     }
   }
@@ -693,12 +756,15 @@ class PageControl final : public Control {
   bool create(HWND parent, int id) override {
     std::wstring caption;
     if (!s_.tabs.empty()) caption = to_wide(s_.tabs[0].caption);
-    hwnd_ = create_child(kTabClass, caption, WS_CLIPCHILDREN, record_.rect, parent, id);
+    hwnd_ = create_child(window_, kTabClass, caption, WS_CLIPCHILDREN, rect, parent, id);
     if (!hwnd_) return false;
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    font_ = font_for(s_.caption_font);
-    lay_out_tabs();
+    apply_dpi();
     return true;
+  }
+  void apply_dpi() override {
+    font_ = font_for(s_.caption_font, window_.dpi);
+    lay_out_tabs();
   }
   Value get(int number) const override {
     if (number == prop::kCurrentTab) return current_;
@@ -735,7 +801,7 @@ class PageControl final : public Control {
   void pressed(POINT at) {
     for (int i = 0; i < static_cast<int>(tabs_.size()); ++i) {
       RECT r = tabs_[static_cast<std::size_t>(i)];
-      r.top -= 2;
+      r.top -= window_.px(2);
       if (PtInRect(&r, at)) {
         select(i);
         return;
@@ -758,7 +824,8 @@ class PageControl final : public Control {
       SelectObject(dc, old);
       DeleteObject(pen);
     };
-    line(light, 0, kTabStripHeight - 1, all.right, kTabStripHeight - 1);
+    const int strip = window_.px(kTabStripHeight), one = window_.px(1), two = window_.px(2);
+    line(light, 0, strip - 1, all.right, strip - 1);
     std::vector<int> order;
     for (int i = 0; i < static_cast<int>(tabs_.size()); ++i)
       if (i != current_) order.push_back(i);
@@ -771,9 +838,9 @@ class PageControl final : public Control {
       if (r.right <= r.left) continue;
       const bool selected = i == current_;
       if (selected) {
-        r.left -= 2, r.top -= 2, r.right += 2, r.bottom += 1;
+        r.left -= two, r.top -= two, r.right += two, r.bottom += one;
       } else {
-        r.top += 1, r.bottom -= 1;
+        r.top += one, r.bottom -= one;
       }
       const COLORREF back = selected ? face
                                      : RGB(GetRValue(face) * 100 / 112, GetGValue(face) * 100 / 112,
@@ -804,14 +871,14 @@ class PageControl final : public Control {
     HDC dc = GetDC(hwnd_);
     HGDIOBJ old = SelectObject(dc, font_);
     tabs_.assign(s_.tabs.size(), RECT{});
-    int left = 2;
+    int left = window_.px(2);
     for (std::size_t i = 0; i < s_.tabs.size(); ++i) {
       if (!s_.tabs[i].visible) continue;
       const std::wstring caption = to_wide(s_.tabs[i].caption);
       SIZE size{};
       GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
-      const int w = size.cx + 16;
-      tabs_[i] = RECT{left, 2, left + w, kTabStripHeight};
+      const int w = size.cx + window_.px(16);
+      tabs_[i] = RECT{left, window_.px(2), left + w, window_.px(kTabStripHeight)};
       left += w;
     }
     SelectObject(dc, old);
@@ -856,9 +923,19 @@ Bytes settings_of(const ControlRecord& r) {
   return {};
 }
 
+std::unique_ptr<Control> make_kind(WindowState& w, int i, const ControlRecord& r);
+
 }  // namespace
 
 std::unique_ptr<Control> make_control(WindowState& w, int i, const ControlRecord& r) {
+  std::unique_ptr<Control> c = make_kind(w, i, r);
+  if (c) c->rect = r.rect;
+  return c;
+}
+
+namespace {
+
+std::unique_ptr<Control> make_kind(WindowState& w, int i, const ControlRecord& r) {
   switch (r.kind) {
     case Kind::kEditBox:
       if (std::holds_alternative<EditBoxProps>(r.props)) return std::make_unique<EditBox>(w, i, r);
@@ -890,6 +967,8 @@ std::unique_ptr<Control> make_control(WindowState& w, int i, const ControlRecord
   }
   return nullptr;
 }
+
+}  // namespace
 
 void register_classes() {
   auto add = [](const wchar_t* name, WNDPROC proc, UINT style) {

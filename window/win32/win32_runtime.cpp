@@ -121,21 +121,21 @@ RECT client_rect(HWND h) {
   return r;
 }
 
-// The rectangle of a control within its parent.
+// The rectangle of a control within its parent, in the description's units.
 Rect rect_of(const Control& c) {
-  if (!c.hwnd()) return c.timer_rect;
-  RECT r{};
-  GetWindowRect(c.hwnd(), &r);
-  MapWindowPoints(HWND_DESKTOP, GetParent(c.hwnd()), reinterpret_cast<POINT*>(&r), 2);
-  return Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+  return c.rect;
 }
 
-void set_rect(Control& c, const Rect& r) {
-  if (!c.hwnd()) {
-    c.timer_rect = r;
-    return;
-  }
-  SetWindowPos(c.hwnd(), nullptr, r.left, r.top, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE);
+// The child window at the control's rectangle, scaled to the screen.
+void place(const WindowState& s, const Control& c) {
+  if (!c.hwnd()) return;
+  SetWindowPos(c.hwnd(), nullptr, s.px(c.rect.left), s.px(c.rect.top), s.px(c.rect.width),
+               s.px(c.rect.height), SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void set_rect(WindowState& s, Control& c, const Rect& r) {
+  c.rect = r;
+  place(s, c);
 }
 
 // A control on a tab page is shown only while its page is the current one.
@@ -177,16 +177,16 @@ void set_common(WindowState& s, Control& c, int number, const Value& v) {
   switch (number) {
     case prop::kLeft:
       r.left = std::clamp(to_int(v), -kPositionLimit, kPositionLimit);
-      return set_rect(c, r);
+      return set_rect(s, c, r);
     case prop::kTop:
       r.top = std::clamp(to_int(v), -kPositionLimit, kPositionLimit);
-      return set_rect(c, r);
+      return set_rect(s, c, r);
     case prop::kWidth:
       r.width = std::clamp(to_int(v), 0, kPositionLimit);
-      return set_rect(c, r);
+      return set_rect(s, c, r);
     case prop::kHeight:
       r.height = std::clamp(to_int(v), 0, kPositionLimit);
-      return set_rect(c, r);
+      return set_rect(s, c, r);
     case prop::kTag:
       c.tag = to_text(v);
       return;
@@ -206,13 +206,13 @@ Value get_window(const WindowState& s, int number) {
   GetWindowRect(s.top, &f);
   switch (number) {
     case prop::kLeft:
-      return static_cast<std::int32_t>(f.left);
+      return s.logical(f.left);
     case prop::kTop:
-      return static_cast<std::int32_t>(f.top);
+      return s.logical(f.top);
     case prop::kWidth:
-      return static_cast<std::int32_t>(f.right - f.left);
+      return s.logical(f.right - f.left);
     case prop::kHeight:
-      return static_cast<std::int32_t>(f.bottom - f.top);
+      return s.logical(f.bottom - f.top);
     case prop::kTag:
       return std::string();
     case prop::kVisible:
@@ -237,6 +237,30 @@ HICON load_icon(std::string_view name, int size) {
                                   size, LR_DEFAULTCOLOR);
 }
 
+// The system's screen scale, and the frame around a client area at a scale,
+// through the calls that systems before Windows 10 1607 lack.
+int system_dpi() {
+  HMODULE user = GetModuleHandleW(L"user32.dll");
+  using GetDpi = UINT(WINAPI*)();
+  if (auto f = reinterpret_cast<GetDpi>(
+          reinterpret_cast<void*>(GetProcAddress(user, "GetDpiForSystem"))))
+    return static_cast<int>(f());
+  HDC dc = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(nullptr, dc);
+  return dpi > 0 ? dpi : 96;
+}
+
+void adjust_for_dpi(RECT& r, DWORD style, DWORD ex, int dpi) {
+  HMODULE user = GetModuleHandleW(L"user32.dll");
+  using Adjust = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+  if (auto f = reinterpret_cast<Adjust>(
+          reinterpret_cast<void*>(GetProcAddress(user, "AdjustWindowRectExForDpi"))))
+    f(&r, style, FALSE, ex, static_cast<UINT>(dpi));
+  else
+    AdjustWindowRectEx(&r, style, FALSE, ex);
+}
+
 LRESULT CALLBACK top_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 
 // 1. The window itself, hidden: the classic fixed frame around the client
@@ -247,8 +271,9 @@ bool create_top(WindowState& s) {
   if (wr.minimize_button) style |= WS_MINIMIZEBOX;
   if (wr.maximize_button) style |= WS_MAXIMIZEBOX;
   const DWORD ex = wr.always_on_top ? WS_EX_TOPMOST : 0;
-  RECT outer{0, 0, wr.client.width, wr.client.height};
-  AdjustWindowRectEx(&outer, style, FALSE, ex);
+  s.dpi = system_dpi();
+  RECT outer{0, 0, s.px(wr.client.width), s.px(wr.client.height)};
+  adjust_for_dpi(outer, style, ex, s.dpi);
   const int width = outer.right - outer.left, height = outer.bottom - outer.top;
   const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
             top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
@@ -419,6 +444,21 @@ LRESULT CALLBACK top_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     case WM_CLOSE:
       DestroyWindow(h);
       return 0;
+    case WM_DPICHANGED: {
+      // Moved to a screen of another scale: every child at its rectangle
+      // scaled anew, fonts made for the new scale, the frame where the
+      // system suggests.
+      s->dpi = HIWORD(wp);
+      for (auto& c : s->controls) {
+        c->apply_dpi();
+        place(*s, *c);
+      }
+      const RECT* to = reinterpret_cast<const RECT*>(lp);
+      SetWindowPos(h, nullptr, to->left, to->top, to->right - to->left, to->bottom - to->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_ERASE);
+      return 0;
+    }
     case WM_QUERYENDSESSION:
       return TRUE;
     case WM_ENDSESSION:
@@ -540,9 +580,10 @@ LRESULT CALLBACK child_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DW
   if (!s) return DefSubclassProc(h, msg, wp, lp);
   const WindowHandle w = s->handle;
   auto mouse = [&](int event) {
+    // In the description's units, as every rectangle.
     fire_event(w, name, event,
-               {static_cast<std::int16_t>(LOWORD(lp)), static_cast<std::int16_t>(HIWORD(lp)),
-                mouse_key_state(wp)});
+               {s->logical(static_cast<std::int16_t>(LOWORD(lp))),
+                s->logical(static_cast<std::int16_t>(HIWORD(lp))), mouse_key_state(wp)});
   };
   // The common events first; the control's own handling follows.
   switch (msg) {

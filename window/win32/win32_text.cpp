@@ -76,12 +76,12 @@ void set_face(LOGFONTW& lf, std::wstring_view face) {
   lf.lfFaceName[n] = 0;
 }
 
-HFONT make_font(const Font& block) {
+HFONT make_font(const Font& block, int dpi) {
   LOGFONTW lf{};
   std::wstring face;
   if (auto f = decode_logfont(block)) {
-    lf.lfHeight = f->height;
-    lf.lfWidth = f->width;
+    lf.lfHeight = MulDiv(f->height, dpi, 96);
+    lf.lfWidth = MulDiv(f->width, dpi, 96);
     lf.lfEscapement = f->escapement;
     lf.lfOrientation = f->orientation;
     lf.lfWeight = f->weight;
@@ -96,6 +96,7 @@ HFONT make_font(const Font& block) {
     face = to_wide(f->face);
   } else {
     lf = default_gui_logfont();
+    lf.lfHeight = MulDiv(lf.lfHeight, dpi, 96);
     lf.lfCharSet = DEFAULT_CHARSET;
     face = lf.lfFaceName;
   }
@@ -169,12 +170,14 @@ std::string from_wide(std::wstring_view text) {
   return out;
 }
 
-HFONT font_for(const Font& block) {
+HFONT font_for(const Font& block, int dpi) {
   static std::unordered_map<std::string, HFONT> fonts;
   std::string key(block.logfont.begin(), block.logfont.end());
+  const char scale[] = {static_cast<char>(dpi & 0xFF), static_cast<char>(dpi >> 8)};
+  key.append(scale, sizeof scale);
   auto it = fonts.find(key);
   if (it != fonts.end()) return it->second;
-  HFONT f = make_font(block);
+  HFONT f = make_font(block, dpi);
   fonts.emplace(std::move(key), f);
   return f;
 }

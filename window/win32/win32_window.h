@@ -94,10 +94,15 @@ class Control {
     return std::nullopt;
   }
 
+  // The screen's scale changed: fonts and pixel sizes made again.
+  virtual void apply_dpi() {}
+
   std::string tag;
   std::int32_t pointer = 0;
   std::int32_t child_id = 0;
-  Rect timer_rect;
+  // Where the control is in its parent, in the description's units (pixels
+  // at 96 dpi); the child window lies at this rectangle scaled.
+  Rect rect;
 
  protected:
   WindowState& window_;
@@ -126,6 +131,11 @@ struct WindowState {
   std::map<HWND, int> by_hwnd;  // -1: the window itself
   bool opened = false;
   HWND last_focus = nullptr;
+  // The window's screen scale: 96 is 100 %. The description's units scale
+  // by dpi / 96 into the child windows' pixels.
+  int dpi = 96;
+  int px(int v) const { return MulDiv(v, dpi, 96); }
+  int logical(int v) const { return MulDiv(v, 96, dpi); }
   std::mutex mailbox_mutex;
   std::vector<Pending> mailbox;
 
@@ -162,7 +172,7 @@ std::string from_wide(std::wstring_view text);
 // system lacks (no glyph for the program's own characters) is drawn with the
 // embedded subset that stands in for it. Empty block: the default GUI font.
 // The fonts live until the process ends; the same block gives the same font.
-HFONT font_for(const Font& block);
+HFONT font_for(const Font& block, int dpi = 96);
 void register_embedded_faces();
 // A font for a text of the layer's own (the copy menu's entries): the
 // system's GUI face when it draws every character, else a Chinese face of
