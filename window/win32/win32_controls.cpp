@@ -226,10 +226,12 @@ class PicBox final : public Control {
       case prop::kBackground:
         background_ = to_colour(v);
         break;
-      case prop::kPicture:
-        bytes_ = to_bytes(v);
-        adopt_picture(decode_bytes(bytes_));
+      case prop::kPicture: {
+        Bytes bytes = to_bytes(v);
+        std::optional<Picture> picture = decode_bytes(bytes);
+        adopt_picture(std::move(bytes), std::move(picture));
         return;
+      }
       case prop::kAnimate:
         animate_ = to_bool(v);
         restart_animation();
@@ -240,7 +242,8 @@ class PicBox final : public Control {
     InvalidateRect(hwnd_, nullptr, TRUE);
   }
   bool prepares_pictures(int number) const override { return number == prop::kPicture; }
-  void adopt_picture(std::optional<Picture> picture) override {
+  void adopt_picture(Bytes bytes, std::optional<Picture> picture) override {
+    bytes_ = std::move(bytes);
     picture_ = std::move(picture);
     from_description_ = false;
     dense_.reset();

@@ -94,7 +94,8 @@ void drain_mailbox(std::uint32_t id) {
     }
     Control* c = s->control(p.control);
     if (!c) not_loaded();
-    c->adopt_picture(std::move(p.picture));
+    // The bytes and the frames move into the box; nothing is copied.
+    c->adopt_picture(std::move(std::get<Bytes>(p.value)), std::move(p.picture));
   }
 }
 
@@ -755,11 +756,11 @@ void set_property(WindowHandle window, std::string_view control, int number, Val
     if (std::shared_ptr<WindowState> s = find_window(window); s && number >= prop::kFirstOwn) {
       if (Control* c = s->control(control); c && c->prepares_pictures(number)) {
         prepared = true;
-        picture = decode_bytes(to_bytes(value));
+        if (!std::holds_alternative<Bytes>(value)) value = to_bytes(value);
+        picture = decode_bytes(std::get<Bytes>(value));
       }
     }
-    post_property(window, control, number, prepared ? Value{} : std::move(value), prepared,
-                  std::move(picture));
+    post_property(window, control, number, std::move(value), prepared, std::move(picture));
     return;
   }
   std::shared_ptr<WindowState> s = find_window(window);

@@ -70,8 +70,8 @@ class Control {
   // the kind's reads 0 and writes nothing.
   virtual Value get(int number) const = 0;
   virtual void set(int number, const Value& v) = 0;
-  // A picture decoded on the writing thread, adopted here.
-  virtual void adopt_picture(std::optional<Picture> /*picture*/) {}
+  // A picture's bytes and what the writing thread decoded of them, adopted here.
+  virtual void adopt_picture(Bytes /*bytes*/, std::optional<Picture> /*picture*/) {}
   virtual bool prepares_pictures(int /*number*/) const { return false; }
   virtual Bytes save() const { return {}; }
   // Where the controls lying in this one go.
