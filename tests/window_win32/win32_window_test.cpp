@@ -171,6 +171,32 @@ TEST_F(Win32WindowTest, TabEnterAndEscMoveTheFocusAsDescribed) {
   EXPECT_TRUE(window::window_exists(w_));
 }
 
+// When the control with the focus is hidden (its tab page goes away), the
+// focus goes on to the next shown control of the order; a box reached so has
+// nothing selected, its caret at the end, so the next key typed adds to it.
+TEST_F(Win32WindowTest, AHiddenFocusMovesOnWithoutSelecting) {
+  const std::vector<std::string> order = window::focus_order(w_);
+  window::set_property(w_, "收盘价", prop::kContent, std::string("12.5"));
+  SetFocus(hwnd("生命线"));
+  window::set_property(w_, "高级选择夹1", prop::kCurrentTab, std::int32_t{1});
+  HWND now = GetFocus();
+  ASSERT_NE(now, hwnd("生命线"));
+  ASSERT_TRUE(IsWindowVisible(now));
+  // The next of the order that is still shown.
+  auto at = std::find(order.begin(), order.end(), "生命线") - order.begin();
+  std::string next;
+  for (std::size_t k = 1; k <= order.size() && next.empty(); ++k) {
+    const std::string& c = order[(at + k) % order.size()];
+    if (IsWindowVisible(window::control_hwnd(w_, c))) next = c;
+  }
+  EXPECT_EQ(now, window::control_hwnd(w_, next)) << next;
+  ASSERT_EQ(next, "收盘价");
+  DWORD from = 1, to = 0;
+  SendMessageW(now, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  EXPECT_EQ(from, 4u);
+  EXPECT_EQ(to, 4u);
+}
+
 // Window messages become the common events with the arguments the Linux
 // build gives: positions in the control, key state, virtual keys, wheel
 // notches, characters as GBK bytes.

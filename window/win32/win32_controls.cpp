@@ -786,6 +786,7 @@ class PageControl final : public Control {
       if (p.hwnd == child) {
         p.wanted = visible;
         ShowWindow(child, p.page == current_ && visible ? SW_SHOWNA : SW_HIDE);
+        window_.focus_leaves_hidden();
       }
   }
   void add_to_page(HWND child, int page) override { pages_.push_back({child, page, true}); }
@@ -798,6 +799,7 @@ class PageControl final : public Control {
     current_ = tab;
     SetWindowTextW(hwnd_, to_wide(t.caption).c_str());
     for (Page& p : pages_) ShowWindow(p.hwnd, p.page == current_ && p.wanted ? SW_SHOWNA : SW_HIDE);
+    window_.focus_leaves_hidden();
     InvalidateRect(hwnd_, nullptr, TRUE);
     return true;
   }

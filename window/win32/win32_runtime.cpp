@@ -148,6 +148,7 @@ void show(WindowState& s, Control& c, bool visible) {
     return;
   }
   ShowWindow(c.hwnd(), visible ? SW_SHOWNA : SW_HIDE);
+  if (!visible) s.focus_leaves_hidden();
 }
 
 Value get_common(const Control& c, int number) {
@@ -407,8 +408,6 @@ LRESULT CALLBACK top_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       PAINTSTRUCT ps;
       BeginPaint(h, &ps);
       EndPaint(h, &ps);
-      // The window is on screen: its timers and animations start now.
-      if (!s->opened) s->open();
       return 0;
     }
     case WM_ACTIVATE:
@@ -530,7 +529,7 @@ Control* WindowState::control_of(HWND h) {
   return controls[static_cast<std::size_t>(it->second)].get();
 }
 
-void WindowState::move_focus(bool forward) {
+void WindowState::move_focus(bool forward, bool by_keys) {
   if (focus_order.empty()) return;
   const HWND current = GetFocus();
   int at = -1;
@@ -542,15 +541,24 @@ void WindowState::move_focus(bool forward) {
     const int i =
         at < 0 ? (forward ? step - 1 : n - step) : ((at + (forward ? step : -step)) % n + n) % n;
     HWND w = controls[static_cast<std::size_t>(focus_order[static_cast<std::size_t>(i)])]->hwnd();
-    if (IsWindowVisible(w) && IsWindowEnabled(w)) {
-      SetFocus(w);
-      // An edit box reached by the keyboard has its text selected.
-      wchar_t cls[16] = {};
-      GetClassNameW(w, cls, 16);
-      if (lstrcmpiW(cls, L"Edit") == 0) SendMessageW(w, EM_SETSEL, 0, -1);
-      return;
+    if (!IsWindowVisible(w) || !IsWindowEnabled(w)) continue;
+    SetFocus(w);
+    // An edit box reached by the keys has its text selected; one reached
+    // because the focus had to go somewhere keeps the caret at the end.
+    wchar_t cls[16] = {};
+    GetClassNameW(w, cls, 16);
+    if (lstrcmpiW(cls, L"Edit") == 0) {
+      const LPARAM end = GetWindowTextLengthW(w);
+      SendMessageW(w, EM_SETSEL, by_keys ? 0 : end, by_keys ? -1 : end);
     }
+    return;
   }
+}
+
+void WindowState::focus_leaves_hidden() {
+  HWND f = GetFocus();
+  if (!f || !top || !IsChild(top, f) || IsWindowVisible(f)) return;
+  move_focus(true, false);
 }
 
 void WindowState::open() {
@@ -705,6 +713,9 @@ WindowHandle load_window(const WindowDescription& d, HandlerRegistry handlers) {
   }
   if (window_exists(handle) && d.window.visible) {
     ShowWindow(s.top, SW_SHOWNORMAL);
+    // The window opens when it is shown, painted or not (it may start
+    // minimised): its timers and animations count from here.
+    s.open();
     UpdateWindow(s.top);
     SetForegroundWindow(s.top);
     give_focus(s);

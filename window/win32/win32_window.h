@@ -141,7 +141,10 @@ struct WindowState {
 
   Control* control(std::string_view name);
   Control* control_of(HWND h);
-  void move_focus(bool forward);
+  // To the next (previous) visible, enabled control of the focus order.
+  void move_focus(bool forward, bool by_keys = true);
+  // The control with the focus was hidden: the focus goes on without a key.
+  void focus_leaves_hidden();
   void open();
 };
 
