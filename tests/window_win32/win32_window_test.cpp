@@ -399,36 +399,54 @@ TEST_F(Win32WindowTest, WritesFromAnotherThreadArriveInOrder) {
   w_ = window::load_window(window::main_window_description(), {});
 }
 
-// The fatal error box and the exit code, in a process of its own: the test
-// program run again with XHY_FATAL_BOX set answers the box and writes what
-// it said.
-TEST(Win32Lifecycle, AFatalErrorShowsTheBoxAndEndsWithMinusOne) {
+// Runs this test program again with `variable` set to a file for it to
+// write; its exit code and what it wrote.
+std::pair<int, std::string> run_child(const wchar_t* variable) {
   wchar_t self[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   wchar_t dir[MAX_PATH] = {};
   GetTempPathW(MAX_PATH, dir);
-  const std::wstring out = std::wstring(dir) + L"xhy_fatal_box.txt";
+  const std::wstring out = std::wstring(dir) + variable + L".txt";
   DeleteFileW(out.c_str());
-  SetEnvironmentVariableW(L"XHY_FATAL_BOX", out.c_str());
+  SetEnvironmentVariableW(variable, out.c_str());
   STARTUPINFOW si{};
   si.cb = sizeof(si);
   PROCESS_INFORMATION pi{};
   std::wstring command = L"\"" + std::wstring(self) + L"\"";
-  ASSERT_TRUE(
-      CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-  SetEnvironmentVariableW(L"XHY_FATAL_BOX", nullptr);
-  ASSERT_EQ(WaitForSingleObject(pi.hProcess, 30000), WAIT_OBJECT_0);
+  const BOOL started =
+      CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+  SetEnvironmentVariableW(variable, nullptr);
+  if (!started) return {-999, "not started"};
   DWORD code = 0;
-  GetExitCodeProcess(pi.hProcess, &code);
+  if (WaitForSingleObject(pi.hProcess, 30000) != WAIT_OBJECT_0) {
+    TerminateProcess(pi.hProcess, 99);
+    code = 99;
+  } else {
+    GetExitCodeProcess(pi.hProcess, &code);
+  }
   CloseHandle(pi.hThread);
   CloseHandle(pi.hProcess);
-  EXPECT_EQ(static_cast<int>(code), -1);
   std::string said;
   std::getline(std::ifstream(out.c_str(), std::ios::binary), said, '\0');
+  return {static_cast<int>(code), said};
+}
+
+// The fatal error box and the exit code, in a process of its own.
+TEST(Win32Lifecycle, AFatalErrorShowsTheBoxAndEndsWithMinusOne) {
+  const auto [code, said] = run_child(L"XHY_FATAL_BOX");
+  EXPECT_EQ(code, -1);
   EXPECT_EQ(said, "错误|运行时出错!\r\n\r\n错误代码：7\r\n\r\n错误信息：坏了\r\n");
 }
 
-// The child side of the test above, before any test runs.
+// The session ends: the window agrees, then the exit routines run in their
+// order and the process ends with exit code 0.
+TEST(Win32Lifecycle, TheSessionsEndRunsTheExitRoutinesAndEndsWithZero) {
+  const auto [code, said] = run_child(L"XHY_SESSION_END");
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(said, "agreed|first|second");
+}
+
+// The child sides of the tests above, before any test runs.
 const bool kFatalBoxChild = [] {
   wchar_t out[MAX_PATH] = {};
   if (!GetEnvironmentVariableW(L"XHY_FATAL_BOX", out, MAX_PATH)) return false;
@@ -462,6 +480,39 @@ const bool kFatalBoxChild = [] {
     if (box) PostMessageW(box, WM_COMMAND, IDOK, 0);
   }).detach();
   window::fatal_error(7, gbk("坏了"));
+}();
+
+std::wstring g_session_file;
+std::string g_session_said;
+void write_session_said() {
+  std::ofstream(g_session_file.c_str(), std::ios::binary) << g_session_said;
+}
+void first_routine() {
+  g_session_said += "|first";
+}
+void second_routine() {
+  g_session_said += "|second";
+  write_session_said();
+}
+
+const bool kSessionEndChild = [] {
+  wchar_t out[MAX_PATH] = {};
+  if (!GetEnvironmentVariableW(L"XHY_SESSION_END", out, MAX_PATH)) return false;
+  g_session_file = out;
+  int argc = 0;
+  window::init_services(argc, nullptr);
+  window::register_exit_routine(first_routine);
+  window::register_exit_routine(second_routine);
+  window::register_exit_routine(first_routine);  // once only
+  const WindowHandle w = window::load_window(window::main_window_description(), {});
+  HWND top = window::window_hwnd(w);
+  const LRESULT agreed = SendMessageW(top, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP);
+  g_session_said = agreed ? "agreed" : "refused";
+  SendMessageW(top, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP);
+  // Not reached when the session's end ends the process.
+  g_session_said += "|still running";
+  write_session_said();
+  std::_Exit(3);
 }();
 
 }  // namespace
