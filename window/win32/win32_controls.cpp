@@ -36,9 +36,6 @@ std::optional<Picture> asset_picture_named(std::string_view name) {
   const std::span<const std::uint8_t> b = assets::get(name);
   return decode_bytes(Bytes(b.begin(), b.end()));
 }
-std::optional<Picture> asset_picture(std::string_view name) {
-  return asset_picture_named(name);
-}
 
 // The 2x render beside an embedded picture (NAME@2x.EXT), for screens above
 // 100 %, when it is exactly twice the picture in each direction.
@@ -201,7 +198,7 @@ class PicBox final : public Control {
     hwnd_ = create_child(window_, kBoxClass, L"", WS_CLIPCHILDREN, rect, parent, id);
     if (!hwnd_) return false;
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    picture_ = decode_bytes(bytes_);
+    if (!props_.picture.empty()) picture_ = window_.embedded_picture(props_.picture);
     apply_dpi();
     return true;
   }
@@ -239,7 +236,7 @@ class PicBox final : public Control {
       default:
         return;
     }
-    InvalidateRect(hwnd_, nullptr, TRUE);
+    redraw_all();
   }
   bool prepares_pictures(int number) const override { return number == prop::kPicture; }
   void adopt_picture(Bytes bytes, std::optional<Picture> picture) override {
@@ -260,28 +257,26 @@ class PicBox final : public Control {
     if (window_.dpi > 96 && !dense_tried_ && from_description_) {
       dense_tried_ = true;
       dense_ = dense_picture(props_.picture, picture_);
+      drop_composed();
     }
   }
   void paint_background(HDC dc) override { paint(dc); }
   std::optional<LRESULT> from_parent(UINT, WPARAM, LPARAM) override { return std::nullopt; }
 
+  // The background, then the picture, composed once into a bitmap of the
+  // box's size and put from there: the transparent labels over the box take
+  // their background from it at each of their paints.
   void paint(HDC dc) {
     RECT r{};
     GetClientRect(hwnd_, &r);
-    // The background, then the picture, composed off screen and put at once.
+    if (!composed_ || composed_size_.cx != r.right || composed_size_.cy != r.bottom) compose(dc, r);
     HDC mem = CreateCompatibleDC(dc);
-    HBITMAP bmp =
-        CreateCompatibleBitmap(dc, std::max<LONG>(r.right, 1), std::max<LONG>(r.bottom, 1));
-    HGDIOBJ old = SelectObject(mem, bmp);
-    const COLORREF back = colour_ref(background_);
-    fill(mem, r, back);
-    if (picture_)
-      draw_placed(window_, mem, *picture_, dense_ ? &*dense_ : nullptr, frame_, mode_, r, back);
+    HGDIOBJ old = SelectObject(mem, composed_);
     BitBlt(dc, 0, 0, r.right, r.bottom, mem, 0, 0, SRCCOPY);
     SelectObject(mem, old);
-    DeleteObject(bmp);
     DeleteDC(mem);
   }
+  ~PicBox() override { drop_composed(); }
 
   void tick() {
     if (!picture_ || picture_->decoded.frames.size() < 2) return;
@@ -301,8 +296,28 @@ class PicBox final : public Control {
     const int delay = std::max(picture_->decoded.frames[frame_].delay_ms, 10);
     SetTimer(hwnd_, kFrameTimer, static_cast<UINT>(delay), nullptr);
   }
-  // The box and the transparent labels over it.
-  void redraw_all() { RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN); }
+  void compose(HDC dc, const RECT& r) {
+    drop_composed();
+    composed_ = CreateCompatibleBitmap(dc, std::max<LONG>(r.right, 1), std::max<LONG>(r.bottom, 1));
+    composed_size_ = {r.right, r.bottom};
+    HDC mem = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(mem, composed_);
+    const COLORREF back = colour_ref(background_);
+    fill(mem, r, back);
+    if (picture_)
+      draw_placed(window_, mem, *picture_, dense_ ? &*dense_ : nullptr, frame_, mode_, r, back);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+  }
+  void drop_composed() {
+    if (composed_) DeleteObject(composed_);
+    composed_ = nullptr;
+  }
+  // The box and the transparent labels over it, composed anew.
+  void redraw_all() {
+    drop_composed();
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  }
 
   PicBoxProps props_;
   std::int32_t mode_ = 0;
@@ -314,6 +329,8 @@ class PicBox final : public Control {
   std::optional<Picture> dense_;
   bool from_description_ = true, dense_tried_ = false;
   std::size_t frame_ = 0;
+  HBITMAP composed_ = nullptr;
+  SIZE composed_size_{};
 };
 
 LRESULT CALLBACK box_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -351,7 +368,7 @@ class PushButton final : public Control {
     hwnd_ = create_child(window_, L"BUTTON", to_wide(props_.caption), BS_OWNERDRAW | BS_MULTILINE,
                          rect, parent, id);
     if (!hwnd_) return false;
-    face_ = asset_picture(props_.picture);
+    if (!props_.picture.empty()) face_ = window_.embedded_picture(props_.picture);
     apply_dpi();
     return true;
   }

@@ -331,8 +331,6 @@ void create_controls(WindowState& s) {
     if (c.hwnd()) {
       s.by_hwnd[c.hwnd()] = static_cast<int>(k);
       SetWindowSubclass(c.hwnd(), child_proc, 1, reinterpret_cast<DWORD_PTR>(&c));
-      // Earlier in the description lies in front: each later one goes to the bottom.
-      SetWindowPos(c.hwnd(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
       if (r.flags & kDisabled) EnableWindow(c.hwnd(), FALSE);
     }
   };
@@ -561,6 +559,12 @@ void WindowState::focus_leaves_hidden() {
   move_focus(true, false);
 }
 
+std::optional<Picture> WindowState::embedded_picture(std::string_view name) {
+  if (auto it = pictures_ahead.find(name); it != pictures_ahead.end()) return it->second.get();
+  const auto b = assets::get(name);
+  return decode_bytes(Bytes(b.begin(), b.end()));
+}
+
 void WindowState::open() {
   if (opened) return;
   opened = true;
@@ -700,6 +704,18 @@ WindowHandle load_window(const WindowDescription& d, HandlerRegistry handlers) {
   WindowState& s = *state;
   s.description = &d;
   s.handlers = std::move(handlers);
+  // The pictures decode beside the making of the windows; each control
+  // waits only for its own.
+  for (const ControlRecord& r : d.controls) {
+    std::string_view name;
+    if (const auto* p = std::get_if<PicBoxProps>(&r.props)) name = p->picture;
+    if (const auto* p = std::get_if<ButtonProps>(&r.props)) name = p->picture;
+    if (name.empty() || s.pictures_ahead.count(name)) continue;
+    s.pictures_ahead.emplace(std::string(name), std::async(std::launch::async, [name] {
+                                                  const auto b = assets::get(name);
+                                                  return decode_bytes(Bytes(b.begin(), b.end()));
+                                                }).share());
+  }
   if (!create_top(s)) fatal_error(std::nullopt, gbk("载入启动窗口失败"));
   const WindowHandle handle = register_window(state);
   create_controls(s);

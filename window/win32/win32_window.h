@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -138,6 +139,10 @@ struct WindowState {
   int logical(int v) const { return MulDiv(v, 96, dpi); }
   std::mutex mailbox_mutex;
   std::vector<Pending> mailbox;
+  // The embedded pictures of the description, decoded on threads of their
+  // own while the windows are made.
+  std::map<std::string, std::shared_future<std::optional<Picture>>, std::less<>> pictures_ahead;
+  std::optional<Picture> embedded_picture(std::string_view name);
 
   Control* control(std::string_view name);
   Control* control_of(HWND h);
