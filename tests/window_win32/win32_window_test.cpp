@@ -7,6 +7,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
+// After windows.h, which it needs.
+#include <oleacc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -195,6 +197,47 @@ TEST_F(Win32WindowTest, AHiddenFocusMovesOnWithoutSelecting) {
   SendMessageW(now, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
   EXPECT_EQ(from, 4u);
   EXPECT_EQ(to, 4u);
+}
+
+// A screen reader asks each control's child window (WM_GETOBJECT): the kinds
+// that draw themselves answer with their caption (or their name) and a
+// fitting role; every control's description is its name.
+TEST_F(Win32WindowTest, ScreenReadersGetNamesAndRoles) {
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  struct Row {
+    const char* control;
+    const char* name;
+    long role;
+  };
+  for (const Row& r : {Row{"超级按钮1", "计算", ROLE_SYSTEM_PUSHBUTTON},
+                       Row{"按钮1", "按钮1", ROLE_SYSTEM_PUSHBUTTON},
+                       Row{"透明标签29", "澄川投研社 ", ROLE_SYSTEM_STATICTEXT},
+                       Row{"图片框1", "图片框1", ROLE_SYSTEM_GRAPHIC},
+                       Row{"高级选择夹1", "K线在0.500上方", ROLE_SYSTEM_PAGETABLIST},
+                       Row{"生命线", "生命线", ROLE_SYSTEM_TEXT}}) {
+    IAccessible* a = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(hwnd(r.control), static_cast<DWORD>(OBJID_CLIENT),
+                                         __uuidof(IAccessible), reinterpret_cast<void**>(&a)),
+              S_OK)
+        << r.control;
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr, description = nullptr;
+    VARIANT role;
+    VariantInit(&role);
+    EXPECT_EQ(a->get_accName(self, &name), S_OK) << r.control;
+    EXPECT_EQ(a->get_accRole(self, &role), S_OK) << r.control;
+    EXPECT_EQ(a->get_accDescription(self, &description), S_OK) << r.control;
+    EXPECT_EQ(std::wstring(name ? name : L""), wide(r.name)) << r.control;
+    EXPECT_EQ(role.vt == VT_I4 ? role.lVal : -1, r.role) << r.control;
+    EXPECT_EQ(std::wstring(description ? description : L""), wide(r.control)) << r.control;
+    SysFreeString(name);
+    SysFreeString(description);
+    a->Release();
+  }
+  if (SUCCEEDED(com)) CoUninitialize();
 }
 
 // Window messages become the common events with the arguments the Linux

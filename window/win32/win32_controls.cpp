@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <oleacc.h>
+
 #include "assets/assets.h"
 #include "decode/placement.h"
 #include "win32_window.h"
@@ -144,6 +146,7 @@ class EditBox final : public Control {
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   bool can_focus() const override { return true; }
+  long accessible_role() const override { return ROLE_SYSTEM_TEXT; }
   Value get(int number) const override {
     if (number == prop::kContent) return from_wide(window_text(hwnd_));
     return std::int32_t{0};
@@ -239,6 +242,7 @@ class PicBox final : public Control {
     redraw_all();
   }
   bool prepares_pictures(int number) const override { return number == prop::kPicture; }
+  long accessible_role() const override { return ROLE_SYSTEM_GRAPHIC; }
   void adopt_picture(Bytes bytes, std::optional<Picture> picture) override {
     bytes_ = std::move(bytes);
     picture_ = std::move(picture);
@@ -378,6 +382,12 @@ class PushButton final : public Control {
     if (window_.dpi > 96 && !dense_face_) dense_face_ = dense_picture(props_.picture, face_);
   }
   bool can_focus() const override { return true; }
+  long accessible_role() const override { return ROLE_SYSTEM_PUSHBUTTON; }
+  // Its caption, or its name when it has none (a face bitmap alone).
+  std::wstring accessible_name() const override {
+    const std::wstring caption = window_text(hwnd_);
+    return caption.empty() ? Control::accessible_name() : caption;
+  }
   Value get(int number) const override {
     if (number == prop::kCaption) return from_wide(window_text(hwnd_));
     return std::int32_t{0};
@@ -513,6 +523,8 @@ class TransLabel final : public Control {
   }
   void apply_dpi() override { font_ = font_for(s_.font, window_.dpi); }
   bool offers_copy() const override { return true; }
+  long accessible_role() const override { return ROLE_SYSTEM_STATICTEXT; }
+  std::wstring accessible_name() const override { return to_wide(s_.caption); }
   void offer_copy(std::function<std::string()> copy_all) override {
     copy_offered_ = true;
     copy_all_ = std::move(copy_all);
@@ -680,6 +692,8 @@ class SuperBtn final : public Control {
   }
   bool can_focus() const override { return true; }
   bool enter_clicks() const override { return s_.default_style == 1; }
+  long accessible_role() const override { return ROLE_SYSTEM_PUSHBUTTON; }
+  std::wstring accessible_name() const override { return to_wide(s_.caption); }
   Value get(int number) const override {
     if (number == prop::super_btn::kChecked && s_.check_box) return checked_;
     return get_setting(s_, number).value_or(std::int32_t{0});
@@ -794,6 +808,9 @@ class PageControl final : public Control {
     if (number == prop::kCurrentTab) select(to_int(v));
   }
   Bytes save() const override { return encode(s_); }
+  // A screen reader names the tab list by its chosen tab.
+  long accessible_role() const override { return ROLE_SYSTEM_PAGETABLIST; }
+  std::wstring accessible_name() const override { return window_text(hwnd_); }
   bool holds_page_child(HWND child) const override {
     return std::any_of(pages_.begin(), pages_.end(),
                        [child](const Page& p) { return p.hwnd == child; });

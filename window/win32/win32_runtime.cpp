@@ -571,6 +571,10 @@ void WindowState::open() {
   for (auto& c : controls) c->window_opened();
 }
 
+std::wstring Control::accessible_name() const {
+  return from_utf8(record_.name);
+}
+
 LRESULT Control::handle(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool& done) {
   (void)h;
   (void)msg;
@@ -665,6 +669,12 @@ LRESULT CALLBACK child_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DW
     }
     case WM_GETDLGCODE:
       return DLGC_WANTALLKEYS | DefSubclassProc(h, msg, wp, lp);
+    case WM_GETOBJECT:
+      if (c && c->accessible_role())
+        if (auto r = answer_get_object(h, wp, lp, c->accessible_name(), from_utf8(c->record().name),
+                                       c->accessible_role()))
+          return *r;
+      break;
     case WM_NCDESTROY:
       RemoveWindowSubclass(h, child_proc, 1);
       break;

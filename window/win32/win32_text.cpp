@@ -151,6 +151,15 @@ HFONT ui_font_for(std::wstring_view text) {
   return chosen;
 }
 
+std::wstring from_utf8(std::string_view utf8) {
+  if (utf8.empty()) return {};
+  const int n =
+      MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+  return out;
+}
+
 std::wstring to_wide(std::string_view gbk_text) {
   if (gbk_text.empty()) return {};
   const int n =

@@ -87,6 +87,10 @@ class Control {
   virtual void add_to_page(HWND /*child*/, int /*page*/) {}
   // A super button that Enter clicks.
   virtual bool enter_clicks() const { return false; }
+  // What a screen reader is told of the control: its role (ROLE_SYSTEM_...;
+  // 0 leaves the system's object as it is) and its name.
+  virtual long accessible_role() const { return 0; }
+  virtual std::wstring accessible_name() const;
   // The kind's window procedure, for messages the layer does not take.
   virtual LRESULT handle(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool& done);
   // A message of the child window to its parent that concerns this control
@@ -172,7 +176,13 @@ inline constexpr wchar_t kTabClass[] = L"XinghengyiTab";
 LRESULT CALLBACK top_window_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK child_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
 
+// The answer to WM_GETOBJECT for the client area: the system's accessible
+// object with this name, description and role; nothing for other objects.
+std::optional<LRESULT> answer_get_object(HWND h, WPARAM wp, LPARAM lp, const std::wstring& name,
+                                         const std::wstring& description, long role);
+
 // Texts: GBK and UTF-16.
+std::wstring from_utf8(std::string_view utf8);
 std::wstring to_wide(std::string_view gbk);
 std::string from_wide(std::wstring_view text);
 
