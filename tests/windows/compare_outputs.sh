@@ -17,6 +17,11 @@ while [ $# -gt 0 ] && [ "$1" != -- ]; do
 done
 [ $# -gt 0 ] || { echo "usage: $0 NAME KNOWN LINUX_COMMAND... -- WINDOWS_COMMAND..." >&2; exit 2; }
 shift
+linux_program=$(eval "set -- $linux_cmd" && echo "$1")
+if [ ! -x "$linux_program" ]; then
+  echo "no $linux_program: build the Linux tree first (make build)" >&2
+  exit 1
+fi
 eval "$linux_cmd" >"$name.linux"
 "$@" >"$name.windows"
 for side in linux windows; do
@@ -43,6 +48,10 @@ done <"$name.differing"
 if ! cmp -s "$name.differing" "$name.known"; then
   echo "the differing lines are not those listed in $known:" >&2
   diff "$name.known" "$name.differing" | sed -n 's/^> /  differs, not listed: line /p; s/^< /  listed, no longer differs: line /p' >&2
+  exit 1
+fi
+if [ ! -s "$name.differing" ] && ! cmp -s "$name.linux" "$name.windows"; then
+  echo "the outputs differ outside their lines (the last line's end)" >&2
   exit 1
 fi
 echo "no difference beyond the known ones"
