@@ -13,7 +13,8 @@ endforeach()
 # The prefix and its X display are made once before the first test, and its
 # wineserver and display stopped after the last; wine-run.sh also makes the
 # prefix on demand, for a single test run by hand. xhy_add_test puts every
-# test in this fixture.
+# test in this fixture; a test made with add_test itself names
+# FIXTURES_REQUIRED xhy_wine and runs a program as ${XHY_WINE_RUN} PROGRAM.
 set(XHY_WINE_RUN ${CMAKE_CROSSCOMPILING_EMULATOR})
 add_test(NAME wine_prefix_make COMMAND ${XHY_WINE_RUN} --start)
 add_test(NAME wine_prefix_stop COMMAND ${XHY_WINE_RUN} --stop)
