@@ -1,5 +1,6 @@
 #include "address.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace online {
@@ -32,6 +33,28 @@ std::size_t authority_end(std::string_view address, std::size_t* authority_start
 std::string_view origin_of(std::string_view address) {
   const std::size_t end = authority_end(address);
   return end == std::string_view::npos ? address : address.substr(0, end);
+}
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = lower(c);
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// %XX sequences as their bytes; a "%" without two hex digits stays.
+std::string unescape(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 &&
+        hex_value(text[i + 2]) >= 0) {
+      out += char(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2]));
+      i += 2;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -76,8 +99,14 @@ std::optional<Address> parse_address(std::string_view address) {
   }
 
   std::string_view authority = address.substr(start, end - start);
-  // Credentials are not sent: the host follows the last "@".
-  if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos) {
+  if (const std::size_t at = authority.find('@'); at != std::string_view::npos) {
+    if (authority.find('@', at + 1) != std::string_view::npos) return std::nullopt;
+    const std::string_view user_info = authority.substr(0, at);
+    const std::size_t colon = user_info.find(':');
+    const std::string_view user = user_info.substr(0, colon);
+    const std::string_view password =
+        colon == std::string_view::npos ? std::string_view() : user_info.substr(colon + 1);
+    result.credentials = unescape(user) + ":" + unescape(password);
     authority.remove_prefix(at + 1);
   }
   std::string_view host = authority;
@@ -115,6 +144,23 @@ std::optional<Address> parse_address(std::string_view address) {
   result.target = escape_request_bytes(target);
   if (result.target.empty() || result.target.front() != '/') result.target = "/" + result.target;
   return result;
+}
+
+std::string basic_authorization(std::string_view credentials) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out = "Basic ";
+  for (std::size_t i = 0; i < credentials.size(); i += 3) {
+    const std::size_t n = std::min<std::size_t>(3, credentials.size() - i);
+    unsigned value = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+      value = value << 8 | (k < n ? static_cast<unsigned char>(credentials[i + k]) : 0u);
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+      out += k <= n ? kDigits[(value >> (18 - 6 * k)) & 0x3f] : '=';
+    }
+  }
+  return out;
 }
 
 std::string resolve_location(std::string_view base, std::string_view location) {

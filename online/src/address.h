@@ -29,14 +29,22 @@ struct Address {
   // What the request line carries: the path and query, escaped as above,
   // "/" for an empty path; the fragment is dropped.
   std::string target;
+  // "user:password" from "user:password@host", each part with its %XX
+  // unescaped, for a Basic authorization; nullopt without an "@".
+  std::optional<std::string> credentials;
 };
 
 // The address taken apart; nullopt for another scheme, no host, a port that
-// is not 1 to 65535, a control byte, or an 8-bit byte in the host.
+// is not 1 to 65535, a control byte, an 8-bit byte in the host, or more than
+// one "@" before it.
 //   "HTTP://127.0.0.1:8080/a b?x#top" -> {false, "127.0.0.1", 8080, "/a%20b?x"}
 //   "https://h"                       -> {true, "h", 443, "/"}
 //   "file:///etc/hostname", "http://", "http://h:0/" -> nullopt
 std::optional<Address> parse_address(std::string_view address);
+
+// The value of a Basic authorization header for `credentials`.
+//   "u:p" -> "Basic dTpw"   "" -> "Basic "
+std::string basic_authorization(std::string_view credentials);
 
 // The address that a redirect's Location names, from the address that
 // answered with it: a full address stands as it is; "//host/p", "/p", "?q"

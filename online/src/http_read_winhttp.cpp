@@ -6,14 +6,22 @@
 // exactly as given. The target is escaped here first (address.h), so what
 // WinHTTP gets is plain ASCII and the request line is the Linux build's,
 // byte for byte. WinHTTP has no cache, so nothing is ever answered from one
-// or written to one. It follows the user's system proxy settings only when
-// asked: the session takes them at set-up.
+// or written to one. It does not read the user's proxy settings by itself:
+// the session reads them at set-up (a named proxy with its bypass list; a
+// script or detection, looked up for each address).
 #include <windows.h>
+// After windows.h, which they need.
+#include <wincrypt.h>
 #include <winhttp.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 #include "address.h"
@@ -26,7 +34,8 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 constexpr wchar_t kUserAgent[] = L"Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
-// WinHTTP writes User-Agent and Host itself; these follow them.
+// WinHTTP writes User-Agent and Host itself, after these: the order of the
+// headers is its own, their set the request form's.
 constexpr wchar_t kHeaders[] = L"Accept: */*\r\nPragma: no-cache\r\nCache-Control: no-cache\r\n";
 constexpr int kMaxRedirects = 10;
 
@@ -40,62 +49,214 @@ std::wstring widen(std::string_view ascii) {
   return std::wstring(ascii.begin(), ascii.end());
 }
 
-// The session, made once at the first request and shared by every request
-// of every worker: the user agent and the user's proxy settings.
-struct Session {
-  Handle handle;
-  // The settings name a script or ask for detection: the proxy is looked up
-  // for each address.
-  bool automatic_proxy = false;
-  std::wstring script_url;
-};
-
-Session make_session() {
-  Session session;
-  WINHTTP_CURRENT_USER_IE_PROXY_CONFIG settings{};
-  std::wstring proxy, bypass;
-  if (WinHttpGetIEProxyConfigForCurrentUser(&settings)) {
-    if (settings.lpszProxy) proxy = settings.lpszProxy;
-    if (settings.lpszProxyBypass) bypass = settings.lpszProxyBypass;
-    if (settings.lpszAutoConfigUrl) session.script_url = settings.lpszAutoConfigUrl;
-    session.automatic_proxy = settings.fAutoDetect || !session.script_url.empty();
-    for (LPWSTR text : {settings.lpszProxy, settings.lpszProxyBypass, settings.lpszAutoConfigUrl}) {
-      if (text) GlobalFree(text);
+// An open WinHTTP session: the user agent, a proxy or none, and the TLS
+// versions.
+Handle open_session(const std::wstring& proxy, const std::wstring& bypass) {
+  Handle session(proxy.empty()
+                     ? WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                                   WINHTTP_NO_PROXY_BYPASS, 0)
+                     : WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(),
+                                   bypass.empty() ? WINHTTP_NO_PROXY_BYPASS : bypass.c_str(), 0));
+  // The library's own default may stop at TLS 1.0; servers today ask for
+  // 1.2 at least.
+  if (session) {
+    DWORD protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2 | WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_3;
+    if (!WinHttpSetOption(session.get(), WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols,
+                          sizeof protocols)) {
+      protocols = WINHTTP_FLAG_SECURE_PROTOCOL_TLS1_2;
+      WinHttpSetOption(session.get(), WINHTTP_OPTION_SECURE_PROTOCOLS, &protocols,
+                       sizeof protocols);
     }
   }
-  if (proxy.empty()) {
-    session.handle.reset(WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NO_PROXY,
-                                     WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
-  } else {
-    session.handle.reset(WinHttpOpen(kUserAgent, WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxy.c_str(),
-                                     bypass.empty() ? WINHTTP_NO_PROXY_BYPASS : bypass.c_str(), 0));
-  }
   return session;
 }
 
-const Session& session() {
-  static const Session session = make_session();
-  return session;
+// The user's proxy settings, read once at the first request, and the
+// sessions that serve every request of every worker: one for the proxy the
+// settings name (or none), and one more for each other proxy that the
+// user's script or detection names for some address, each kept once made.
+// (A proxy set on a single request is ignored under wine; a session's is
+// not.)
+class Sessions {
+ public:
+  Sessions() {
+    WINHTTP_CURRENT_USER_IE_PROXY_CONFIG settings{};
+    if (WinHttpGetIEProxyConfigForCurrentUser(&settings)) {
+      if (settings.lpszProxy) proxy_ = settings.lpszProxy;
+      if (settings.lpszProxyBypass) bypass_ = settings.lpszProxyBypass;
+      if (settings.lpszAutoConfigUrl) script_ = settings.lpszAutoConfigUrl;
+      automatic_ = settings.fAutoDetect || !script_.empty();
+      for (LPWSTR text :
+           {settings.lpszProxy, settings.lpszProxyBypass, settings.lpszAutoConfigUrl}) {
+        if (text) GlobalFree(text);
+      }
+    }
+    direct_ = open_session(L"", L"");
+    named_ = proxy_.empty() ? nullptr : open_session(proxy_, bypass_);
+  }
+
+  // The session for `address`; nullptr when none could be opened.
+  HINTERNET session_for(const std::wstring& address) {
+    HINTERNET fallback = proxy_.empty() ? direct_.get() : named_.get();
+    if (!automatic_ || !direct_) return fallback;
+    WINHTTP_AUTOPROXY_OPTIONS options{};
+    if (script_.empty()) {
+      options.dwFlags = WINHTTP_AUTOPROXY_AUTO_DETECT;
+      options.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
+    } else {
+      options.dwFlags = WINHTTP_AUTOPROXY_CONFIG_URL;
+      options.lpszAutoConfigUrl = script_.c_str();
+    }
+    options.fAutoLogonIfChallenged = TRUE;
+    WINHTTP_PROXY_INFO info{};
+    // No script or nothing detected: the settings' own proxy, or none.
+    if (!WinHttpGetProxyForUrl(direct_.get(), address.c_str(), &options, &info)) return fallback;
+    const std::wstring proxy = info.lpszProxy ? info.lpszProxy : L"";
+    const std::wstring bypass = info.lpszProxyBypass ? info.lpszProxyBypass : L"";
+    for (LPWSTR text : {info.lpszProxy, info.lpszProxyBypass}) {
+      if (text) GlobalFree(text);
+    }
+    if (info.dwAccessType != WINHTTP_ACCESS_TYPE_NAMED_PROXY || proxy.empty()) {
+      return direct_.get();
+    }
+    std::lock_guard lock(mutex_);
+    Handle& session = by_proxy_[proxy + L"\n" + bypass];
+    if (!session) session = open_session(proxy, bypass);
+    return session.get();
+  }
+
+ private:
+  std::wstring proxy_, bypass_, script_;
+  bool automatic_ = false;
+  Handle direct_, named_;
+  std::mutex mutex_;
+  std::map<std::wstring, Handle> by_proxy_;
+};
+
+Sessions& sessions() {
+  static Sessions sessions;
+  return sessions;
 }
 
-// The proxy that the user's script or detection names for `address`, set on
-// the request; without one the session's setting stands.
-void apply_automatic_proxy(const Session& session, HINTERNET request, const std::wstring& address) {
-  WINHTTP_AUTOPROXY_OPTIONS options{};
-  if (session.script_url.empty()) {
-    options.dwFlags = WINHTTP_AUTOPROXY_AUTO_DETECT;
-    options.dwAutoDetectFlags = WINHTTP_AUTO_DETECT_TYPE_DHCP | WINHTTP_AUTO_DETECT_TYPE_DNS_A;
-  } else {
-    options.dwFlags = WINHTTP_AUTOPROXY_CONFIG_URL;
-    options.lpszAutoConfigUrl = session.script_url.c_str();
+struct StoreCloser {
+  void operator()(HCERTSTORE store) const { CertCloseStore(store, 0); }
+};
+using Store = std::unique_ptr<void, StoreCloser>;
+
+// The certificates of a PEM file, in a store of their own; empty when the
+// file cannot be read or holds none.
+Store read_certificates(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Store store(CertOpenStore(CERT_STORE_PROV_MEMORY, 0, 0, 0, nullptr));
+  if (!store) return store;
+  constexpr std::string_view kBegin = "-----BEGIN CERTIFICATE-----";
+  constexpr std::string_view kEnd = "-----END CERTIFICATE-----";
+  bool any = false;
+  for (std::size_t at = text.find(kBegin); at != std::string::npos; at = text.find(kBegin, at)) {
+    const std::size_t end = text.find(kEnd, at);
+    if (end == std::string::npos) break;
+    const std::string pem = text.substr(at, end + kEnd.size() - at);
+    at = end;
+    DWORD size = 0;
+    if (!CryptStringToBinaryA(pem.data(), DWORD(pem.size()), CRYPT_STRING_BASE64HEADER, nullptr,
+                              &size, nullptr, nullptr)) {
+      continue;
+    }
+    std::string der(size, '\0');
+    if (CryptStringToBinaryA(pem.data(), DWORD(pem.size()), CRYPT_STRING_BASE64HEADER,
+                             reinterpret_cast<BYTE*>(der.data()), &size, nullptr, nullptr) &&
+        CertAddEncodedCertificateToStore(store.get(), X509_ASN_ENCODING,
+                                         reinterpret_cast<const BYTE*>(der.data()), size,
+                                         CERT_STORE_ADD_ALWAYS, nullptr)) {
+      any = true;
+    }
   }
-  options.fAutoLogonIfChallenged = TRUE;
-  WINHTTP_PROXY_INFO info{};
-  if (!WinHttpGetProxyForUrl(session.handle.get(), address.c_str(), &options, &info)) return;
-  WinHttpSetOption(request, WINHTTP_OPTION_PROXY, &info, sizeof info);
-  for (LPWSTR text : {info.lpszProxy, info.lpszProxyBypass}) {
-    if (text) GlobalFree(text);
+  if (!any) store.reset();
+  return store;
+}
+
+// Whether `certificate` names `host`: a DNS name of its alternative names
+// (a leading "*." standing for one label), or an IP address among them when
+// the host is an IPv4 literal; the common name only when it has no
+// alternative names.
+bool names_host(PCCERT_CONTEXT certificate, const std::string& host) {
+  auto lower = [](std::wstring text) {
+    for (wchar_t& c : text) c = c >= L'A' && c <= L'Z' ? wchar_t(c - L'A' + L'a') : c;
+    return text;
+  };
+  const std::wstring wanted = lower(widen(host));
+  auto dns_matches = [&](std::wstring name) {
+    name = lower(std::move(name));
+    if (name == wanted) return true;
+    if (name.size() < 3 || name.compare(0, 2, L"*.") != 0) return false;
+    const std::size_t dot = wanted.find(L'.');
+    return dot != std::wstring::npos && dot > 0 && wanted.substr(dot) == name.substr(1);
+  };
+  unsigned char ip[4];
+  const bool ipv4 =
+      std::sscanf(host.c_str(), "%hhu.%hhu.%hhu.%hhu", &ip[0], &ip[1], &ip[2], &ip[3]) == 4;
+  const CERT_EXTENSION* extension =
+      CertFindExtension(szOID_SUBJECT_ALT_NAME2, certificate->pCertInfo->cExtension,
+                        certificate->pCertInfo->rgExtension);
+  if (extension) {
+    CERT_ALT_NAME_INFO* names = nullptr;
+    DWORD size = 0;
+    if (!CryptDecodeObjectEx(X509_ASN_ENCODING, X509_ALTERNATE_NAME, extension->Value.pbData,
+                             extension->Value.cbData, CRYPT_DECODE_ALLOC_FLAG, nullptr, &names,
+                             &size)) {
+      return false;
+    }
+    bool found = false;
+    for (DWORD i = 0; i < names->cAltEntry && !found; ++i) {
+      const CERT_ALT_NAME_ENTRY& entry = names->rgAltEntry[i];
+      if (entry.dwAltNameChoice == CERT_ALT_NAME_DNS_NAME && entry.pwszDNSName) {
+        found = dns_matches(entry.pwszDNSName);
+      } else if (entry.dwAltNameChoice == CERT_ALT_NAME_IP_ADDRESS && ipv4) {
+        found = entry.IPAddress.cbData == 4 && std::equal(ip, ip + 4, entry.IPAddress.pbData);
+      }
+    }
+    LocalFree(names);
+    return found;
   }
+  wchar_t common_name[256] = {};
+  CertGetNameStringW(certificate, CERT_NAME_ATTR_TYPE, 0, const_cast<char*>(szOID_COMMON_NAME),
+                     common_name, 256);
+  return common_name[0] && dns_matches(common_name);
+}
+
+// Whether the server's certificate leads to one of the certificates in
+// `file`, which stand in for the system's store, and names the host.
+// WinHTTP has checked the rest (dates, signatures) and let an unknown root
+// and any name through.
+bool trusted_by_file(HINTERNET request, const std::string& host, const std::string& file) {
+  const Store roots = read_certificates(file);
+  if (!roots) return false;
+  PCCERT_CONTEXT server = nullptr;
+  DWORD size = sizeof server;
+  if (!WinHttpQueryOption(request, WINHTTP_OPTION_SERVER_CERT_CONTEXT, &server, &size) || !server) {
+    return false;
+  }
+  CERT_CHAIN_PARA parameters{};
+  parameters.cbSize = sizeof parameters;
+  PCCERT_CHAIN_CONTEXT chain = nullptr;
+  bool trusted = false;
+  if (CertGetCertificateChain(nullptr, server, nullptr, roots.get(), &parameters, 0, nullptr,
+                              &chain)) {
+    const CERT_SIMPLE_CHAIN* simple = chain->cChain > 0 ? chain->rgpChain[0] : nullptr;
+    const DWORD allowed = CERT_TRUST_IS_UNTRUSTED_ROOT | CERT_TRUST_REVOCATION_STATUS_UNKNOWN |
+                          CERT_TRUST_IS_OFFLINE_REVOCATION;
+    if (simple && simple->cElement > 0 && (chain->TrustStatus.dwErrorStatus & ~allowed) == 0) {
+      PCCERT_CONTEXT root = simple->rgpElement[simple->cElement - 1]->pCertContext;
+      PCCERT_CONTEXT found = CertFindCertificateInStore(roots.get(), X509_ASN_ENCODING, 0,
+                                                        CERT_FIND_EXISTING, root, nullptr);
+      trusted = found != nullptr && names_host(server, host);
+      if (found) CertFreeCertificateContext(found);
+    }
+    CertFreeCertificateChain(chain);
+  }
+  CertFreeCertificateContext(server);
+  return trusted;
 }
 
 // A header of the answer as text; nullopt when it is not there.
@@ -111,6 +272,19 @@ std::optional<std::wstring> query_header(HINTERNET request, DWORD which) {
   }
   value.resize(size / sizeof(wchar_t));
   return value;
+}
+
+// A header's bytes: WinHTTP hands a header over decoded in the system's
+// code page, so encoding it back in that code page gives the bytes that
+// came (a GBK Location on a Chinese system, any byte on a Western one).
+std::string header_bytes(const std::wstring& text) {
+  const int size =
+      WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+  if (size <= 0) return {};
+  std::string bytes(std::size_t(size), '\0');
+  WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), bytes.data(), size, nullptr,
+                      nullptr);
+  return bytes;
 }
 
 // The limits of one request, kept across its redirects.
@@ -171,13 +345,13 @@ class Limits {
 // address to go to next when the answer is a redirect (the body is then not
 // kept), nullopt when the read is done.
 std::optional<std::string> request_once(const std::string& address, Limits& limits,
-                                        std::size_t max_body, std::string& body) {
+                                        const HttpOptions& options, std::string& body) {
   const std::optional<Address> parts = parse_address(address);
   if (!parts || limits.expired()) return std::nullopt;
-  const Session& s = session();
-  if (!s.handle) return std::nullopt;
+  HINTERNET session = sessions().session_for(widen(escape_address(address)));
+  if (!session) return std::nullopt;
   const Handle connection(
-      WinHttpConnect(s.handle.get(), widen(parts->host).c_str(), INTERNET_PORT(parts->port), 0));
+      WinHttpConnect(session, widen(parts->host).c_str(), INTERNET_PORT(parts->port), 0));
   if (!connection) return std::nullopt;
   const wchar_t* accept[] = {nullptr};
   const DWORD flags = WINHTTP_FLAG_ESCAPE_DISABLE | WINHTTP_FLAG_ESCAPE_DISABLE_QUERY |
@@ -191,8 +365,22 @@ std::optional<std::string> request_once(const std::string& address, Limits& limi
   DWORD features = WINHTTP_DISABLE_KEEP_ALIVE | WINHTTP_DISABLE_REDIRECTS |
                    WINHTTP_DISABLE_COOKIES | WINHTTP_DISABLE_AUTHENTICATION;
   WinHttpSetOption(r, WINHTTP_OPTION_DISABLE_FEATURE, &features, sizeof features);
-  if (s.automatic_proxy) apply_automatic_proxy(s, r, widen(escape_address(address)));
-  if (!WinHttpAddRequestHeaders(r, kHeaders, DWORD(-1L), WINHTTP_ADDREQ_FLAG_ADD)) {
+  // Certificates of the caller's own: the system's store may not know the
+  // root, and the root and the name are checked here once the answer is in,
+  // before any of it is read. (The name too, since the library's own check
+  // refuses an IP address among the alternative names under wine.)
+  const bool own_roots = parts->https && !options.ca_file.empty();
+  if (own_roots) {
+    DWORD security = SECURITY_FLAG_IGNORE_UNKNOWN_CA | SECURITY_FLAG_IGNORE_CERT_CN_INVALID;
+    WinHttpSetOption(r, WINHTTP_OPTION_SECURITY_FLAGS, &security, sizeof security);
+  }
+  std::wstring headers = kHeaders;
+  if (parts->credentials) {
+    // Sent with the first request, as the address gives it, not after a
+    // challenge. The bytes of a Basic value are ASCII.
+    headers += L"Authorization: " + widen(basic_authorization(*parts->credentials)) + L"\r\n";
+  }
+  if (!WinHttpAddRequestHeaders(r, headers.c_str(), DWORD(-1L), WINHTTP_ADDREQ_FLAG_ADD)) {
     return std::nullopt;
   }
   limits.set_timeouts(r);
@@ -200,6 +388,7 @@ std::optional<std::string> request_once(const std::string& address, Limits& limi
       !WinHttpReceiveResponse(r, nullptr)) {
     return std::nullopt;
   }
+  if (own_roots && !trusted_by_file(r, parts->host, options.ca_file)) return std::nullopt;
 
   DWORD status = 0;
   DWORD size = sizeof status;
@@ -208,10 +397,7 @@ std::optional<std::string> request_once(const std::string& address, Limits& limi
   if (status >= 300 && status < 400) {
     if (const auto location = query_header(r, WINHTTP_QUERY_LOCATION);
         location && !location->empty()) {
-      // A Location is bytes; WinHTTP hands them over one per character.
-      std::string bytes;
-      for (wchar_t c : *location) bytes += char(c);
-      return resolve_location(address, bytes);
+      return resolve_location(address, header_bytes(*location));
     }
   }
 
@@ -222,6 +408,7 @@ std::optional<std::string> request_once(const std::string& address, Limits& limi
   }
   const std::size_t piece = read_piece_size(length_text);
   std::string buffer(piece, '\0');
+  const std::size_t max_body = options.max_body;
   while (body.size() < max_body) {
     limits.set_timeouts(r);
     DWORD available = 0;
@@ -243,7 +430,7 @@ std::string http_read(std::string_view address, const HttpOptions& options) {
   std::string current(address);
   std::string body;
   for (int redirects = 0;; ++redirects) {
-    std::optional<std::string> next = request_once(current, limits, options.max_body, body);
+    std::optional<std::string> next = request_once(current, limits, options, body);
     if (!next) return body;
     // An eleventh redirect, or one to another scheme, is not followed and
     // its answer is not the result.

@@ -44,6 +44,7 @@ const ParseCase kParseCases[] = {
     {"space_and_gbk_escaped_in_path_and_query", "http://h/\xB9\xFA a?\xD6\xD0 b", true, false, "h",
      80, "/%b9%fa%20a?%d6%d0%20b"},
     {"credentials_are_not_the_host", "http://u:p@h:81/", true, false, "h", 81, "/"},
+    {"two_at_signs", "http://a@b:c@h/", false, false, "", 0, ""},
     {"ipv6_literal", "http://[::1]:8080/", true, false, "::1", 8080, "/"},
     {"other_scheme", "file:///etc/hostname", false, false, "", 0, ""},
     {"no_scheme", "not an address at all", false, false, "", 0, ""},
@@ -59,6 +60,30 @@ const ParseCase kParseCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rules, AddressParseTest, testing::ValuesIn(kParseCases),
                          [](const auto& info) { return std::string(info.param.rule); });
+
+// "user:password@" goes out as a Basic authorization, its parts unescaped.
+TEST(AddressCredentials, AreUnescapedAndEncodedForBasic) {
+  const struct {
+    const char* address;
+    const char* credentials;  // nullptr: none
+    const char* header;
+  } cases[] = {
+      {"http://h/", nullptr, ""},
+      {"http://u:p@h/", "u:p", "Basic dTpw"},
+      {"http://u@h/", "u:", "Basic dTo="},
+      {"http://:p@h/", ":p", "Basic OnA="},
+      {"http://@h/", ":", "Basic Og=="},
+      {"http://u%41:p%3Aq%zz@h/", "uA:p:q%zz", "Basic dUE6cDpxJXp6"},
+  };
+  for (const auto& c : cases) {
+    const std::optional<Address> parts = parse_address(c.address);
+    ASSERT_TRUE(parts) << c.address;
+    ASSERT_EQ(parts->credentials.has_value(), c.credentials != nullptr) << c.address;
+    if (!c.credentials) continue;
+    EXPECT_EQ(*parts->credentials, c.credentials) << c.address;
+    EXPECT_EQ(online::basic_authorization(*parts->credentials), c.header) << c.address;
+  }
+}
 
 TEST(EscapeAddress, EscapesAfterTheHostOnly) {
   EXPECT_EQ(online::escape_address("http://h:1/a b?q=\xB9#f g"), "http://h:1/a%20b?q=%b9#f%20g");

@@ -1,6 +1,7 @@
 // The Windows read takes its proxy from the user's system settings, once,
-// at the first request of the process: a test program of its own, run while
-// no other test runs, since it changes those settings for a moment.
+// at the first request of the process: each test runs in a process of its
+// own, while no other test runs, since it changes those settings for a
+// moment.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -23,9 +24,11 @@ constexpr wchar_t kConnections[] =
 constexpr wchar_t kSettings[] = L"DefaultConnectionSettings";
 
 // The user's connection settings as the system stores them: a version, a
-// counter, the flags (1 direct, 2 named proxy), then the proxy, the bypass
-// list and the script address, each a length and its bytes.
-std::vector<BYTE> settings_naming(const std::string& proxy) {
+// counter, the flags (1 direct, 2 named proxy, 4 proxy script), then the
+// proxy, the bypass list and the script address, each a length and its
+// bytes.
+std::vector<BYTE> connection_settings(DWORD flags, const std::string& proxy,
+                                      const std::string& script) {
   std::vector<BYTE> blob;
   auto word = [&](DWORD value) {
     for (int i = 0; i < 4; ++i) blob.push_back(BYTE(value >> (8 * i)));
@@ -36,10 +39,10 @@ std::vector<BYTE> settings_naming(const std::string& proxy) {
   };
   word(0x46);
   word(1);
-  word(0x01 | 0x02);
+  word(flags);
   text(proxy);
   text("");
-  text("");
+  text(script);
   blob.resize(blob.size() + 32, 0);
   return blob;
 }
@@ -61,7 +64,11 @@ class SystemProxySettings {
   ~SystemProxySettings() { restore(); }
 
   bool name(const std::string& proxy) {
-    const std::vector<BYTE> blob = settings_naming(proxy);
+    const std::vector<BYTE> blob = connection_settings(0x01 | 0x02, proxy, "");
+    return write(&blob);
+  }
+  bool use_script(const std::string& address) {
+    const std::vector<BYTE> blob = connection_settings(0x01 | 0x04, "", address);
     return write(&blob);
   }
   bool restore() { return write(saved_ ? &*saved_ : nullptr); }
@@ -104,6 +111,51 @@ TEST(HttpSystemProxy, NamedProxyCarriesEveryRequestOfTheProcess) {
   for (const Request& r : requests) {
     EXPECT_EQ(r.raw.substr(0, r.raw.find("\r\n")), "GET " + target + " HTTP/1.0");
   }
+}
+
+// A proxy script (served by the proxy itself here) names the proxy for
+// each address.
+TEST(HttpSystemProxy, ScriptNamesTheProxyForEachAddress) {
+  LoopbackServer proxy;
+  const std::string target = "http://127.0.0.2:9/banner.gif";
+  const std::string script =
+      "function FindProxyForURL(url, host) {\n"
+      "  if (host == \"127.0.0.2\") return \"PROXY 127.0.0.1:" +
+      std::to_string(proxy.port()) +
+      "\";\n"
+      "  return \"DIRECT\";\n"
+      "}\n";
+  proxy.route("/proxy.pac", answer("200 OK", script, true,
+                                   "Content-Type: application/x-ns-proxy-autoconfig\r\n"));
+  proxy.route(target, ok(kGif));
+  std::string first;
+  {
+    SystemProxySettings settings;
+    ASSERT_TRUE(settings.use_script(proxy.url("/proxy.pac")));
+    first = online::http_read(target, quick());
+    ASSERT_TRUE(settings.restore());
+  }
+  EXPECT_EQ(first, kGif);
+  const auto requests = proxy.requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.back().raw.substr(0, requests.back().raw.find("\r\n")),
+            "GET " + target + " HTTP/1.0");
+}
+
+// The environment's proxy variables are Linux's way; on Windows they name
+// nothing.
+TEST(HttpSystemProxy, EnvironmentNamesNoProxy) {
+  LoopbackServer proxy;
+  LoopbackServer server;
+  server.route("/banner.gif", ok(kGif));
+  const std::string target = server.url("/banner.gif");
+  proxy.route(target, ok("through the proxy"));
+  ASSERT_EQ(_putenv_s("http_proxy", proxy.url("").c_str()), 0);
+  const std::string body = online::http_read(target, quick());
+  _putenv_s("http_proxy", "");
+  EXPECT_EQ(body, kGif);
+  EXPECT_EQ(proxy.request_count(), 0u);
+  EXPECT_EQ(server.request_count(), 1u);
 }
 
 }  // namespace

@@ -46,17 +46,15 @@ std::vector<std::string> line_and_header_set(const std::string& raw) {
 }
 
 #ifdef _WIN32
-// WinHTTP writes User-Agent and Host in its own order, ahead of the headers
-// it is given: the request line is compared byte for byte, the headers as a
-// set (each line byte for byte, none missing, none added).
+// WinHTTP fixes its own order of the headers (the given ones, then
+// User-Agent, then Host): the request line is compared byte for byte, the
+// headers as a set (each line byte for byte, none missing, none added).
 constexpr bool kHeaderOrderIsTheLibrarys = true;
 #else
 constexpr bool kHeaderOrderIsTheLibrarys = false;
 #endif
 
-testing::AssertionResult is_request_form(const std::string& raw, std::string_view target,
-                                         int port) {
-  const std::string expected = expected_request(target, port);
+testing::AssertionResult is_request_form(const std::string& raw, const std::string& expected) {
   if (raw == expected) return testing::AssertionSuccess();
   if (kHeaderOrderIsTheLibrarys && raw.size() == expected.size() &&
       raw.substr(raw.size() - 4) == "\r\n\r\n" &&
@@ -64,6 +62,11 @@ testing::AssertionResult is_request_form(const std::string& raw, std::string_vie
     return testing::AssertionSuccess();
   }
   return testing::AssertionFailure() << "sent:\n" << raw << "expected:\n" << expected;
+}
+
+testing::AssertionResult is_request_form(const std::string& raw, std::string_view target,
+                                         int port) {
+  return is_request_form(raw, expected_request(target, port));
 }
 
 TEST(HttpRequestForm, IsExactlyTheFixedForm) {
@@ -118,6 +121,21 @@ TEST(HttpRequestForm, EveryRequestOpensAndClosesItsOwnConnection) {
   EXPECT_NE(requests[1].connection, requests[2].connection);
   for (int i = 0; i < 100 && server.clients_closed() < 3; ++i) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(server.clients_closed(), 3);
+}
+
+// Credentials in the address go out with the first request, in the request
+// form's header set.
+TEST(HttpRequestForm, CredentialsGoOutAsBasicAuthorization) {
+  LoopbackServer server;
+  server.route("/banner.gif", ok(kGif));
+  const std::string address = "http://u%41:p%3Aq@" + server.url("/banner.gif").substr(7);
+  EXPECT_EQ(http_read(address, quick()), kGif);
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  std::string expected = expected_request("/banner.gif", server.port());
+  const std::size_t after_host = expected.find("\r\n", expected.find("Host:")) + 2;
+  expected.insert(after_host, "Authorization: Basic dUE6cDpx\r\n");
+  EXPECT_TRUE(is_request_form(requests[0].raw, expected));
 }
 
 // An answer that any cache would keep for an hour is still fetched anew.
@@ -243,6 +261,30 @@ TEST(HttpRead, RelativeRedirectsAreFollowed) {
   server.route("/end", ok(kGif));
   EXPECT_EQ(http_read(server.url("/dir/a"), quick()), kGif);
   EXPECT_EQ(server.request_count(), 5u);
+}
+
+// A connection that is never made ends at the connect time-out, long before
+// the low-speed time would end it.
+TEST(HttpRead, ConnectionThatIsNeverMadeEndsAtTheConnectTimeout) {
+  FullListener full;
+  HttpOptions options = quick(std::chrono::seconds(20));
+  options.connect_timeout = 500ms;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(http_read(full.url("/banner.gif"), options), "");
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, 400ms) << "ended before the time-out: the listener took the connection";
+  EXPECT_LT(took, 10s);
+}
+
+// A Location is bytes, escaped as an address is.
+TEST(HttpRead, RedirectToAGbkPathKeepsItsBytes) {
+  LoopbackServer server;
+  server.route("/old", redirect("/\xB9\xFA \x80\xFF.gif"));
+  server.route("/%b9%fa%20%80%ff.gif", ok(kGif));
+  EXPECT_EQ(http_read(server.url("/old"), quick()), kGif);
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].target, "/%b9%fa%20%80%ff.gif");
 }
 
 TEST(HttpRead, RedirectLoopEnds) {

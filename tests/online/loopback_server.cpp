@@ -5,6 +5,7 @@
 #include <ws2tcpip.h>
 #else
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -49,6 +50,11 @@ bool ready(int socket, short events) {
   WSAPOLLFD p{SOCKET(socket), events, 0};
   return ::WSAPoll(&p, 1, 50) > 0;
 }
+
+void set_nonblocking(int socket) {
+  u_long on = 1;
+  ::ioctlsocket(SOCKET(socket), FIONBIO, &on);
+}
 #else
 constexpr int kNoSignal = MSG_NOSIGNAL;
 
@@ -69,7 +75,19 @@ bool ready(int socket, short events) {
   pollfd p{socket, events, 0};
   return ::poll(&p, 1, 50) > 0;
 }
+
+void set_nonblocking(int socket) {
+  ::fcntl(socket, F_SETFL, ::fcntl(socket, F_GETFL) | O_NONBLOCK);
+}
 #endif
+
+sockaddr_in loopback(int port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(std::uint16_t(port));
+  return address;
+}
 
 }  // namespace
 
@@ -151,10 +169,7 @@ std::vector<std::string> EventLog::events() const {
 LoopbackServer::LoopbackServer(std::chrono::seconds lifetime, EventLog* log, int port)
     : deadline_(std::chrono::steady_clock::now() + lifetime), log_(log) {
   listener_ = open_socket();
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(std::uint16_t(port));
+  sockaddr_in address = loopback(port);
   socklen_t length = sizeof address;
   const int yes = 1;
   if (listener_ >= 0) {
@@ -326,6 +341,38 @@ void LoopbackServer::serve(int socket, int connection) {
       if (send_all(a.head + a.body) && wait_for_close()) ++clients_closed_;
       break;
   }
+}
+
+FullListener::FullListener() {
+  listener_ = open_socket();
+  sockaddr_in address = loopback(0);
+  socklen_t length = sizeof address;
+  if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      ::listen(listener_, 1) != 0 ||
+      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (listener_ >= 0) close_socket(listener_);
+    throw std::runtime_error("full listener: cannot listen on 127.0.0.1");
+  }
+  port_ = ntohs(address.sin_port);
+  // More connections than the queue holds; the ones beyond it stay half
+  // made, and so does every later one.
+  for (int i = 0; i < 8; ++i) {
+    const int filler = open_socket();
+    if (filler < 0) break;
+    set_nonblocking(filler);
+    (void)::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    fillers_.push_back(filler);
+  }
+  std::this_thread::sleep_for(milliseconds(100));
+}
+
+FullListener::~FullListener() {
+  for (int filler : fillers_) close_socket(filler);
+  close_socket(listener_);
+}
+
+std::string FullListener::url(std::string_view target) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + std::string(target);
 }
 
 }  // namespace online_test

@@ -8,16 +8,18 @@
 //   Pragma: no-cache
 //   Cache-Control: no-cache
 // with no referrer, no cookies, no body and no keep-alive. The headers come
-// in this order on Linux; on Windows the library puts User-Agent before
-// Host, and the set is the same. The host, port, path and query go out as
-// the address spells them: nothing is unescaped, dot segments stay; the
-// fragment (from "#" on) is not sent. Only bytes that may not stand in a
-// request line (space, 8-bit bytes such as a GBK path) go out as %XX, the
-// same bytes on every platform:
+// in this order on Linux; on Windows the library fixes its own order (the
+// given headers, then User-Agent, then Host), and the set is the same. The
+// host, port, path and query go out as the address spells them: nothing is
+// unescaped, dot segments stay; the fragment (from "#" on) is not sent. Only
+// bytes that may not stand in a request line (space, 8-bit bytes such as a
+// GBK path) go out as %XX, the same bytes on every platform:
 //   "/a%20b/../c?x=%2F#top"  -> "GET /a%20b/../c?x=%2F HTTP/1.0"
 //   "/a b/\xB9\xFA?q=\xD6\xD0" -> "GET /a%20b/%b9%fa?q=%d6%d0 HTTP/1.0"
-// An address with a control byte is not sent. Redirects are followed (http
-// and https only, at most ten). Nothing is read from or written to a cache.
+// Credentials ("user:password@") go out as a Basic authorization with the
+// first request. An address with a control byte is not sent. Redirects are
+// followed (http and https only, at most ten). Nothing is read from or
+// written to a cache.
 // The proxy is the platform's own setting: on Linux the usual environment
 // variables (http_proxy, https_proxy, all_proxy, no_proxy) and nothing else;
 // on Windows the user's system proxy settings, read once at the first
