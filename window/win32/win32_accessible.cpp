@@ -27,7 +27,9 @@ class NamedAccessible final : public IAccessible {
     }
     return inner_->QueryInterface(id, out);
   }
-  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&refs_)); }
+  ULONG STDMETHODCALLTYPE AddRef() override {
+    return static_cast<ULONG>(InterlockedIncrement(&refs_));
+  }
   ULONG STDMETHODCALLTYPE Release() override {
     const LONG left = InterlockedDecrement(&refs_);
     if (left == 0) delete this;
@@ -102,7 +104,9 @@ class NamedAccessible final : public IAccessible {
   HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT c, BSTR* a) override {
     return inner_->get_accDefaultAction(c, a);
   }
-  HRESULT STDMETHODCALLTYPE accSelect(long f, VARIANT c) override { return inner_->accSelect(f, c); }
+  HRESULT STDMETHODCALLTYPE accSelect(long f, VARIANT c) override {
+    return inner_->accSelect(f, c);
+  }
   HRESULT STDMETHODCALLTYPE accLocation(long* x, long* y, long* w, long* h, VARIANT c) override {
     return inner_->accLocation(x, y, w, h, c);
   }
