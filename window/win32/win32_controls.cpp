@@ -608,12 +608,22 @@ class TransLabel final : public Control {
     const std::wstring all = copy_all_ ? to_wide(copy_all_()) : std::wstring();
     if (own.empty() && all.empty()) return;
     HMENU menu = CreatePopupMenu();
-    // The entries draw themselves in the window's own face: the system's
-    // menu font may have no Chinese (an English edition). An owner-drawn
-    // entry's item data is its text's address.
-    const UINT kind = MF_OWNERDRAW;
-    if (!own.empty()) AppendMenuW(menu, kind, 1, kCopy);
-    if (!all.empty()) AppendMenuW(menu, kind, 2, kCopyAll);
+    // The entries draw themselves in a face that has their characters (the
+    // system's menu font may have no Chinese: an English edition); each
+    // keeps its text as well, for screen readers, and its item data is the
+    // text's address, for drawing.
+    auto add = [menu](UINT id, const wchar_t* text) {
+      MENUITEMINFOW item{};
+      item.cbSize = sizeof(item);
+      item.fMask = MIIM_ID | MIIM_FTYPE | MIIM_STRING | MIIM_DATA;
+      item.fType = MFT_OWNERDRAW;
+      item.wID = id;
+      item.dwTypeData = const_cast<wchar_t*>(text);
+      item.dwItemData = reinterpret_cast<ULONG_PTR>(text);
+      InsertMenuItemW(menu, GetMenuItemCount(menu), TRUE, &item);
+    };
+    if (!own.empty()) add(1, kCopy);
+    if (!all.empty()) add(2, kCopyAll);
     ClientToScreen(hwnd_, &at);
     const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x,
                                       at.y, 0, hwnd_, nullptr);
