@@ -1,0 +1,561 @@
+// The Win32 window in process, under wine on a display of its own: the main
+// window built from its description, driven with real window messages and
+// read back through the runtime and the child windows themselves.
+#include <gtest/gtest.h>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+// After windows.h, which it needs.
+#include <oleacc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "decode/picture.h"
+#include "test_support/gbk.h"
+#include "window/description.h"
+#include "window/gbk.h"
+#include "window/runtime.h"
+#include "window/widgets_win32.h"
+
+namespace {
+
+using window::EventArgs;
+using window::WindowHandle;
+namespace prop = window::prop;
+namespace event = window::event;
+
+std::wstring wide(std::string_view utf8) {
+  std::wstring out(utf8.size(), L'\0');
+  out.resize(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(),
+                                                          static_cast<int>(utf8.size()), out.data(),
+                                                          static_cast<int>(out.size()))));
+  return out;
+}
+
+std::wstring text_of(HWND h) {
+  wchar_t buf[512] = {};
+  GetWindowTextW(h, buf, 512);
+  return buf;
+}
+
+// Lets the window handle what is waiting for it, for `ms`.
+void pump(int ms = 50) {
+  const DWORD until = GetTickCount() + static_cast<DWORD>(ms);
+  do {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+    Sleep(5);
+  } while (GetTickCount() < until);
+}
+
+RECT rect_in_parent(HWND h) {
+  RECT r{};
+  GetWindowRect(h, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(h), reinterpret_cast<POINT*>(&r), 2);
+  return r;
+}
+
+struct Seen {
+  std::string control;
+  int event;
+  EventArgs args;
+};
+
+class Win32WindowTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    int argc = 0;
+    window::init_services(argc, nullptr);
+  }
+  void SetUp() override {
+    window::set_event_observer([this](WindowHandle, std::string_view c, int e, const EventArgs& a) {
+      seen_.push_back({std::string(c), e, a});
+    });
+    w_ = window::load_window(window::main_window_description(), {});
+    ASSERT_TRUE(window::window_exists(w_));
+    pump(200);
+    seen_.clear();
+  }
+  void TearDown() override {
+    window::set_event_observer({});
+    window::close_window(w_);
+    pump();
+  }
+  HWND hwnd(const char* control) const { return window::control_hwnd(w_, control); }
+
+  WindowHandle w_;
+  std::vector<Seen> seen_;
+};
+
+// Every control a child window at its described rectangle, in its described
+// parent, its caption as its window text; the frame fixed, on top, with no
+// maximise box.
+TEST_F(Win32WindowTest, ControlsLieWhereTheDescriptionPutsThem) {
+  const window::WindowDescription& d = window::main_window_description();
+  HWND top = window::window_hwnd(w_);
+  RECT client{};
+  GetClientRect(top, &client);
+  EXPECT_EQ(client.right, d.window.client.width);
+  EXPECT_EQ(client.bottom, d.window.client.height);
+  const LONG style = GetWindowLongW(top, GWL_STYLE), ex = GetWindowLongW(top, GWL_EXSTYLE);
+  EXPECT_FALSE(style & WS_MAXIMIZEBOX);
+  EXPECT_FALSE(style & WS_THICKFRAME);
+  EXPECT_TRUE(ex & WS_EX_TOPMOST);
+  EXPECT_EQ(text_of(top), wide(window::gbk_to_utf8(d.window.title)));
+  for (const window::ControlRecord& r : d.controls) {
+    SCOPED_TRACE(std::string(r.name));
+    HWND h = window::control_hwnd(w_, r.name);
+    if (r.kind == window::Kind::kTimer) {
+      EXPECT_EQ(h, nullptr);
+      continue;
+    }
+    ASSERT_NE(h, nullptr);
+    const RECT got = rect_in_parent(h);
+    EXPECT_EQ(got.left, r.rect.left);
+    EXPECT_EQ(got.top, r.rect.top);
+    EXPECT_EQ(got.right - got.left, r.rect.width);
+    // An edit box grows to one line of its font; nothing shrinks.
+    if (r.kind == window::Kind::kEditBox)
+      EXPECT_GE(got.bottom - got.top, r.rect.height);
+    else
+      EXPECT_EQ(got.bottom - got.top, r.rect.height);
+    HWND parent = r.parent.empty() ? top : window::control_hwnd(w_, r.parent);
+    EXPECT_EQ(GetParent(h), parent);
+  }
+  for (const auto& [control, caption] :
+       {std::pair{"超级按钮1", "计算"}, std::pair{"透明标签29", "澄川投研社 "},
+        std::pair{"透明标签32", "每周大盘图解"}, std::pair{"高级选择夹1", "K线在0.500上方"}})
+    EXPECT_EQ(text_of(hwnd(control)), wide(caption)) << control;
+}
+
+// The focus starts on the calculate button and goes round the focus order
+// with Tab, back with Shift+Tab; Enter in an edit box moves it on; Esc does
+// not close the window.
+TEST_F(Win32WindowTest, TabEnterAndEscMoveTheFocusAsDescribed) {
+  const std::vector<std::string> order = window::focus_order(w_);
+  ASSERT_FALSE(order.empty());
+  EXPECT_EQ(order.front(), "超级按钮1");
+  EXPECT_EQ(GetFocus(), hwnd("超级按钮1"));
+  auto key = [](UINT vk) {
+    SendMessageW(GetFocus(), WM_KEYDOWN, vk, 1);
+    SendMessageW(GetFocus(), WM_KEYUP, vk, 0xC0000001);
+    pump(20);
+  };
+  for (std::size_t k = 1; k <= order.size(); ++k) {
+    key(VK_TAB);
+    EXPECT_EQ(GetFocus(), window::control_hwnd(w_, order[k % order.size()])) << "tab " << k;
+  }
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = 0x80;
+  SetKeyboardState(keys);
+  key(VK_TAB);
+  keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
+  EXPECT_EQ(GetFocus(), window::control_hwnd(w_, order.back())) << "shift+tab";
+  SetFocus(hwnd("生命线"));
+  const auto at = std::find(order.begin(), order.end(), "生命线") - order.begin();
+  key(VK_RETURN);
+  EXPECT_EQ(GetFocus(), window::control_hwnd(w_, order[(at + 1) % order.size()])) << "enter";
+  key(VK_ESCAPE);
+  EXPECT_TRUE(window::window_exists(w_));
+}
+
+// When the control with the focus is hidden (its tab page goes away), the
+// focus goes on to the next shown control of the order; a box reached so has
+// nothing selected, its caret at the end, so the next key typed adds to it.
+TEST_F(Win32WindowTest, AHiddenFocusMovesOnWithoutSelecting) {
+  const std::vector<std::string> order = window::focus_order(w_);
+  window::set_property(w_, "收盘价", prop::kContent, std::string("12.5"));
+  SetFocus(hwnd("生命线"));
+  window::set_property(w_, "高级选择夹1", prop::kCurrentTab, std::int32_t{1});
+  HWND now = GetFocus();
+  ASSERT_NE(now, hwnd("生命线"));
+  ASSERT_TRUE(IsWindowVisible(now));
+  // The next of the order that is still shown.
+  auto at = std::find(order.begin(), order.end(), "生命线") - order.begin();
+  std::string next;
+  for (std::size_t k = 1; k <= order.size() && next.empty(); ++k) {
+    const std::string& c = order[(at + k) % order.size()];
+    if (IsWindowVisible(window::control_hwnd(w_, c))) next = c;
+  }
+  EXPECT_EQ(now, window::control_hwnd(w_, next)) << next;
+  ASSERT_EQ(next, "收盘价");
+  DWORD from = 1, to = 0;
+  SendMessageW(now, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  EXPECT_EQ(from, 4u);
+  EXPECT_EQ(to, 4u);
+}
+
+// A screen reader asks each control's child window (WM_GETOBJECT): the kinds
+// that draw themselves answer with their caption (or their name) and a
+// fitting role; every control's description is its name.
+TEST_F(Win32WindowTest, ScreenReadersGetNamesAndRoles) {
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  struct Row {
+    const char* control;
+    const char* name;
+    long role;
+  };
+  for (const Row& r : {Row{"超级按钮1", "计算", ROLE_SYSTEM_PUSHBUTTON},
+                       Row{"按钮1", "按钮1", ROLE_SYSTEM_PUSHBUTTON},
+                       Row{"透明标签29", "澄川投研社 ", ROLE_SYSTEM_STATICTEXT},
+                       Row{"图片框1", "图片框1", ROLE_SYSTEM_GRAPHIC},
+                       Row{"高级选择夹1", "K线在0.500上方", ROLE_SYSTEM_PAGETABLIST},
+                       Row{"生命线", "生命线", ROLE_SYSTEM_TEXT}}) {
+    IAccessible* a = nullptr;
+    ASSERT_EQ(AccessibleObjectFromWindow(hwnd(r.control), static_cast<DWORD>(OBJID_CLIENT),
+                                         __uuidof(IAccessible), reinterpret_cast<void**>(&a)),
+              S_OK)
+        << r.control;
+    VARIANT self;
+    VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr, description = nullptr;
+    VARIANT role;
+    VariantInit(&role);
+    EXPECT_EQ(a->get_accName(self, &name), S_OK) << r.control;
+    EXPECT_EQ(a->get_accRole(self, &role), S_OK) << r.control;
+    EXPECT_EQ(a->get_accDescription(self, &description), S_OK) << r.control;
+    EXPECT_EQ(std::wstring(name ? name : L""), wide(r.name)) << r.control;
+    EXPECT_EQ(role.vt == VT_I4 ? role.lVal : -1, r.role) << r.control;
+    EXPECT_EQ(std::wstring(description ? description : L""), wide(r.control)) << r.control;
+    SysFreeString(name);
+    SysFreeString(description);
+    a->Release();
+  }
+  if (SUCCEEDED(com)) CoUninitialize();
+}
+
+// Window messages become the common events with the arguments the Linux
+// build gives: positions in the control, key state, virtual keys, wheel
+// notches, characters as GBK bytes.
+TEST_F(Win32WindowTest, MessagesBecomeEventsWithTheirArguments) {
+  struct Case {
+    const char* control;
+    UINT message;
+    WPARAM wp;
+    LPARAM lp;
+    std::vector<std::pair<int, EventArgs>> events;
+  };
+  const std::vector<Case> cases = {
+      {"透明标签29",
+       WM_LBUTTONDOWN,
+       MK_LBUTTON | MK_SHIFT,
+       MAKELPARAM(5, 7),
+       {{event::kLeftDown, {5, 7, window::kKeyShift}}}},
+      {"透明标签29",
+       WM_LBUTTONUP,
+       MK_CONTROL,
+       MAKELPARAM(9, 3),
+       {{event::kLeftUp, {9, 3, window::kKeyCtrl}}}},
+      {"图片框1",
+       WM_RBUTTONDOWN,
+       MK_RBUTTON,
+       MAKELPARAM(600, 140),
+       {{event::kRightDown, {600, 140, 0}}}},
+      {"图片框1", WM_MOUSEMOVE, 0, MAKELPARAM(-2, 4), {{event::kMouseMove, {-2, 4, 0}}}},
+      {"图片框3",
+       WM_MOUSEWHEEL,
+       MAKEWPARAM(MK_CONTROL, static_cast<WORD>(-240)),
+       0,
+       {{event::kWheel, {-2, window::kKeyCtrl, 0}}}},
+      {"生命线", WM_KEYDOWN, 'A', 1, {{event::kKeyDown, {0x41, 0, 0}}}},
+      {"生命线", WM_KEYUP, VK_DELETE, 0xC0000001, {{event::kKeyUp, {VK_DELETE, 0, 0}}}},
+      // A full-width digit, as an input method types it: two GBK bytes.
+      {"生命线",
+       WM_CHAR,
+       0xFF11,
+       1,
+       {{event::kCharacter, {0xA3, 0, 0}}, {event::kCharacter, {0xB1, 0, 0}}}},
+  };
+  for (const Case& c : cases) {
+    seen_.clear();
+    SendMessageW(hwnd(c.control), c.message, c.wp, c.lp);
+    pump(10);
+    std::vector<std::pair<int, EventArgs>> got;
+    for (const Seen& s : seen_)
+      if (s.control == c.control && s.event != event::kFocusGained)
+        got.push_back({s.event, s.args});
+    ASSERT_EQ(got.size(), c.events.size()) << c.control << " message " << c.message;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].first, c.events[i].first) << c.control << " message " << c.message;
+      EXPECT_EQ(got[i].second.a, c.events[i].second.a) << c.control << " message " << c.message;
+      EXPECT_EQ(got[i].second.b, c.events[i].second.b) << c.control << " message " << c.message;
+      EXPECT_EQ(got[i].second.c, c.events[i].second.c) << c.control << " message " << c.message;
+    }
+  }
+  // The typed character reached the box.
+  EXPECT_EQ(window::to_text(window::get_property(w_, "生命线", prop::kContent)), gbk("１"));
+}
+
+// Writes clamp and convert as on Linux, reads give back what the window
+// shows, and the tab's pages show and hide their controls.
+TEST_F(Win32WindowTest, PropertiesClampConvertAndShow) {
+  struct Row {
+    const char* control;
+    int number;
+    window::Value write;
+    window::Value read;
+  };
+  const std::vector<Row> rows = {
+      {"透明标签32", prop::kLeft, std::int32_t{-40000}, std::int32_t{-32627}},
+      {"透明标签32", prop::kWidth, std::int32_t{-5}, std::int32_t{0}},
+      {"透明标签32", prop::kTop, std::string("12"), std::int32_t{12}},
+      {"透明标签32", prop::kHAlign, std::int32_t{7}, std::int32_t{2}},
+      {"透明标签32", prop::kCaption, gbk("九点零四"), gbk("九点零四")},
+      {"生命线", prop::kContent, std::string("10.5"), std::string("10.5")},
+      {"时钟1", prop::kInterval, std::string("250"), std::int32_t{250}},
+      {"时钟1", prop::kLeft, std::int32_t{40000}, std::int32_t{32627}},
+  };
+  for (const Row& r : rows) {
+    window::set_property(w_, r.control, r.number, r.write);
+    EXPECT_EQ(window::get_property(w_, r.control, r.number), r.read)
+        << r.control << " property " << r.number;
+  }
+  EXPECT_EQ(text_of(hwnd("透明标签32")), wide("九点零四"));
+  EXPECT_EQ(text_of(hwnd("生命线")), L"10.5");
+  const RECT at = rect_in_parent(hwnd("透明标签32"));
+  EXPECT_EQ(at.left, -32627);
+  EXPECT_EQ(at.right - at.left, 0);
+
+  EXPECT_TRUE(IsWindowVisible(hwnd("生命线")));
+  window::set_property(w_, "高级选择夹1", prop::kCurrentTab, std::int32_t{1});
+  EXPECT_EQ(window::get_property(w_, "高级选择夹1", prop::kCurrentTab), window::Value{1});
+  EXPECT_FALSE(IsWindowVisible(hwnd("生命线")));
+  // Shown while its page is away: it comes back with the page.
+  window::set_property(w_, "图片框2", prop::kVisible, true);
+  EXPECT_FALSE(IsWindowVisible(hwnd("图片框2")));
+  window::set_property(w_, "高级选择夹1", prop::kCurrentTab, std::int32_t{0});
+  EXPECT_TRUE(IsWindowVisible(hwnd("生命线")));
+}
+
+// A 2 x 2 BMP, bottom-up rows of BGR with padding: red, green over blue, white.
+window::Bytes four_colour_bmp() {
+  const unsigned char pixels[] = {0xFF, 0, 0,    0xFF, 0xFF, 0xFF, 0, 0,   // bottom: blue, white
+                                  0,    0, 0xFF, 0,    0xFF, 0,    0, 0};  // top: red, green
+  window::Bytes b = {'B', 'M'};
+  auto le32 = [&b](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  auto le16 = [&b](std::uint16_t v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+  };
+  le32(54 + sizeof pixels), le32(0), le32(54);
+  le32(40), le32(2), le32(2), le16(1), le16(24), le32(0), le32(sizeof pixels), le32(2835),
+      le32(2835), le32(0), le32(0);
+  b.insert(b.end(), pixels, pixels + sizeof pixels);
+  return b;
+}
+
+// The box's pixels as it paints itself, 0x00RRGGBB.
+std::vector<std::uint32_t> painted(HWND box, int& w, int& h) {
+  RECT r{};
+  GetClientRect(box, &r);
+  w = r.right, h = r.bottom;
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC screen = GetDC(nullptr);
+  HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, dib);
+  SendMessageW(box, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+  GdiFlush();
+  std::vector<std::uint32_t> out(static_cast<const std::uint32_t*>(bits),
+                                 static_cast<const std::uint32_t*>(bits) + std::size_t(w) * h);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(dib);
+  ReleaseDC(nullptr, screen);
+  for (auto& p : out) p &= 0xFFFFFF;
+  return out;
+}
+
+// The banner box stretches what it is given (display mode 1): every pixel
+// is the decoder's pixel at the scaled position, whether the picture was
+// set on the UI thread or handed over from a worker.
+TEST_F(Win32WindowTest, PicturesArePaintedFromTheDecodersPixels) {
+  const window::Bytes bmp = four_colour_bmp();
+  const auto decoded = decode::decode_picture(bmp);
+  ASSERT_TRUE(decoded);
+  const decode::Frame& f = decoded->frames[0];
+  auto check = [&](const char* how) {
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> got = painted(hwnd("图片框1"), w, h);
+    ASSERT_EQ(w, 640);
+    ASSERT_EQ(h, 150);
+    int wrong = 0;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        const std::uint32_t want =
+            f.pixels[std::size_t(y * f.height / h) * f.width + std::size_t(x * f.width / w)] &
+            0xFFFFFF;
+        wrong += got[std::size_t(y) * w + x] != want;
+      }
+    EXPECT_EQ(wrong, 0) << how;
+  };
+  window::set_property(w_, "图片框1", prop::kPicture, bmp);
+  check("set on the UI thread");
+
+  window::set_property(w_, "图片框1", prop::kPicture, window::Bytes{});
+  int w = 0, h = 0;
+  for (std::uint32_t p : painted(hwnd("图片框1"), w, h)) ASSERT_EQ(p, 0u) << "no picture: black";
+  std::thread([this, &bmp] { window::set_property(w_, "图片框1", prop::kPicture, bmp); }).join();
+  pump();
+  check("handed over from a worker");
+  EXPECT_EQ(window::to_bytes(window::get_property(w_, "图片框1", prop::kPicture)), bmp);
+}
+
+// Another thread's writes arrive in their order at the UI thread's next
+// message; once the window is gone they are dropped.
+TEST_F(Win32WindowTest, WritesFromAnotherThreadArriveInOrder) {
+  std::thread([this] {
+    for (const char* c : {"1", "2", "3"})
+      window::set_property(w_, "高抛极限", prop::kCaption, std::string(c));
+  }).join();
+  EXPECT_EQ(window::get_property(w_, "高抛极限", prop::kCaption), window::Value{std::string()});
+  pump();
+  EXPECT_EQ(window::get_property(w_, "高抛极限", prop::kCaption), window::Value{std::string("3")});
+  EXPECT_EQ(text_of(hwnd("高抛极限")), L"3");
+  const WindowHandle gone = w_;
+  window::close_window(w_);
+  std::thread([gone] {
+    window::set_property(gone, "高抛极限", prop::kCaption, std::string("4"));
+  }).join();
+  pump();
+  EXPECT_FALSE(window::window_exists(gone));
+  w_ = window::load_window(window::main_window_description(), {});
+}
+
+// Runs this test program again with `variable` set to a file for it to
+// write; its exit code and what it wrote.
+std::pair<int, std::string> run_child(const wchar_t* variable) {
+  wchar_t self[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  wchar_t dir[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, dir);
+  const std::wstring out = std::wstring(dir) + variable + L".txt";
+  DeleteFileW(out.c_str());
+  SetEnvironmentVariableW(variable, out.c_str());
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  std::wstring command = L"\"" + std::wstring(self) + L"\"";
+  const BOOL started =
+      CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
+  SetEnvironmentVariableW(variable, nullptr);
+  if (!started) return {-999, "not started"};
+  DWORD code = 0;
+  if (WaitForSingleObject(pi.hProcess, 30000) != WAIT_OBJECT_0) {
+    TerminateProcess(pi.hProcess, 99);
+    code = 99;
+  } else {
+    GetExitCodeProcess(pi.hProcess, &code);
+  }
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  std::string said;
+  std::getline(std::ifstream(out.c_str(), std::ios::binary), said, '\0');
+  return {static_cast<int>(code), said};
+}
+
+// The fatal error box and the exit code, in a process of its own.
+TEST(Win32Lifecycle, AFatalErrorShowsTheBoxAndEndsWithMinusOne) {
+  const auto [code, said] = run_child(L"XHY_FATAL_BOX");
+  EXPECT_EQ(code, -1);
+  EXPECT_EQ(said, "错误|运行时出错!\r\n\r\n错误代码：7\r\n\r\n错误信息：坏了\r\n");
+}
+
+// The session ends: the window agrees, then the exit routines run in their
+// order and the process ends with exit code 0.
+TEST(Win32Lifecycle, TheSessionsEndRunsTheExitRoutinesAndEndsWithZero) {
+  const auto [code, said] = run_child(L"XHY_SESSION_END");
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(said, "agreed|first|second");
+}
+
+// The child sides of the tests above, before any test runs.
+const bool kFatalBoxChild = [] {
+  wchar_t out[MAX_PATH] = {};
+  if (!GetEnvironmentVariableW(L"XHY_FATAL_BOX", out, MAX_PATH)) return false;
+  int argc = 0;
+  window::init_services(argc, nullptr);
+  window::load_window(window::main_window_description(), {});
+  std::thread([out = std::wstring(out)] {
+    // The box, found by its title; its text, then its OK button.
+    HWND box = nullptr;
+    for (int i = 0; i < 500 && !box; ++i, Sleep(20)) box = FindWindowW(L"#32770", L"错误");
+    std::wstring text;
+    if (box)
+      EnumChildWindows(
+          box,
+          [](HWND child, LPARAM p) {
+            wchar_t cls[32] = {};
+            GetClassNameW(child, cls, 32);
+            if (lstrcmpiW(cls, L"Static") == 0 && GetWindowTextLengthW(child) > 0)
+              *reinterpret_cast<std::wstring*>(p) = text_of(child);
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(&text));
+    wchar_t title[32] = {};
+    if (box) GetWindowTextW(box, title, 32);
+    const std::wstring said = std::wstring(title) + L"|" + text;
+    std::string utf8(said.size() * 3, '\0');
+    utf8.resize(static_cast<std::size_t>(
+        WideCharToMultiByte(CP_UTF8, 0, said.data(), static_cast<int>(said.size()), utf8.data(),
+                            static_cast<int>(utf8.size()), nullptr, nullptr)));
+    std::ofstream(out.c_str(), std::ios::binary) << utf8;
+    if (box) PostMessageW(box, WM_COMMAND, IDOK, 0);
+  }).detach();
+  window::fatal_error(7, gbk("坏了"));
+}();
+
+std::wstring g_session_file;
+std::string g_session_said;
+void write_session_said() {
+  std::ofstream(g_session_file.c_str(), std::ios::binary) << g_session_said;
+}
+void first_routine() {
+  g_session_said += "|first";
+}
+void second_routine() {
+  g_session_said += "|second";
+  write_session_said();
+}
+
+const bool kSessionEndChild = [] {
+  wchar_t out[MAX_PATH] = {};
+  if (!GetEnvironmentVariableW(L"XHY_SESSION_END", out, MAX_PATH)) return false;
+  g_session_file = out;
+  int argc = 0;
+  window::init_services(argc, nullptr);
+  window::register_exit_routine(first_routine);
+  window::register_exit_routine(second_routine);
+  window::register_exit_routine(first_routine);  // once only
+  const WindowHandle w = window::load_window(window::main_window_description(), {});
+  HWND top = window::window_hwnd(w);
+  const LRESULT agreed = SendMessageW(top, WM_QUERYENDSESSION, 0, ENDSESSION_CLOSEAPP);
+  g_session_said = agreed ? "agreed" : "refused";
+  SendMessageW(top, WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP);
+  // Not reached when the session's end ends the process.
+  g_session_said += "|still running";
+  write_session_said();
+  std::_Exit(3);
+}();
+
+}  // namespace
