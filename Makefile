@@ -49,14 +49,16 @@ arm64: deps
 	  if ! grep -qxF "XHY_SYSROOT:PATH=$$sysroot" $(ARM64)/CMakeCache.txt 2>/dev/null; then \
 	    rm -rf $(ARM64)/CMakeCache.txt $(ARM64)/CMakeFiles; fi && \
 	  cmake -S . -B $(ARM64) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/tools/aarch64-toolchain.cmake \
-	    -DXHY_SYSROOT:PATH=$$sysroot $(CMAKE_FLAGS) >/dev/null
+	    -DXHY_SYSROOT:PATH=$$sysroot -DXHY_REFERENCE_CALC_TABLE=$(CURDIR)/$(BUILD)/tests/calc/calc_table \
+	    $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ARM64) -j $(JOBS) --target xinghengyi
 
 # $(ARM64)/xinghengyi_1.2.0_arm64.deb
 package-arm64: arm64
 	@cmake --build $(ARM64) --target package
 
-test-arm64: arm64
+# calc_table of the x86-64 build ($(BUILD)) is the reference of the arm64 one.
+test-arm64: arm64 build
 	@cmake --build $(ARM64) -j $(JOBS) --target xhy_cross_tests
 	@cd $(ARM64) && ctest --output-on-failure -j $(JOBS) --timeout 600 --no-tests=error
 
