@@ -28,15 +28,16 @@ cache=${XDG_CACHE_HOME:-$HOME/.cache}/xinghengyi/arm64
 apt_root=$cache/apt
 debs=$cache/debs
 mkdir -p "$apt_root"/{state/lists/partial,cache/archives/partial,etc/sources.list.d,etc/apt.conf.d,etc/preferences.d} "$debs"
-: >"$apt_root/state/status"
+[ -e "$apt_root/state/status" ] || : >"$apt_root/state/status"
 
 say() { echo "arm64-sysroot: $*" >&2; }
 
-# The system's sources as they are (only the active .list and .sources files).
-cp /etc/apt/sources.list "$apt_root/etc/sources.list" 2>/dev/null || : >"$apt_root/etc/sources.list"
+# The system's sources as they are (only the active .list and .sources files),
+# with their times, so that apt's own cache of the lists stays valid.
+cp -p /etc/apt/sources.list "$apt_root/etc/sources.list" 2>/dev/null || : >"$apt_root/etc/sources.list"
 rm -f "$apt_root"/etc/sources.list.d/*
 for f in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-  [ -e "$f" ] && cp "$f" "$apt_root/etc/sources.list.d/"
+  [ -e "$f" ] && cp -p "$f" "$apt_root/etc/sources.list.d/"
 done
 
 conf=$apt_root/apt.conf
@@ -47,8 +48,8 @@ conf=$apt_root/apt.conf
 Dir::State "$apt_root/state";
 Dir::State::status "$apt_root/state/status";
 Dir::Cache "$apt_root/cache";
-Dir::Cache::pkgcache "";
-Dir::Cache::srcpkgcache "";
+Dir::Cache::pkgcache "$apt_root/cache/pkgcache.bin";
+Dir::Cache::srcpkgcache "$apt_root/cache/srcpkgcache.bin";
 Dir::Etc::sourcelist "$apt_root/etc/sources.list";
 Dir::Etc::sourceparts "$apt_root/etc/sources.list.d";
 Dir::Etc::parts "$apt_root/etc/apt.conf.d";

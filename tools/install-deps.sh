@@ -21,6 +21,8 @@ packages=(
   libx11-dev libxdamage-dev
   # the desktop entry, metainfo and Debian package, and their checks
   dpkg-dev fakeroot file binutils desktop-file-utils appstream lintian
+  # the arm64 stage: cross compilers, qemu's user mode (the sysroot is made by tools/arm64-sysroot.sh)
+  g++-aarch64-linux-gnu qemu-user-static
   # rendering the pictures from their sources, subsetting the faces (developer tools only)
   librsvg2-bin python3-fonttools
 )
