@@ -32,6 +32,10 @@ mkdir -p "$apt_root"/{state/lists/partial,cache/archives/partial,etc/sources.lis
 
 say() { echo "arm64-sysroot: $*" >&2; }
 
+# One run at a time on this cache (two builds may start together).
+exec 9>"$cache/lock"
+flock 9
+
 # The system's sources as they are (only the active .list and .sources files),
 # with their times, so that apt's own cache of the lists stays valid.
 cp -p /etc/apt/sources.list "$apt_root/etc/sources.list" 2>/dev/null || : >"$apt_root/etc/sources.list"
@@ -84,7 +88,7 @@ resolve() {
 # Named by what goes in and how it is laid out (raise the layout number when
 # the steps below change).
 sysroot_key() {
-  (echo layout 2; printf '%s\n' "${packages[@]}"; echo "$closure") | sha256sum | cut -c1-16
+  (echo layout 3; printf '%s\n' "${packages[@]}"; echo "$closure") | sha256sum | cut -c1-16
 }
 closure=$(resolve)
 [ -n "$closure" ] || { say "apt resolved no packages"; exit 1; }
@@ -135,13 +139,17 @@ done <<<"$closure"
 # sysroot wherever it lies.
 find "$sysroot.tmp" -type l -lname '/*' -print0 | while IFS= read -r -d '' link; do
   target=$(readlink "$link")
-  rel=$(realpath -m --relative-to="$(dirname "$link")" "$sysroot.tmp$target")
+  rel=$(realpath -m -s --relative-to="$(dirname "$link")" "$sysroot.tmp$target")
   ln -sfn "$rel" "$link"
 done
 
 echo "$closure" >"$sysroot.tmp/.packages"
 touch "$sysroot.tmp/.complete"
 mv "$sysroot.tmp" "$sysroot"
-# Older sysroots are replaced by the current one.
+# Older sysroots and packages are replaced by the current ones.
 find "$cache" -maxdepth 1 -name 'sysroot-*' ! -name "sysroot-$key" -exec rm -rf {} +
+keep=$(while read -r name version; do basename "$(compgen -G "$debs/${name}_${version//:/%3a}_*.deb" | head -n1)"; done <<<"$closure")
+for f in "$debs"/*.deb; do
+  grep -qxF "$(basename "$f")" <<<"$keep" || rm -f "$f"
+done
 echo "$sysroot"
