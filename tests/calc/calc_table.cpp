@@ -142,9 +142,10 @@ std::string blanks(Rng& rng) {
 }
 
 std::string huge_or_tiny(Rng& rng) {
-  static constexpr std::string_view kFixed[] = {
-      "1e300",  "1e308",    "1.7976931348623157e308", "1.8e308", "1e999", "-1e999",
-      "1e-300", "2.2e-308", "4.9e-324",               "2e-324",  "1e-999"};
+  static constexpr std::string_view kFixed[] = {"1e300",   "1e308",    "1.7976931348623157e308",
+                                                "1.8e308", "1e999",    "-1e999",
+                                                "1e-300",  "2.2e-308", "4.9e-324",
+                                                "2e-324",  "1e-999"};
   if (rng.chance(3)) return std::string(kFixed[rng.below(11)]);
   const bool tiny = rng.chance(2);
   const unsigned exponent = tiny ? 280 + rng.below(50) : 150 + rng.below(170);
@@ -152,11 +153,35 @@ std::string huge_or_tiny(Rng& rng) {
 }
 
 std::string garbage(Rng& rng) {
-  static constexpr std::string_view kPieces[] = {
-      "abc",      "0x1A",     "inf",      "nan",      "1,234",     ",",        "x",
-      "-",        "+",        ".",        "..",       "e5",        "--1",      "+-2",
-      "\xBC\xC6", "\xCB\xE3", "\xA3\xA4", "\xA1\xE7", "\xA1\xEE",  "\xA1\xEF", "\xA1\xAB",
-      "\xA3\xFE", "\xB0",     "\x81\x40", "\xFE\xFE", "\xA3\xAE" "5", "1 2",      "\x7F"};
+  static constexpr std::string_view kPieces[] = {"abc",
+                                                 "0x1A",
+                                                 "inf",
+                                                 "nan",
+                                                 "1,234",
+                                                 ",",
+                                                 "x",
+                                                 "-",
+                                                 "+",
+                                                 ".",
+                                                 "..",
+                                                 "e5",
+                                                 "--1",
+                                                 "+-2",
+                                                 "\xBC\xC6",
+                                                 "\xCB\xE3",
+                                                 "\xA3\xA4",
+                                                 "\xA1\xE7",
+                                                 "\xA1\xEE",
+                                                 "\xA1\xEF",
+                                                 "\xA1\xAB",
+                                                 "\xA3\xFE",
+                                                 "\xB0",
+                                                 "\x81\x40",
+                                                 "\xFE\xFE",
+                                                 "\xA3\xAE"
+                                                 "5",
+                                                 "1 2",
+                                                 "\x7F"};
   std::string out;
   for (unsigned n = 1 + rng.below(3); n > 0; --n) {
     out += rng.chance(3) ? plain(rng) : std::string(kPieces[rng.below(28)]);
@@ -179,7 +204,8 @@ std::string any_text(Rng& rng) {
       return full_width(rng, text, rng.chance(2));
     }
     case 5:
-      return cat({blanks(rng), with_sign(rng, plain(rng)), rng.chance(2) ? blanks(rng) : garbage(rng)});
+      return cat(
+          {blanks(rng), with_sign(rng, plain(rng)), rng.chance(2) ? blanks(rng) : garbage(rng)});
     case 6:
       return huge_or_tiny(rng);
     case 7:
@@ -225,7 +251,8 @@ void fund_inputs(Rng& rng, std::vector<std::string>& in) {
   switch (rng.below(4)) {
     case 0: {  // a plausible trading day
       const std::string rate = cat({decimal_text(rng.below(30)), ".", digits(rng, 2, false)});
-      const std::string shares = cat({decimal_text(1 + rng.below(200)), ".", digits(rng, 1, false)});
+      const std::string shares =
+          cat({decimal_text(1 + rng.below(200)), ".", digits(rng, 1, false)});
       const std::string inflow = with_sign(rng, cat({"0.", digits(rng, 1 + rng.below(4), false)}));
       const std::string block = rng.chance(2) ? "" : cat({"0.0", digits(rng, 2, false)});
       in = {rate, shares, price(rng), inflow, block};
@@ -233,8 +260,8 @@ void fund_inputs(Rng& rng, std::vector<std::string>& in) {
     }
     case 1: {  // the control share on or beside a band bound: C = T when N and K are empty
       static constexpr unsigned kBounds[] = {0, 1, 3, 6, 10, 14, 20};
-      static constexpr std::string_view kNudges[] = {
-          "", "00000005", "0000001", "0000002", "000000099", "00000015", "99999995"};
+      static constexpr std::string_view kNudges[] = {"",          "00000005", "0000001", "0000002",
+                                                     "000000099", "00000015", "99999995"};
       const unsigned bound = kBounds[rng.below(7)];
       const std::string_view nudge = kNudges[rng.below(7)];
       std::string rate;
