@@ -127,27 +127,27 @@ class PowerRulesTest : public testing::TestWithParam<PowerCase> {};
 
 TEST_P(PowerRulesTest, Gives) {
   const PowerCase& c = GetParam();
-  EXPECT_EQ(bits(power(c.base, c.exponent)), bits(c.result))
-      << "got " << power(c.base, c.exponent);
+  EXPECT_EQ(bits(power(c.base, c.exponent)), bits(c.result)) << "got " << power(c.base, c.exponent);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PowerRulesTest,
-    testing::Values(
-        PowerCase{"fourth_root_of_zero", 0.0, 0.25, 0.0},
-        PowerCase{"fourth_root_of_negative_zero_is_positive", -0.0, 0.25, 0.0},
-        PowerCase{"fourth_root_of_minus_infinity", -kInf, 0.25, kInf},
-        PowerCase{"square_root_of_infinity", kInf, 0.5, kInf},
-        PowerCase{"negative_subnormal_base", -std::numeric_limits<double>::denorm_min(), 0.25,
-                  kIndefinite},
-        PowerCase{"nan_base_stays", kIndefinite, 0.25, kIndefinite},
-        PowerCase{"exact_fourth_root", 81.0, 0.25, 3.0},
-        PowerCase{"smallest_subnormal", std::numeric_limits<double>::denorm_min(), 0.5, 0x1p-537},
-        // other exponents keep pow's rules
-        PowerCase{"cube", -2.0, 3.0, -8.0}, PowerCase{"negative_exponent", 4.0, -0.5, 0.5},
-        PowerCase{"negative_base_fraction", -2.0, 0.75, kIndefinite},
-        PowerCase{"nan_to_zero_is_one", kIndefinite, 0.0, 1.0},
-        PowerCase{"one_to_nan_is_one", 1.0, kIndefinite, 1.0}),
+    testing::Values(PowerCase{"fourth_root_of_zero", 0.0, 0.25, 0.0},
+                    PowerCase{"fourth_root_of_negative_zero_is_positive", -0.0, 0.25, 0.0},
+                    PowerCase{"fourth_root_of_minus_infinity", -kInf, 0.25, kInf},
+                    PowerCase{"square_root_of_infinity", kInf, 0.5, kInf},
+                    PowerCase{"negative_subnormal_base", -std::numeric_limits<double>::denorm_min(),
+                              0.25, kIndefinite},
+                    PowerCase{"nan_base_stays", kIndefinite, 0.25, kIndefinite},
+                    PowerCase{"exact_fourth_root", 81.0, 0.25, 3.0},
+                    PowerCase{"smallest_subnormal", std::numeric_limits<double>::denorm_min(), 0.5,
+                              0x1p-537},
+                    // other exponents keep pow's rules
+                    PowerCase{"cube", -2.0, 3.0, -8.0},
+                    PowerCase{"negative_exponent", 4.0, -0.5, 0.5},
+                    PowerCase{"negative_base_fraction", -2.0, 0.75, kIndefinite},
+                    PowerCase{"nan_to_zero_is_one", kIndefinite, 0.0, 1.0},
+                    PowerCase{"one_to_nan_is_one", 1.0, kIndefinite, 1.0}),
     [](const auto& info) { return std::string(info.param.rule); });
 
 }  // namespace
