@@ -61,6 +61,9 @@ package-arm64: arm64
 test-arm64: arm64 build
 	@cmake --build $(ARM64) -j $(JOBS) --target xhy_cross_tests
 	@cd $(ARM64) && ctest --output-on-failure -j $(JOBS) --timeout 600 --no-tests=error
+	@# Cases skipped inside a passing test executable, with their reasons.
+	@awk '/: Skipped$$/ {getline reason} /^\[  SKIPPED \] .*ms\)$$/ {print "skipped: " $$4 ": " reason}' \
+	  $(ARM64)/Testing/Temporary/LastTest.log
 
 clean:
 	rm -rf $(BUILD)
