@@ -146,7 +146,7 @@ void product_ties(std::vector<Case>& cases, std::uint64_t& state) {
     for (int variant = 0; variant < 40; ++variant) {
       std::uint64_t alpha, beta;
       bool below = variant % 2 == 1;  // the exact product lies below the midpoint
-      if (p == 53) {  // the midpoint bit 51 comes from alpha * beta = 2^51 + small
+      if (p == 53) {                  // the midpoint bit 51 comes from alpha * beta = 2^51 + small
         alpha = std::uint64_t{1} << 26;
         beta = (std::uint64_t{1} << 25) + 1 + splitmix(state) % (std::uint64_t{1} << 14);
         if (variant == 0) beta = (std::uint64_t{1} << 25) + (std::uint64_t{1} << 14);  // 64-bit tie
@@ -159,7 +159,8 @@ void product_ties(std::vector<Case>& cases, std::uint64_t& state) {
         beta = below ? d : gap - d;
       }
       const std::uint64_t a = (std::uint64_t{1} << 52) + alpha;
-      const std::uint64_t b = below ? (std::uint64_t{1} << 52) - beta : (std::uint64_t{1} << 52) + beta;
+      const std::uint64_t b =
+          below ? (std::uint64_t{1} << 52) - beta : (std::uint64_t{1} << 52) + beta;
       const int ea = -600 + static_cast<int>(splitmix(state) % 100);
       const double x = scaled(a, ea) * ((variant & 2) ? -1 : 1);
       const double y = scaled(b, scale - ea);
@@ -302,10 +303,10 @@ TEST(BackendNan, InvalidOperationsGiveTheDefaultNan) {
     Op op;
     double a, b;
   };
-  for (const Invalid& c : {Invalid{Op::kDiv, 0.0, 0.0}, Invalid{Op::kDiv, -0.0, 0.0},
-                           Invalid{Op::kSub, kInf, kInf}, Invalid{Op::kAdd, -kInf, kInf},
-                           Invalid{Op::kMul, kInf, 0.0}, Invalid{Op::kMul, -0.0, kInf},
-                           Invalid{Op::kDiv, -kInf, kInf}}) {
+  for (const Invalid& c :
+       {Invalid{Op::kDiv, 0.0, 0.0}, Invalid{Op::kDiv, -0.0, 0.0}, Invalid{Op::kSub, kInf, kInf},
+        Invalid{Op::kAdd, -kInf, kInf}, Invalid{Op::kMul, kInf, 0.0}, Invalid{Op::kMul, -0.0, kInf},
+        Invalid{Op::kDiv, -kInf, kInf}}) {
     EXPECT_EQ(bits(via_backend(c.op, c.a, c.b)), kDefaultNanBits) << describe(c.op, c.a, c.b);
   }
 }

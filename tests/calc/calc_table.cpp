@@ -116,13 +116,16 @@ std::string with_exponent(Rng& rng, std::string text) {
   return text;
 }
 
-// The full-width forms a Chinese input method types: A3 A1..FE for ! .. ~,
-// A1 A1 for a space, A1 AB for ~; only some characters, when `all` is false.
+// The forms a Chinese input method types: A3 A1..FE (full width) for ! .. ~,
+// A1 A1 for a space, and at times A1 A3 (the ideographic full stop, which is
+// no decimal point) for "."; only some characters, when `all` is false.
 std::string full_width(Rng& rng, std::string_view ascii, bool all) {
   std::string out;
   for (char c : ascii) {
     const auto u = static_cast<unsigned char>(c);
-    if (u > 0x20 && u < 0x7F && (all || rng.chance(2))) {
+    if (u == '.' && rng.chance(8)) {
+      out += "\xA1\xA3";
+    } else if (u > 0x20 && u < 0x7F && (all || rng.chance(2))) {
       out.push_back('\xA3');
       out.push_back(static_cast<char>(u | 0x80));
     } else if (u == ' ' && (all || rng.chance(2))) {
