@@ -76,9 +76,12 @@ update_lists() {
   apt-get -qq update >&2
   touch "$apt_root/updated"
 }
-if [ -n "${XHY_SYSROOT_UPDATE:-}" ] || [ ! -e "$apt_root/updated" ] ||
-  [ -n "$(find "$apt_root/updated" -mtime +7)" ]; then
+if [ ! -e "$apt_root/updated" ]; then
   update_lists
+elif [ -n "${XHY_SYSROOT_UPDATE:-}" ] || [ -n "$(find "$apt_root/updated" -mtime +7)" ]; then
+  # Lists that cannot be refreshed now (no network) still name what the
+  # cached sysroot holds.
+  update_lists || say "the package lists could not be refreshed; using those of $(date -r "$apt_root/updated" +%F)"
 fi
 
 # The closure as apt resolves it against an empty system: "name version" lines.
