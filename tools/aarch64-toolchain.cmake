@@ -39,5 +39,7 @@ set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
 find_program(XHY_QEMU_AARCH64 NAMES qemu-aarch64 qemu-aarch64-static REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR "${XHY_QEMU_AARCH64};-L;${XHY_SYSROOT}")
 
-# The Debian architecture of the package.
+# A Linux build for another processor (the build's arm64 stage), and the
+# Debian architecture of its package.
+set(XHY_LINUX_CROSS ON)
 set(XHY_DEB_ARCH arm64)
