@@ -4,7 +4,7 @@ MAKEFLAGS += --no-print-directory
 BUILD := build
 CMAKE_FLAGS := $(if $(CI),-DXHY_WERROR=ON,)
 
-.PHONY: run test deps build package test-unit test-fuzz test-tsan clean arm64 package-arm64 test-arm64
+.PHONY: run test deps build package test-unit test-fuzz test-tsan clean windows test-windows arm64 package-arm64 test-arm64
 
 deps:
 	@tools/install-deps.sh
@@ -21,7 +21,7 @@ package: build
 	@cmake --build $(BUILD) --target package
 
 # The unit run comes last, so its summary closes the output.
-test: test-tsan test-fuzz test-arm64 test-unit
+test: test-tsan test-fuzz test-windows test-arm64 test-unit
 
 test-unit: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
@@ -39,6 +39,17 @@ test-tsan: deps
 	@cmake --build $(BUILD)/tsan -j $(JOBS) --target xhy_tsan_tests
 	@cd $(BUILD)/tsan && ctest --output-on-failure -j $(JOBS) -L tsan --no-tests=error
 
+# The Windows tree: mingw-w64 cross build, its tests run by ctest under wine.
+WINDOWS_BUILD := $(BUILD)/windows
+windows: deps
+	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x64.cmake \
+	  -DCMAKE_BUILD_TYPE=Release -DXHY_LINUX_BUILD=$(abspath $(BUILD)) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The Linux build too, for the tests that compare the two.
+test-windows: build windows
+	@cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 --no-tests=error
+
 # arm64 Linux: a cross build against a sysroot of Debian's arm64 packages,
 # made once and cached outside the clone (tools/arm64-sysroot.sh); its tests
 # run under qemu's user mode. A new sysroot starts the tree's cache afresh,
@@ -48,7 +59,7 @@ arm64: deps
 	@sysroot=$$(tools/arm64-sysroot.sh) && \
 	  if ! grep -qxF "XHY_SYSROOT:PATH=$$sysroot" $(ARM64)/CMakeCache.txt 2>/dev/null; then \
 	    rm -rf $(ARM64)/CMakeCache.txt $(ARM64)/CMakeFiles; fi && \
-	  cmake -S . -B $(ARM64) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/tools/aarch64-toolchain.cmake \
+	  cmake -S . -B $(ARM64) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
 	    -DXHY_SYSROOT:PATH=$$sysroot -DXHY_REFERENCE_CALC_TABLE=$(CURDIR)/$(BUILD)/tests/calc/calc_table \
 	    $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ARM64) -j $(JOBS) --target xinghengyi

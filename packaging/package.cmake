@@ -111,7 +111,7 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-# A Linux cross build (tools/aarch64-toolchain.cmake) packages for its own
+# A Linux cross build (cmake/aarch64-linux-gnu.cmake) packages for its own
 # architecture; dpkg-shlibdeps finds the libraries in the sysroot and reads
 # their dependencies from the sysroot's gathered shlibs and symbols files.
 if(XHY_LINUX_CROSS)

@@ -247,15 +247,18 @@ class Extended {
       return (static_cast<std::uint64_t>(limbs_[kLimbs - 1]) << 32) | limbs_[0];
     }
   }
-  // The NaN of a result: a NaN operand's own (the one with the larger
-  // significand when both are, as x87 chooses), else the default NaN, the
-  // one an invalid operation makes.
+  // The NaN of a result: a NaN operand's own, else the default NaN, the one
+  // an invalid operation makes. Of two NaN operands x87 takes the one with
+  // the larger significand, and of two that differ only in sign the positive.
   static std::uint64_t nan_of(const Extended& a, const Extended& b) {
     const bool a_nan = a.is_nan();
     const bool b_nan = b.is_nan();
     if (a_nan && b_nan) {
-      const std::uint64_t low = 0x7FFFFFFFFFFFFFFFULL;
-      return (b.nan_bits_ & low) > (a.nan_bits_ & low) ? b.nan_bits_ : a.nan_bits_;
+      const std::uint64_t magnitude = 0x7FFFFFFFFFFFFFFFULL;
+      const std::uint64_t ma = a.nan_bits_ & magnitude;
+      const std::uint64_t mb = b.nan_bits_ & magnitude;
+      if (ma == mb) return a.nan_bits_ & b.nan_bits_;  // the sign bit only if both have it
+      return mb > ma ? b.nan_bits_ : a.nan_bits_;
     }
     if (a_nan) return a.nan_bits_;
     if (b_nan) return b.nan_bits_;

@@ -39,10 +39,22 @@ bool is_digit(char c) {
 
 // The "C" locale for strtod_l: the process locale (which Qt sets from the
 // environment) may use another decimal point.
+#ifdef _WIN32
+// The C runtime's own locale objects and its _l functions under their
+// POSIX names.
+_locale_t c_locale() {
+  static const _locale_t locale = _create_locale(LC_ALL, "C");
+  return locale;
+}
+double strtod_l(const char* text, char** end, _locale_t locale) {
+  return _strtod_l(text, end, locale);
+}
+#else
 locale_t c_locale() {
   static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   return locale;
 }
+#endif
 
 // 10 to the power n, exact for the places in use (10^22 is the largest
 // power of ten that a double holds exactly).

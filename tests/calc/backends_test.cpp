@@ -321,5 +321,26 @@ TEST(BackendNan, NanOperandPassesThroughQuieted) {
   }
 }
 
+// Two NaN operands: x87 keeps the one with the larger significand, and the
+// positive one of two that differ only in sign.
+TEST(BackendNan, TwoNanOperandsAsX87ChoosesThem) {
+#ifndef XHY_CALC_WITH_X87
+  GTEST_SKIP() << "no x87 unit to compare with on this processor";
+#else
+  constexpr std::uint64_t kNans[] = {
+      0x7FF8000000000001ULL, 0xFFF8000000000002ULL, 0x7FF0000000000003ULL, 0xFFF0000000000001ULL,
+      0xFFF8000000000001ULL, 0x7FF8000000000002ULL, kDefaultNanBits,       0x7FF8000000000000ULL};
+  for (std::uint64_t a : kNans) {
+    for (std::uint64_t b : kNans) {
+      for (Op op : kOps) {
+        const double x = std::bit_cast<double>(a);
+        const double y = std::bit_cast<double>(b);
+        EXPECT_EQ(bits(via_backend(op, x, y)), bits(via_x87(op, x, y))) << describe(op, x, y);
+      }
+    }
+  }
+#endif
+}
+
 }  // namespace
 }  // namespace calc::detail

@@ -125,21 +125,37 @@ TEST(TextToNumber, ThousandsOfDigitsRoundToNearest) {
   EXPECT_SAME_DOUBLE(std::nextafter(1.0, 2.0), text_to_number(half));
 }
 
-TEST(TextToNumber, IgnoresTheProcessLocale) {
-  // The window's toolkit sets the process locale from the environment; one
-  // with a decimal comma must not change how a point is read. The locale is
-  // compiled into a private folder so the test needs no system-wide locale.
+// Puts a locale with a decimal comma in force for LC_NUMERIC.
+void use_decimal_comma_locale() {
+#ifdef _WIN32
+  ASSERT_NE(setlocale(LC_NUMERIC, "German_Germany.1252"), nullptr);
+#else
+  // Compiled into a private folder so the test needs no system-wide locale.
   const std::string dir = testing::TempDir() + "xhy_locales";
   const std::string make = "mkdir -p '" + dir + "' && localedef -c -i de_DE -f UTF-8 '" + dir +
                            "/de_DE.UTF-8' >/dev/null 2>&1";
   ASSERT_EQ(std::system(make.c_str()), 0) << "localedef could not build de_DE.UTF-8";
   setenv("LOCPATH", dir.c_str(), 1);
   ASSERT_NE(setlocale(LC_NUMERIC, "de_DE.UTF-8"), nullptr);
+#endif
+}
+
+TEST(TextToNumber, IgnoresTheProcessLocale) {
+  // The window's toolkit sets the process locale from the environment; one
+  // with a decimal comma must not change how a point is read.
+  use_decimal_comma_locale();
+  if (HasFatalFailure()) return;
   ASSERT_EQ(std::strtod("0,5", nullptr), 0.5);  // the locale is really in force
   EXPECT_SAME_DOUBLE(12.5, text_to_number("12.5"));
   EXPECT_SAME_DOUBLE(12.0, text_to_number("12,5"));
+  // Beyond the double range: read by the C-locale strtod, where the
+  // process's strtod would stop at the point and give 1.
+  EXPECT_SAME_DOUBLE(kInf, text_to_number("1.5e400"));
+  EXPECT_SAME_DOUBLE(0.0, text_to_number("1.5e-400"));
   setlocale(LC_NUMERIC, "C");
+#ifndef _WIN32
   unsetenv("LOCPATH");
+#endif
 }
 
 // ---- number_to_text --------------------------------------------------------

@@ -1,4 +1,4 @@
-// UTF-8 -> GBK for the tests, through iconv, so the expected texts are
+// UTF-8 -> GBK for the tests, through iconv (code page 936 on Windows), so the expected texts are
 // written readably and converted independently of the code under test.
 #pragma once
 

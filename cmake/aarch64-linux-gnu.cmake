@@ -2,7 +2,7 @@
 # sysroot of Debian's arm64 packages (tools/arm64-sysroot.sh), Qt's build
 # tools from the host, and the arm64 programs run under qemu's user mode.
 #
-#   cmake -S . -B build/arm64 -DCMAKE_TOOLCHAIN_FILE=tools/aarch64-toolchain.cmake \
+#   cmake -S . -B build/arm64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake \
 #         -DXHY_SYSROOT=$(tools/arm64-sysroot.sh)
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)

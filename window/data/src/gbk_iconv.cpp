@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <memory>
 
+#include "gbk_user_area.h"
+
 namespace window {
 namespace {
 
@@ -61,6 +63,22 @@ std::size_t sequence_length(unsigned char lead) {
   return 0;
 }
 
+// iconv refuses the user-defined pairs; they are read as code page 936 reads
+// them. Each is a character of three UTF-8 bytes.
+void append_user_area(std::string& out, char32_t c) {
+  out += static_cast<char>(0xE0 | (c >> 12));
+  out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  out += static_cast<char>(0x80 | (c & 0x3F));
+}
+
+// The pair of the user-defined character that the three UTF-8 bytes at `s`
+// spell, or 0.
+std::uint16_t user_area_pair(const unsigned char* s) {
+  if ((s[1] & 0xC0) != 0x80 || (s[2] & 0xC0) != 0x80) return 0;
+  const char32_t c = (char32_t{s[0]} & 0x0F) << 12 | (char32_t{s[1]} & 0x3F) << 6 | (s[2] & 0x3F);
+  return gbk_user_area::to_pair(c);
+}
+
 }  // namespace
 
 std::string gbk_to_utf8(std::string_view gbk_text) {
@@ -69,6 +87,15 @@ std::string gbk_to_utf8(std::string_view gbk_text) {
   std::size_t pos = 0;
   while (pos < gbk_text.size() && c.ok()) {
     pos += c.convert(gbk_text.data() + pos, gbk_text.size() - pos, utf8);
+    if (pos + 1 < gbk_text.size()) {
+      const char32_t user = gbk_user_area::to_char(static_cast<unsigned char>(gbk_text[pos]),
+                                                   static_cast<unsigned char>(gbk_text[pos + 1]));
+      if (user != 0) {
+        append_user_area(utf8, user);
+        pos += 2;
+        continue;
+      }
+    }
     if (pos < gbk_text.size()) {
       utf8 += "\xEF\xBF\xBD";  // U+FFFD for the byte that does not convert
       ++pos;
@@ -95,6 +122,16 @@ std::string utf8_to_gbk(std::string_view utf8) {
       out += '?';
       ++pos;
       continue;
+    }
+    if (n == 3) {
+      const std::uint16_t pair =
+          user_area_pair(reinterpret_cast<const unsigned char*>(utf8.data()) + pos);
+      if (pair != 0) {
+        out += static_cast<char>(pair >> 8);
+        out += static_cast<char>(pair & 0xFF);
+        pos += n;
+        continue;
+      }
     }
     const std::size_t before = out.size();
     if (c.convert(utf8.data() + pos, n, out) != n) {

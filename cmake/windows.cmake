@@ -1,0 +1,36 @@
+# The Windows build (see windows-x64.cmake): GoogleTest from Debian's sources,
+# the wine prefix as a test fixture, and which folders take part.
+
+# GoogleTest, built with this toolchain; it provides GTest::gtest and
+# GTest::gtest_main as find_package(GTest) does on Linux.
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+foreach(t gtest gtest_main)
+  target_compile_options(${t} PRIVATE -Wno-error)
+endforeach()
+
+# The prefix and its X display are made once before the first test, and its
+# wineserver and display stopped after the last; wine-run.sh also makes the
+# prefix on demand, for a single test run by hand. xhy_add_test puts every
+# test in this fixture; a test made with add_test itself names
+# FIXTURES_REQUIRED xhy_wine and runs a program as ${XHY_WINE_RUN} PROGRAM.
+set(XHY_WINE_RUN ${CMAKE_CROSSCOMPILING_EMULATOR})
+add_test(NAME wine_prefix_make COMMAND ${XHY_WINE_RUN} --start)
+add_test(NAME wine_prefix_stop COMMAND ${XHY_WINE_RUN} --stop)
+set_tests_properties(wine_prefix_make PROPERTIES FIXTURES_SETUP xhy_wine TIMEOUT 120)
+set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP xhy_wine TIMEOUT 60)
+
+# xhy_windows_folder(DIR VAR): whether the folder DIR takes part in the Windows
+# build. A folder joins once its CMakeLists.txt has a WIN32 block saying what
+# it builds there; until then it is left out whole.
+function(xhy_windows_folder dir var)
+  set(result OFF)
+  if(EXISTS ${dir}/CMakeLists.txt)
+    file(STRINGS ${dir}/CMakeLists.txt lines REGEX "WIN32")
+    if(lines)
+      set(result ON)
+    endif()
+  endif()
+  set(${var} ${result} PARENT_SCOPE)
+endfunction()
