@@ -132,7 +132,12 @@ mkdir -p "$sysroot.tmp"
 mkdir -p "$sysroot.tmp/DEBIAN"
 while read -r name version; do
   deb=$(compgen -G "$debs/${name}_${version//:/%3a}_*.deb" | head -n1)
-  dpkg -x "$deb" "$sysroot.tmp"
+  if ! dpkg -x "$deb" "$sysroot.tmp"; then
+    # An interrupted download; the next run fetches it again.
+    rm -f "$deb"
+    say "$(basename "$deb") could not be unpacked and was removed; run again"
+    exit 1
+  fi
   for part in shlibs symbols; do
     dpkg-deb --info "$deb" "$part" >>"$sysroot.tmp/DEBIAN/$part" 2>/dev/null || true
   done
