@@ -4,7 +4,7 @@ MAKEFLAGS += --no-print-directory
 BUILD := build
 CMAKE_FLAGS := $(if $(CI),-DXHY_WERROR=ON,)
 
-.PHONY: run test deps build package test-unit test-fuzz test-tsan clean windows test-windows
+.PHONY: run test deps build package test-unit test-fuzz test-tsan clean windows test-windows arm64 package-arm64 test-arm64
 
 deps:
 	@tools/install-deps.sh
@@ -21,7 +21,7 @@ package: build
 	@cmake --build $(BUILD) --target package
 
 # The unit run comes last, so its summary closes the output.
-test: test-tsan test-fuzz test-windows test-unit
+test: test-tsan test-fuzz test-windows test-arm64 test-unit
 
 test-unit: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
@@ -49,6 +49,32 @@ windows: deps
 # The Linux build too, for the tests that compare the two.
 test-windows: build windows
 	@cd $(WINDOWS_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600 --no-tests=error
+
+# arm64 Linux: a cross build against a sysroot of Debian's arm64 packages,
+# made once and cached outside the clone (tools/arm64-sysroot.sh); its tests
+# run under qemu's user mode. A new sysroot starts the tree's cache afresh,
+# since found library paths point into the old one.
+ARM64 := $(BUILD)/arm64
+arm64: deps
+	@sysroot=$$(tools/arm64-sysroot.sh) && \
+	  if ! grep -qxF "XHY_SYSROOT:PATH=$$sysroot" $(ARM64)/CMakeCache.txt 2>/dev/null; then \
+	    rm -rf $(ARM64)/CMakeCache.txt $(ARM64)/CMakeFiles; fi && \
+	  cmake -S . -B $(ARM64) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
+	    -DXHY_SYSROOT:PATH=$$sysroot -DXHY_REFERENCE_CALC_TABLE=$(CURDIR)/$(BUILD)/tests/calc/calc_table \
+	    $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(ARM64) -j $(JOBS) --target xinghengyi
+
+# $(ARM64)/xinghengyi_1.2.0_arm64.deb
+package-arm64: arm64
+	@cmake --build $(ARM64) --target package
+
+# calc_table of the x86-64 build ($(BUILD)) is the reference of the arm64 one.
+test-arm64: arm64 build
+	@cmake --build $(ARM64) -j $(JOBS) --target xhy_cross_tests
+	@cd $(ARM64) && ctest --output-on-failure -j $(JOBS) --timeout 600 --no-tests=error
+	@# Cases skipped inside a passing test executable, with their reasons.
+	@awk '/: Skipped$$/ {getline reason} /^\[  SKIPPED \] .*ms\)$$/ {print "skipped: " $$4 ": " reason}' \
+	  $(ARM64)/Testing/Temporary/LastTest.log
 
 clean:
 	rm -rf $(BUILD)

@@ -111,4 +111,16 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
     GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# A Linux cross build (cmake/aarch64-linux-gnu.cmake) packages for its own
+# architecture; dpkg-shlibdeps finds the libraries in the sysroot and reads
+# their dependencies from the sysroot's gathered shlibs and symbols files.
+if(XHY_LINUX_CROSS)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${XHY_DEB_ARCH})
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS ${XHY_SYSROOT}/usr/lib/${CMAKE_LIBRARY_ARCHITECTURE}
+      ${XHY_SYSROOT}/lib/${CMAKE_LIBRARY_ARCHITECTURE})
+  # Read by cpack before it packages: dpkg-shlibdeps then reads the binary
+  # with the architecture's objdump and its symbols files for that architecture.
+  file(WRITE ${out}/cpack_cross.cmake "set(ENV{DEB_HOST_ARCH} ${XHY_DEB_ARCH})\n")
+  set(CPACK_PROJECT_CONFIG_FILE ${out}/cpack_cross.cmake)
+endif()
 include(CPack)

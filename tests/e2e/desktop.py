@@ -109,10 +109,12 @@ def stop(process):
 
 
 class Desktop:
-    """The program on its own display and bus; `with Desktop(binary) as d:`."""
+    """The program on its own display and bus; `with Desktop(binary) as d:`.
+    An emulator, when given, is the start of the program's command line."""
 
-    def __init__(self, binary):
+    def __init__(self, binary, emulator=()):
         self.binary = binary
+        self.emulator = list(emulator)
         self.stack = contextlib.ExitStack()
         self.app = None
         self.wid = None
@@ -124,7 +126,7 @@ class Desktop:
         self.env = dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb",
                         QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", XDG_RUNTIME_DIR=runtime)
         start_bus(self.stack, self.env)
-        self.app = subprocess.Popen([self.binary], env=self.env, stdout=subprocess.DEVNULL,
+        self.app = subprocess.Popen(self.emulator + [self.binary], env=self.env, stdout=subprocess.DEVNULL,
                                     stderr=subprocess.DEVNULL)
         self.stack.callback(stop, self.app)
         return self

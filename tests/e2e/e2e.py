@@ -9,11 +9,18 @@ window and expects exit code 0. Controls are found by name in the program's
 own description (xhy_describe). Everything is bounded in time and stops by
 itself. Each check prints one line; the exit code is 1 when any failed.
 
-usage: e2e.py BINARY DESCRIBE_TOOL [SCREENSHOT_DIR]
+usage: e2e.py [--emulator COMMAND] [--short] BINARY DESCRIBE_TOOL [SCREENSHOT_DIR]
+
+--emulator runs the binary and the tool through COMMAND (split like a shell
+line), for a program built for another processor; --short runs only the
+checks that a port must pass: the window and its title, the four levels for
+typed figures, the clean close.
 """
+import argparse
 import json
 import os
 import re
+import shlex
 import sys
 import time
 
@@ -262,17 +269,27 @@ def run_checks(run, checks):
     return failed, 0
 
 
+SHORT = (the_window_appears, the_title_is_exactly_as_given,
+         the_accessibility_bus_lists_the_controls, typed_figures_give_the_four_levels,
+         closing_the_window_ends_the_process_with_0)
+
+
 def main():
-    if len(sys.argv) not in (3, 4):
-        sys.exit(__doc__)
-    binary, tool = os.path.abspath(sys.argv[1]), sys.argv[2]
-    shots = sys.argv[3] if len(sys.argv) > 3 else None
-    table = WindowTable.from_tool(tool)
-    with Desktop(binary) as desktop:
-        failed, not_run = run_checks(Run(table, desktop, shots), CHECKS)
+    parser = argparse.ArgumentParser(usage=__doc__)
+    parser.add_argument("--emulator", default="")
+    parser.add_argument("--short", action="store_true")
+    parser.add_argument("binary")
+    parser.add_argument("tool")
+    parser.add_argument("shots", nargs="?")
+    args = parser.parse_args()
+    emulator = shlex.split(args.emulator)
+    checks = list(SHORT) if args.short else CHECKS
+    table = WindowTable.from_tool(args.tool, emulator)
+    with Desktop(os.path.abspath(args.binary), emulator) as desktop:
+        failed, not_run = run_checks(Run(table, desktop, args.shots), checks)
     if not_run:
         print(f"{not_run} checks not run: they need what failed")
-    print(f"{failed} check(s) failed" if failed else f"all {len(CHECKS)} checks passed")
+    print(f"{failed} check(s) failed" if failed else f"all {len(checks)} checks passed")
     sys.exit(1 if failed else 0)
 
 if __name__ == "__main__":

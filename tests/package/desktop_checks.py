@@ -7,10 +7,12 @@
       no display at all: the one line on standard error and exit code 255;
       a Wayland session whose socket is gone, with an X display: the window
       opens on X.
-  desktop_checks.py package CPACK CPACK_CONFIG WORK_DIR
+  desktop_checks.py package CPACK CPACK_CONFIG WORK_DIR [ARCH [EMULATOR]]
       builds the .deb, runs lintian, checks its file list and dependencies,
       extracts it and starts the extracted binary on Xvfb through its desktop
       entry's Exec, checks the title, WM_CLASS and icon, closes it, expects 0.
+      ARCH is the package's Debian architecture (amd64); a binary for another
+      processor starts through EMULATOR (a command line, split like a shell's).
 
 Every Xvfb and program started here is stopped before the script ends.
 """
@@ -18,6 +20,7 @@ import contextlib
 import glob
 import os
 import re
+import shlex
 import shutil
 import struct
 import subprocess
@@ -33,6 +36,8 @@ TITLE = "T1.2星衡仪-公测版（压力位、支撑位、资金交易模组化
 NO_DISPLAY = ("星衡仪：无法打开显示（没有可用的 X11 或 Wayland 显示） / "
               "xinghengyi: cannot open a display (no X11 or Wayland display is available)\n")
 SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+# How file(1) names the processor of each architecture's binaries.
+MACHINES = {"amd64": "x86-64", "arm64": "ARM aarch64"}
 failures = []
 
 
@@ -143,7 +148,7 @@ def desktop_entry(path):
     return values
 
 
-def check_package(cpack, config, work):
+def check_package(cpack, config, work, arch="amd64", emulator=()):
     out = tempfile.mkdtemp(prefix="package-", dir=work)
     try:
         r = run(cpack, "-G", "DEB", "--config", config, "-B", out, timeout=300)
@@ -153,7 +158,7 @@ def check_package(cpack, config, work):
             print(r.stdout + r.stderr)
             return
         deb = debs[0]
-        check(os.path.basename(deb) == "xinghengyi_1.2.0_amd64.deb", f"named {os.path.basename(deb)}")
+        check(os.path.basename(deb) == f"xinghengyi_1.2.0_{arch}.deb", f"named {os.path.basename(deb)}")
         print(f"     size {os.path.getsize(deb)} bytes")
 
         r = run("lintian", "--fail-on", "error", deb, timeout=300)
@@ -163,6 +168,7 @@ def check_package(cpack, config, work):
         check(r.returncode == 0 and not any(t.startswith("E:") for t in tags), "lintian reports no errors")
 
         control = run("dpkg-deb", "-f", deb).stdout
+        check(re.search(rf"^Architecture: {arch}$", control, re.M) is not None, f"Architecture: {arch}")
         depends = re.search(r"^Depends: (.*)$", control, re.M)
         print("     Depends: " + (depends.group(1) if depends else "-"))
         names = [d.strip().split()[0] for d in depends.group(1).split(",")] if depends else []
@@ -189,7 +195,9 @@ def check_package(cpack, config, work):
         root = os.path.join(out, "root")
         check(run("dpkg-deb", "-x", deb, root).returncode == 0, "dpkg-deb -x")
         binary = os.path.join(root, "usr/bin/xinghengyi")
-        check("not stripped" not in run("file", "-b", binary).stdout, "the binary is stripped")
+        kind = run("file", "-b", binary).stdout
+        check("not stripped" not in kind, "the binary is stripped")
+        check(MACHINES[arch] in kind, f"the binary is for {MACHINES[arch]} ({kind.strip()})")
         for s in SIZES:
             path = os.path.join(root, f"usr/share/icons/hicolor/{s}x{s}/apps/{app_id}.png")
             check(os.path.exists(path) and png_size(path) == (s, s), f"the {s}x{s} icon is {s} x {s} pixels")
@@ -207,7 +215,7 @@ def check_package(cpack, config, work):
         with xvfb() as display, tempfile.TemporaryDirectory(prefix="xhy-run-") as runtime:
             os.chmod(runtime, 0o700)
             env = clean_env(DISPLAY=display, XDG_RUNTIME_DIR=runtime)
-            props = open_window([exec_path], env, "the extracted binary")
+            props = open_window([*emulator, exec_path], env, "the extracted binary")
             wm_class = re.search(r'WM_CLASS\(STRING\) = "([^"]*)", "([^"]*)"', props)
             check(wm_class is not None and wm_class.group(2) == entry.get("StartupWMClass"),
                   f"StartupWMClass={entry.get('StartupWMClass')} is the window's WM_CLASS "
@@ -224,7 +232,9 @@ def main():
     elif mode == "start":
         check_start(os.path.abspath(sys.argv[2]))
     elif mode == "package":
-        check_package(sys.argv[2], sys.argv[3], sys.argv[4])
+        arch = sys.argv[5] if len(sys.argv) > 5 else "amd64"
+        emulator = shlex.split(sys.argv[6]) if len(sys.argv) > 6 else []
+        check_package(sys.argv[2], sys.argv[3], sys.argv[4], arch, emulator)
     else:
         raise SystemExit(__doc__)
     if failures:

@@ -15,8 +15,8 @@ class WindowTable:
         self.controls = {c["name"]: c for c in description["controls"]}
 
     @classmethod
-    def from_tool(cls, tool):
-        out = subprocess.run([tool], check=True, capture_output=True, text=True, timeout=20)
+    def from_tool(cls, tool, emulator=()):
+        out = subprocess.run([*emulator, tool], check=True, capture_output=True, text=True, timeout=20)
         return cls(json.loads(out.stdout))
 
     def __getitem__(self, name):
