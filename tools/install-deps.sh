@@ -23,6 +23,7 @@ packages=(
   dpkg-dev fakeroot file binutils desktop-file-utils appstream lintian
   # the Windows build (mingw-w64, posix threads) and its tests under wine
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
+  nsis  # the Windows installer
   # rendering the pictures from their sources, subsetting the faces (developer tools only)
   librsvg2-bin python3-fonttools
 )
