@@ -25,7 +25,7 @@ set(licence ${stage}/LICENSE.txt)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright ${stage}/copyright @ONLY)
 add_custom_command(
   OUTPUT ${licence}
-  COMMAND ${CMAKE_COMMAND} -DCOPYRIGHT=${stage}/copyright -DOUTPUT=${licence}
+  COMMAND ${CMAKE_COMMAND} -DCOPYRIGHT=${stage}/copyright -DOUTPUT=${licence} -DVERSION=${version}
           -P ${dir}/licence_text.cmake
   DEPENDS ${stage}/copyright ${dir}/licence_text.cmake
   VERBATIM)
