@@ -6,7 +6,9 @@
 ;   ICON        the window's icon   OUTFILE       the installer to write
 Unicode true
 ; The 64-bit stub: the 32-bit one does nothing at all under a 64-bit-only
-; Windows layer and still ends with exit code 0.
+; Windows layer and still ends with exit code 0. A 32-bit Windows refuses to
+; start a 64-bit installer itself ("This app can't run on your PC"), before
+; any of this script runs, and the program it would install is 64-bit only.
 Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
@@ -14,7 +16,6 @@ ManifestDPIAware true
 
 !include MUI2.nsh
 !include LogicLib.nsh
-!include x64.nsh
 !include FileFunc.nsh
 !include WinMessages.nsh
 
@@ -58,8 +59,6 @@ LangString SectionProgram ${LANG_ENGLISH} "${APP_NAME} (required)"
 LangString SectionProgram ${LANG_SIMPCHINESE} "${APP_NAME}（必需）"
 LangString SectionDesktop ${LANG_ENGLISH} "Desktop shortcut"
 LangString SectionDesktop ${LANG_SIMPCHINESE} "桌面快捷方式"
-LangString Needs64 ${LANG_ENGLISH} "${APP_NAME} needs a 64-bit edition of Windows."
-LangString Needs64 ${LANG_SIMPCHINESE} "${APP_NAME}需要 64 位的 Windows。"
 LangString Running ${LANG_ENGLISH} "${APP_NAME} is running. Click OK to close it and go on, or Cancel to stop."
 LangString Running ${LANG_SIMPCHINESE} "${APP_NAME}正在运行。点击“确定”关闭它并继续，点击“取消”退出。"
 LangString StillRunning ${LANG_ENGLISH} "${APP_NAME} could not be closed. Close it and try again."
@@ -96,10 +95,6 @@ FunctionEnd
 !insertmacro CLOSE_RUNNING "un."
 
 Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_OK|MB_ICONSTOP "$(Needs64)" /SD IDOK
-    Abort
-  ${EndIf}
   SetRegView 64
   ; An earlier install keeps its folder.
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
