@@ -68,8 +68,9 @@ window::HandlerRegistry program_handlers(OnlineHandlers online) {
 
 void add_copy_menus(WindowHandle w) {
   window::add_copy_group(w, {{std::begin(kLevels), std::end(kLevels)}, levels_text});
-  window::add_copy_group(w,
-                         {{std::string(kHint)}, [](WindowHandle h) { return caption(h, kHint); }});
+  // The hint offers its own caption alone: "all results" are the four levels,
+  // and those come from other inputs (another share, perhaps) than the hint.
+  window::add_copy_group(w, {{std::string(kHint)}, {}});
 }
 
 }  // namespace app

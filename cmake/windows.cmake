@@ -10,11 +10,13 @@ foreach(t gtest gtest_main)
   target_compile_options(${t} PRIVATE -Wno-error)
 endforeach()
 
-# The prefix is made once before the first test and its wineserver stopped
-# after the last; wine-run.sh also makes it on demand, for a single test run
-# by hand. xhy_add_test puts every test in this fixture.
+# The prefix and its X display are made once before the first test, and its
+# wineserver and display stopped after the last; wine-run.sh also makes the
+# prefix on demand, for a single test run by hand. xhy_add_test puts every
+# test in this fixture; a test made with add_test itself names
+# FIXTURES_REQUIRED xhy_wine and runs a program as ${XHY_WINE_RUN} PROGRAM.
 set(XHY_WINE_RUN ${CMAKE_CROSSCOMPILING_EMULATOR})
-add_test(NAME wine_prefix_make COMMAND ${XHY_WINE_RUN} cmd /c exit 0)
+add_test(NAME wine_prefix_make COMMAND ${XHY_WINE_RUN} --start)
 add_test(NAME wine_prefix_stop COMMAND ${XHY_WINE_RUN} --stop)
 set_tests_properties(wine_prefix_make PROPERTIES FIXTURES_SETUP xhy_wine TIMEOUT 120)
 set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP xhy_wine TIMEOUT 60)

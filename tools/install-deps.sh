@@ -15,6 +15,8 @@ packages=(
   # fonts the window's faces map to; Qt's own Chinese texts
   fonts-noto-cjk fonts-arphic-ukai fonts-droid-fallback fonts-wqy-microhei
   fonts-morisawa-bizud-gothic fonts-arphic-gbsn00lp fonts-arphic-uming qt6-translations-l10n
+  # the calculators' arithmetic where long double is not x87's (and its tests on x86-64)
+  libmpfr-dev
   # tests, benchmarks, fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev llvm
   xvfb xauth xdotool xclip x11-utils imagemagick dbus-x11 at-spi2-core python3 python3-pyatspi openssl

@@ -46,7 +46,7 @@ FACES = [
 # Sources whose string literals hold the texts the window draws: the window's
 # description (UTF-8 literals passed to gbk() or label()) and the fund-flow
 # hints (GBK bytes written as escapes).
-DESCRIPTION = ROOT / "window" / "data" / "src" / "main_window.cpp"
+DESCRIPTION = ROOT / "window" / "data" / "src" / "window_description.cpp"
 CALCULATORS = ROOT / "calc" / "src" / "calculators.cpp"
 
 # Texts the window may show besides those: ASCII (typed figures, numbers with

@@ -1,4 +1,5 @@
 // Each calculator call, texts in and label writes out; number_to_text alone.
+// Built once for each arithmetic backend (calc_bench, calc_bench_mpfr).
 #include <benchmark/benchmark.h>
 
 #include "calc/calculators.h"

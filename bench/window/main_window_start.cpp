@@ -4,6 +4,7 @@
 #include <cfenv>
 
 #include "first_frame.h"
+#include "window/description.h"
 #include "window/runtime.h"
 #include "window/widgets.h"
 

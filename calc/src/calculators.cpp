@@ -7,6 +7,7 @@ namespace calc {
 namespace {
 
 using detail::Extended;
+using detail::PrecisionGuard;
 using detail::store;
 
 LabelWrite caption(std::string_view label, std::string text) {
@@ -92,6 +93,7 @@ std::vector<std::string_view> fund_flow_hints() {
 }
 
 LabelWrites calc_support_pressure(std::string_view life_line, std::string_view holding_line) {
+  const PrecisionGuard guard;      // whatever precision the calling thread left
   constexpr double kOffset = 0.1;  // the double nearest 0.1, widened as it is
   const double L = text_to_number(life_line);
   const double H = text_to_number(holding_line);
@@ -119,6 +121,7 @@ LabelWrites calc_support_pressure(std::string_view life_line, std::string_view h
 LabelWrites calc_fund_flow(std::string_view turnover_rate, std::string_view tradable_shares,
                            std::string_view closing_price, std::string_view net_inflow,
                            std::string_view block_trades) {
+  const PrecisionGuard guard;     // whatever precision the calling thread left
   constexpr double kScale = 1e8;  // the panel's figures are in units of 1e8
   constexpr double kPercent = 100;
   const double T = text_to_number(turnover_rate);

@@ -11,22 +11,24 @@
 #include <cstring>
 
 #include "extended.h"
+#include "roots.h"
 
 namespace calc {
 namespace {
 
 using detail::Extended;
+using detail::PrecisionGuard;
 using detail::store;
 
 constexpr double kTolerance = 1e-7;      // 3E7AD7F29ABCAF48
 constexpr double kRoundingBias = 1e-12;  // 3D719799812DEA11
 constexpr double kHalf = 0.5;
 
+using detail::kDefaultNanBits;
+using detail::kQuietBit;
 constexpr std::uint64_t kSignBit = 0x8000000000000000ULL;
 constexpr std::uint64_t kExponentMask = 0x7FF0000000000000ULL;
-constexpr std::uint64_t kQuietBit = 0x0008000000000000ULL;
 constexpr std::uint64_t kFractionMask = 0x000FFFFFFFFFFFFFULL;
-constexpr std::uint64_t kDefaultNanBits = 0xFFF8000000000000ULL;
 
 bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -227,6 +229,7 @@ std::string number_to_text(double x) {
 
 double to_decimal_places(double x, int n) {
   if (x == 0 || std::isnan(x)) return x;
+  const PrecisionGuard guard;
   const bool negative = std::signbit(x);
   const double a = std::fabs(x);
   double value;
@@ -248,6 +251,16 @@ double to_decimal_places(double x, int n) {
 }
 
 double power(double base, double exponent) {
+  // The calculators' two exponents give the correctly rounded root, so that
+  // no processor or library changes a last bit; pow's rules for the special
+  // bases are written out for them.
+  if (exponent == 0.5 || exponent == 0.25) {
+    if (std::isnan(base)) return base + base;  // the NaN itself, quieted
+    if (base == 0) return 0.0;                 // either zero gives +0
+    if (std::isinf(base)) return INFINITY;     // -inf too: the root of +inf
+    if (base < 0) return default_nan();
+    return exponent == 0.5 ? detail::square_root(base) : detail::fourth_root(base);
+  }
   const double result = std::pow(base, exponent);
   // pow's own invalid result may carry either sign; the system knows one NaN.
   if (std::isnan(result) && !std::isnan(base) && !std::isnan(exponent)) return default_nan();
@@ -257,16 +270,19 @@ double power(double base, double exponent) {
 // The difference is an extended intermediate that is never stored; for b = 0
 // it is a itself. The tolerance is the double nearest 1e-7.
 bool tolerant_less(double a, double b) {
+  const PrecisionGuard guard;
   const Extended d = Extended{a} - b;
-  return std::isnan(d) || d < -Extended{kTolerance};
+  return detail::is_nan(d) || d < Extended{-kTolerance};
 }
 
 bool tolerant_not_less(double a, double b) {
+  const PrecisionGuard guard;
   const Extended d = Extended{a} - b;
-  return d >= -Extended{kTolerance};
+  return d >= Extended{-kTolerance};
 }
 
 bool tolerant_greater(double a, double b) {
+  const PrecisionGuard guard;
   const Extended d = Extended{a} - b;
   return d > Extended{kTolerance};
 }

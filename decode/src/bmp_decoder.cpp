@@ -1,10 +1,10 @@
-// BMP through Qt's reader, after our own check of the header and of the
-// extent of the pixel data: Qt fills a short file's missing rows with
-// whatever memory held, and a truncated picture must be no picture.
+// BMP through the platform's reader, after our own check of the header and of
+// the extent of the pixel data: a reader may fill a short file's missing rows
+// with whatever memory held, and a truncated picture must be no picture.
 #include <algorithm>
 #include <vector>
 
-#include "qt_reader.h"
+#include "bitmap_reader.h"
 
 namespace decode::detail {
 
@@ -16,7 +16,7 @@ enum Compression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 
 // reached inside the bytes. Each code is two bytes: a run (count, value) or an
 // escape (0, 0 end of line | 0, 1 end of bitmap | 0, 2, dx, dy delta | 0, n
 // and n literal pixels padded to a 2-byte boundary).
-bool rle_complete(Bytes b, std::size_t at, bool four_bit) {
+bool rle_complete(ByteView b, std::size_t at, bool four_bit) {
   while (at + 2 <= b.size()) {
     const std::uint8_t count = b[at], value = b[at + 1];
     at += 2;
@@ -34,7 +34,7 @@ bool rle_complete(Bytes b, std::size_t at, bool four_bit) {
 
 }  // namespace
 
-Decoded decode_bmp(Bytes b, const Limits& limits) {
+Decoded decode_bmp(ByteView b, const Limits& limits) {
   if (b.size() < 26) return Reject::kTruncated;
   const std::uint32_t data_at = le32(b, 10);
   const std::uint32_t header_size = le32(b, 14);
@@ -97,9 +97,8 @@ Decoded decode_bmp(Bytes b, const Limits& limits) {
     b = filled;
   }
 
-  QtReader qt(b, "bmp");
-  auto frame = to_frame(qt.reader().read(), static_cast<int>(width), static_cast<int>(height));
-  if (!frame) return Reject::kCorrupt;  // Qt's reader refused what our checks let through
+  auto frame = read_bitmap_file(b, static_cast<int>(width), static_cast<int>(height));
+  if (!frame) return frame.reason();  // the reader refused what our checks let through
   return still_picture(std::move(*frame));
 }
 

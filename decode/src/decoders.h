@@ -14,7 +14,7 @@
 
 namespace decode::detail {
 
-using Bytes = std::span<const std::uint8_t>;
+using ByteView = std::span<const std::uint8_t>;
 
 // Whether a frame of width x height is allowed on its own: kNone, or why not.
 inline Reject frame_check(const Limits& limits, std::int64_t width, std::int64_t height) {
@@ -54,10 +54,10 @@ inline Picture still_picture(Frame frame) {
 }
 
 // Little-endian reads; the caller has checked the range.
-inline std::uint16_t le16(Bytes b, std::size_t at) {
+inline std::uint16_t le16(ByteView b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
 }
-inline std::uint32_t le32(Bytes b, std::size_t at) {
+inline std::uint32_t le32(ByteView b, std::size_t at) {
   return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
          (static_cast<std::uint32_t>(b[at + 2]) << 16) |
          (static_cast<std::uint32_t>(b[at + 3]) << 24);
@@ -65,23 +65,23 @@ inline std::uint32_t le32(Bytes b, std::size_t at) {
 inline void put_le32(std::span<std::uint8_t> b, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
-inline std::uint32_t be32(Bytes b, std::size_t at) {
+inline std::uint32_t be32(ByteView b, std::size_t at) {
   return (static_cast<std::uint32_t>(b[at]) << 24) | (static_cast<std::uint32_t>(b[at + 1]) << 16) |
          (static_cast<std::uint32_t>(b[at + 2]) << 8) | static_cast<std::uint32_t>(b[at + 3]);
 }
 
 inline constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-inline bool starts_with_png_signature(Bytes b) {
+inline bool starts_with_png_signature(ByteView b) {
   return b.size() >= 8 && std::memcmp(b.data(), kPngSignature, 8) == 0;
 }
 
 // Each sets has_alpha as Picture defines it.
-Decoded decode_png(Bytes bytes, const Limits& limits);
-Decoded decode_jpeg(Bytes bytes, const Limits& limits);
-Decoded decode_pcx(Bytes bytes, const Limits& limits);
-Decoded decode_bmp(Bytes bytes, const Limits& limits);
-Decoded decode_icon(Bytes bytes, const Limits& limits);
-Decoded decode_gif(Bytes bytes, const Limits& limits);
+Decoded decode_png(ByteView bytes, const Limits& limits);
+Decoded decode_jpeg(ByteView bytes, const Limits& limits);
+Decoded decode_pcx(ByteView bytes, const Limits& limits);
+Decoded decode_bmp(ByteView bytes, const Limits& limits);
+Decoded decode_icon(ByteView bytes, const Limits& limits);
+Decoded decode_gif(ByteView bytes, const Limits& limits);
 
 }  // namespace decode::detail

@@ -11,7 +11,10 @@
 #include <memory>
 #include <vector>
 
+// For MADV_POPULATE_WRITE where the system has it (not on Windows).
+#if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
+#endif
 
 #include "decoders.h"
 
@@ -22,7 +25,7 @@ namespace {
 struct Image {
   int x = 0, y = 0, width = 0, height = 0;
   bool interlaced = false;
-  Bytes palette;  // 3 bytes an entry; empty: the global palette
+  ByteView palette;  // 3 bytes an entry; empty: the global palette
   int min_code_size = 0;
   std::size_t data_at = 0;  // the first data sub-block
   int delay_cs = 0;
@@ -32,12 +35,12 @@ struct Image {
 
 struct Layout {
   int screen_width = 0, screen_height = 0;
-  Bytes palette;
+  ByteView palette;
   std::vector<Image> images;
 };
 
 // Skips a chain of data sub-blocks (length byte, that many bytes, ..., 0).
-bool skip_sub_blocks(Bytes b, std::size_t& at) {
+bool skip_sub_blocks(ByteView b, std::size_t& at) {
   while (at < b.size()) {
     const std::size_t length = b[at++];
     if (length == 0) return true;
@@ -46,7 +49,7 @@ bool skip_sub_blocks(Bytes b, std::size_t& at) {
   return false;
 }
 
-Result<Layout> scan(Bytes b, const Limits& limits) {
+Result<Layout> scan(ByteView b, const Limits& limits) {
   if (b.size() < 13) return Reject::kTruncated;
   Layout layout;
   layout.screen_width = le16(b, 6);
@@ -121,7 +124,7 @@ Result<Layout> scan(Bytes b, const Limits& limits) {
 class Lzw {
  public:
   template <typename Pixel>
-  Reject decode(Bytes b, const Image& image, Pixel* out, std::size_t total,
+  Reject decode(ByteView b, const Image& image, Pixel* out, std::size_t total,
                 const std::array<std::uint32_t, 256>& palette) {
     const std::size_t size = gather(b, image.data_at);
     const int clear = 1 << image.min_code_size, end = clear + 1;
@@ -200,7 +203,7 @@ class Lzw {
 
   // The sub-blocks' bytes in one piece, and 8 zero bytes after them for the
   // bit reader's loads; answers the count without the padding.
-  std::size_t gather(Bytes b, std::size_t at) {
+  std::size_t gather(ByteView b, std::size_t at) {
     data_.clear();
     for (std::size_t length; (length = b[at++]) != 0; at += length)
       data_.insert(data_.end(), b.begin() + at, b.begin() + at + length);
@@ -291,7 +294,7 @@ Clip clip(const Image& image, int width, int height) {
 
 }  // namespace
 
-Decoded decode_gif(Bytes b, const Limits& limits) {
+Decoded decode_gif(ByteView b, const Limits& limits) {
   const auto layout = scan(b, limits);
   if (!layout) return layout.reason();
   if (layout->images.empty()) return Reject::kMalformed;
@@ -320,7 +323,7 @@ Decoded decode_gif(Bytes b, const Limits& limits) {
   Picture picture;
   picture.frames.reserve(static_cast<std::size_t>(frames));
   for (const Image& image : layout->images) {
-    const Bytes palette_bytes = image.palette.empty() ? layout->palette : image.palette;
+    const ByteView palette_bytes = image.palette.empty() ? layout->palette : image.palette;
     std::array<std::uint32_t, 256> palette;
     palette.fill(0xFF000000u);  // an index past the palette shows black
     for (std::size_t i = 0; i < palette_bytes.size() / 3; ++i)

@@ -1,10 +1,10 @@
 // ICO and CUR: our own reading of the directory (to check that every image
 // lies inside the bytes and to choose the best one), then the chosen image
-// through our PNG decoder or Qt's icon reader.
+// through our PNG decoder or the platform's icon reader.
 #include <algorithm>
 #include <vector>
 
-#include "qt_reader.h"
+#include "bitmap_reader.h"
 
 namespace decode::detail {
 
@@ -15,7 +15,7 @@ struct Entry {
   std::int64_t width = 0, height = 0;
   int bits = 0;
   bool png = false;
-  Bytes data;
+  ByteView data;
   std::size_t header_size = 0, table_size = 0, colour_size = 0;  // the parts of data, in order
   std::size_t mask_at = 0, mask_stride = 0;  // the AND mask rows, bottom-up, in data
   bool has_mask = false;
@@ -42,7 +42,7 @@ int png_channels(std::uint8_t color_type) {
 // a PNG nor a complete device-independent bitmap (header, colour table, colour
 // rows, then the 1-bit mask rows; heights count both). Above 8 bits the table
 // holds only what the header lists, and a 32-bit image may end without its mask.
-Result<Entry> read_entry(Bytes data, const Limits& limits) {
+Result<Entry> read_entry(ByteView data, const Limits& limits) {
   Entry e;
   e.data = data;
   if (starts_with_png_signature(data)) {
@@ -90,7 +90,7 @@ Result<Entry> read_entry(Bytes data, const Limits& limits) {
 
 // A set bit in the AND mask makes the pixel transparent. Qt's reader applies
 // the mask to palette images but not to 16- and 24-bit ones; doing it here for
-// every depth below 32 gives all of them the same, Windows-like result.
+// every depth below 32 gives all of them, on every platform, the same result.
 void apply_mask(const Entry& e, Frame& frame) {
   for (int y = 0; y < frame.height; ++y) {
     const std::uint8_t* mask = e.data.data() + e.mask_at + (frame.height - 1 - y) * e.mask_stride;
@@ -99,10 +99,10 @@ void apply_mask(const Entry& e, Frame& frame) {
   }
 }
 
-// The chosen image alone, in the form Qt's reader takes without surprises: a
+// The chosen image alone, in the form the readers take without surprises: a
 // colour table of exactly 2^bits entries up to 8 bits and none above (it would
 // read a 24-bit image's table as pixels), and a mask, all clear where there was none.
-std::vector<std::uint8_t> normalised_icon(Bytes file, const Entry& e) {
+std::vector<std::uint8_t> normalised_icon(ByteView file, const Entry& e) {
   constexpr std::size_t kDibAt = 6 + 16;
   const std::size_t mask_size = e.mask_stride * static_cast<std::size_t>(e.height);
   std::vector<std::uint8_t> out(kDibAt + e.header_size);
@@ -126,7 +126,7 @@ std::vector<std::uint8_t> normalised_icon(Bytes file, const Entry& e) {
 
 }  // namespace
 
-Decoded decode_icon(Bytes b, const Limits& limits) {
+Decoded decode_icon(ByteView b, const Limits& limits) {
   const bool cursor = le16(b, 2) == 2;
   const std::size_t count = le16(b, 4);
   if (b.size() < 6 + 16 * count) return Reject::kTruncated;
@@ -152,11 +152,10 @@ Decoded decode_icon(Bytes b, const Limits& limits) {
       return Reject::kMalformed;
     return picture;
   }
-  const std::vector<std::uint8_t> alone = normalised_icon(b, *best);
-  QtReader qt(alone, cursor ? "cur" : "ico");
+  std::vector<std::uint8_t> alone = normalised_icon(b, *best);
   auto frame =
-      to_frame(qt.reader().read(), static_cast<int>(best->width), static_cast<int>(best->height));
-  if (!frame) return Reject::kCorrupt;  // Qt's reader refused what our checks let through
+      read_icon_file(alone, cursor, static_cast<int>(best->width), static_cast<int>(best->height));
+  if (!frame) return frame.reason();               // the reader refused what our checks let through
   if (best->bits < 32) apply_mask(*best, *frame);  // below 32 bits the mask is always there
   return still_picture(std::move(*frame));
 }

@@ -20,7 +20,7 @@ constexpr std::size_t kPaletteSize = 769;
 // length 0 (the byte C0) produces nothing and is passed over.
 class RunReader {
  public:
-  explicit RunReader(Bytes data) : data_(data) {}
+  explicit RunReader(ByteView data) : data_(data) {}
 
   bool read_row(std::vector<std::uint8_t>& row) {
     for (std::uint8_t& out : row) {
@@ -48,7 +48,7 @@ class RunReader {
     return true;
   }
 
-  Bytes data_;
+  ByteView data_;
   std::size_t at_ = 0;
   unsigned run_ = 0;
   std::uint8_t value_ = 0;
@@ -56,7 +56,7 @@ class RunReader {
 
 }  // namespace
 
-Decoded decode_pcx(Bytes b, const Limits& limits) {
+Decoded decode_pcx(ByteView b, const Limits& limits) {
   if (b.size() < kHeaderSize) return Reject::kTruncated;
   const unsigned bits = b[3];
   const std::int64_t width = std::int64_t{le16(b, 8)} - le16(b, 4) + 1;
@@ -70,7 +70,7 @@ Decoded decode_pcx(Bytes b, const Limits& limits) {
   if (!indexed && !rgb && !mono) return Reject::kUnsupported;
   if (line_bytes < (static_cast<std::size_t>(width) * bits + 7) / 8) return Reject::kMalformed;
 
-  Bytes data = b.subspan(kHeaderSize);
+  ByteView data = b.subspan(kHeaderSize);
   const std::uint8_t* palette = nullptr;
   if (indexed) {
     // The palette comes last: without its marker the file ended early.

@@ -56,7 +56,7 @@ const char* reject_name(Reject reason) {
 
 namespace {
 
-using DecodeFn = Decoded (*)(Bytes, const Limits&);
+using DecodeFn = Decoded (*)(ByteView, const Limits&);
 
 DecodeFn decoder_for(Format format) {
   switch (format) {

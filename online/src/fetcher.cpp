@@ -1,10 +1,9 @@
 #include "online/fetcher.h"
 
-#include <malloc.h>
-
-#include <mutex>
 #include <system_error>
 #include <thread>
+
+#include "heap.h"
 
 namespace online {
 
@@ -22,20 +21,6 @@ struct Fetcher::State {
   }
 };
 
-namespace {
-
-// Bodies of 128 KiB and more are mapped on their own and unmapped when
-// freed. glibc would otherwise raise that threshold after the first large
-// free and keep later bodies in the arena of each short-lived worker thread,
-// where the memory stays after the thread has gone; over days of
-// overlapping cycles that grows like a leak.
-void keep_large_bodies_mapped() {
-  static std::once_flag once;
-  std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 128 * 1024); });
-}
-
-}  // namespace
-
 Fetcher::Fetcher(FetcherConfig config, StoredBanner::Show show_picture)
     : state_(std::make_shared<State>()) {
   keep_large_bodies_mapped();
@@ -48,9 +33,7 @@ void Fetcher::on_tick() {
   state->workers.fetch_add(1);
   auto worker = [state] {
     state->cycle();
-    // The worker's arena keeps the free pages of its smaller pieces; give
-    // them back before the thread goes.
-    malloc_trim(0);
+    return_free_memory();
     state->workers.fetch_sub(1);
   };
   try {

@@ -17,20 +17,20 @@
 
 namespace {
 
-using Bytes = std::span<const std::uint8_t>;
+using ByteView = std::span<const std::uint8_t>;
 
-std::uint32_t be32(Bytes b, std::size_t at) {
+std::uint32_t be32(ByteView b, std::size_t at) {
   return std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 |
          std::uint32_t{b[at + 2]} << 8 | b[at + 3];
 }
-std::uint16_t be16(Bytes b, std::size_t at) {
+std::uint16_t be16(ByteView b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] << 8 | b[at + 1]);
 }
-std::uint32_t le32(Bytes b, std::size_t at) {
+std::uint32_t le32(ByteView b, std::size_t at) {
   return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
          std::uint32_t{b[at + 3]} << 24;
 }
-std::uint16_t le16(Bytes b, std::size_t at) {
+std::uint16_t le16(ByteView b, std::size_t at) {
   return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
 }
 
@@ -51,11 +51,11 @@ struct Picture {
 
 struct Chunk {
   std::string type;
-  Bytes data;
+  ByteView data;
 };
 
 // Walks a PNG's chunks, checking each CRC; fails on anything malformed.
-std::optional<std::vector<Chunk>> png_chunks(Bytes b) {
+std::optional<std::vector<Chunk>> png_chunks(ByteView b) {
   static constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P',  'N',  'G',
                                                              '\r', '\n', 0x1a, '\n'};
   if (b.size() < 8 || !std::equal(kSignature.begin(), kSignature.end(), b.begin()))
@@ -65,7 +65,7 @@ std::optional<std::vector<Chunk>> png_chunks(Bytes b) {
   while (at + 12 <= b.size()) {
     const std::uint32_t length = be32(b, at);
     if (length > b.size() - at - 12) return std::nullopt;
-    const Bytes typed = b.subspan(at + 4, length + 4);
+    const ByteView typed = b.subspan(at + 4, length + 4);
     if (crc32(0, typed.data(), static_cast<uInt>(typed.size())) != be32(b, at + 8 + length))
       return std::nullopt;
     chunks.push_back({std::string(typed.begin(), typed.begin() + 4), typed.subspan(4)});
@@ -75,11 +75,11 @@ std::optional<std::vector<Chunk>> png_chunks(Bytes b) {
   return std::nullopt;
 }
 
-std::optional<Picture> read_png(Bytes b) {
+std::optional<Picture> read_png(ByteView b) {
   const auto chunks = png_chunks(b);
   if (!chunks || chunks->front().type != "IHDR" || chunks->front().data.size() != 13)
     return std::nullopt;
-  const Bytes h = chunks->front().data;
+  const ByteView h = chunks->front().data;
   Picture p;
   p.format = Format::kPng;
   p.width = be32(h, 0);
@@ -106,7 +106,7 @@ std::optional<Picture> read_png(Bytes b) {
 
 // Reads the frame header of a JPEG (any SOF marker) after walking the
 // segments before it.
-std::optional<Picture> read_jpeg(Bytes b) {
+std::optional<Picture> read_jpeg(ByteView b) {
   if (b.size() < 4 || b[0] != 0xff || b[1] != 0xd8) return std::nullopt;
   if (b[b.size() - 2] != 0xff || b[b.size() - 1] != 0xd9) return std::nullopt;  // ends with EOI
   std::size_t at = 2;
@@ -141,7 +141,7 @@ std::optional<Picture> read_jpeg(Bytes b) {
 
 // Reads an ICO directory and its first image, a BMP without file header whose
 // height counts the colour rows and the transparency mask rows.
-std::optional<Picture> read_ico(Bytes b) {
+std::optional<Picture> read_ico(ByteView b) {
   if (b.size() < 6 || le16(b, 0) != 0 || le16(b, 2) != 1) return std::nullopt;
   Picture p;
   p.format = Format::kIco;
@@ -153,7 +153,7 @@ std::optional<Picture> read_ico(Bytes b) {
   const std::uint32_t size = le32(b, 14);
   const std::uint32_t offset = le32(b, 18);
   if (offset > b.size() || size > b.size() - offset || size < 40) return std::nullopt;
-  const Bytes dib = b.subspan(offset, size);
+  const ByteView dib = b.subspan(offset, size);
   if (le32(dib, 0) != 40) return std::nullopt;  // BITMAPINFOHEADER, not an embedded PNG
   p.width = le32(dib, 4);
   p.height = le32(dib, 8) / 2;
@@ -170,7 +170,7 @@ std::optional<Picture> read_ico(Bytes b) {
   return p;
 }
 
-std::optional<Picture> read_picture(Format f, Bytes b) {
+std::optional<Picture> read_picture(Format f, ByteView b) {
   switch (f) {
     case Format::kPng:
       return read_png(b);
@@ -220,7 +220,7 @@ class EmbeddedPicture : public testing::TestWithParam<Case> {};
 
 TEST_P(EmbeddedPicture, HasItsFormatSizeAndColourType) {
   const Case& c = GetParam();
-  const Bytes bytes = assets::get(c.file);
+  const ByteView bytes = assets::get(c.file);
   ASSERT_FALSE(bytes.empty()) << c.file << " is not embedded";
   const auto p = read_picture(c.format, bytes);
   ASSERT_TRUE(p.has_value()) << c.file << " is not a well-formed file of its format";

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "test_support/gbk.h"
@@ -41,36 +43,36 @@ TEST_P(SupportPressureTest, GivesTheFourCaptionsInOrder) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SupportPressureTest,
-    testing::Values(
-        SupportCase{"worked_example", "10", "8", {"10.53", "11.28", "9.04", "8.41"}},
-        SupportCase{"equal_lines", "10", "10", {"9.9", "10.1", "10.1", "9.9"}},
-        SupportCase{"life_below_holding", "8", "10", {"7.52", "7.26", "9.04", "9.42"}},
-        SupportCase{"ratio_below_the_pole", "1", "10", {"-0.92", "0.42", "3.26", "-8.34"}},
-        SupportCase{"both_negative", "-10", "-8", {"-10.73", "-11.08", "-8.84", "-8.61"}},
-        SupportCase{"full_width", gbk("１０"), gbk("８"), {"10.53", "11.28", "9.04", "8.41"}},
-        SupportCase{"both_empty", "", "", {"-1.#IND", "-1.#IND", "-1.#IND", "-1.#IND"}},
-        SupportCase{"empty_life_line", "", "8", {"-0.1", "-1.#IND", "-1.#IND", "-0.1"}},
-        SupportCase{"empty_holding_line", "10", "", {"-1.#IND", "-1.#IND", "0.1", "-0.1"}},
-        SupportCase{"negative_ratio", "-10", "8", {"-1.#IND", "-1.#IND", "-1.#IND", "-1.#IND"}},
-        SupportCase{"large",
-                    "1e20",
-                    "1e19",
-                    {"2.53771226297e+020", "3.162277660168e+020", "3.162277660168e+019",
-                     "2.53771226297e+019"}},
-        // Found by comparing with double-only arithmetic over random inputs:
-        // there the last caption ends in ...984e+014 and the first in ...931.
-        SupportCase{"extended_steps_matter_low_buy",
-                    "1.2e+15",
-                    "4.7862456770905e+14",
-                    {"1.633571044588e+015", "1.900090889069e+015", "7.57858483657e+014",
-                     "6.515560291983e+014"}},
-        SupportCase{"extended_steps_matter_high_sell",
-                    "6e+11",
-                    "4261760998040.6152",
-                    {"-6903771238930", "225129460332.1", "1599079922588", "-4.903703834245e+013"}}),
-    [](const auto& info) { return std::string(info.param.rule); });
+const SupportCase kSupportCases[] = {
+    SupportCase{"worked_example", "10", "8", {"10.53", "11.28", "9.04", "8.41"}},
+    SupportCase{"equal_lines", "10", "10", {"9.9", "10.1", "10.1", "9.9"}},
+    SupportCase{"life_below_holding", "8", "10", {"7.52", "7.26", "9.04", "9.42"}},
+    SupportCase{"ratio_below_the_pole", "1", "10", {"-0.92", "0.42", "3.26", "-8.34"}},
+    SupportCase{"both_negative", "-10", "-8", {"-10.73", "-11.08", "-8.84", "-8.61"}},
+    SupportCase{"full_width", gbk("１０"), gbk("８"), {"10.53", "11.28", "9.04", "8.41"}},
+    SupportCase{"both_empty", "", "", {"-1.#IND", "-1.#IND", "-1.#IND", "-1.#IND"}},
+    SupportCase{"empty_life_line", "", "8", {"-0.1", "-1.#IND", "-1.#IND", "-0.1"}},
+    SupportCase{"empty_holding_line", "10", "", {"-1.#IND", "-1.#IND", "0.1", "-0.1"}},
+    SupportCase{"negative_ratio", "-10", "8", {"-1.#IND", "-1.#IND", "-1.#IND", "-1.#IND"}},
+    SupportCase{
+        "large",
+        "1e20",
+        "1e19",
+        {"2.53771226297e+020", "3.162277660168e+020", "3.162277660168e+019", "2.53771226297e+019"}},
+    // Found by comparing with double-only arithmetic over random inputs:
+    // there the last caption ends in ...984e+014 and the first in ...931.
+    SupportCase{"extended_steps_matter_low_buy",
+                "1.2e+15",
+                "4.7862456770905e+14",
+                {"1.633571044588e+015", "1.900090889069e+015", "7.57858483657e+014",
+                 "6.515560291983e+014"}},
+    SupportCase{"extended_steps_matter_high_sell",
+                "6e+11",
+                "4261760998040.6152",
+                {"-6903771238930", "225129460332.1", "1599079922588", "-4.903703834245e+013"}}};
+
+INSTANTIATE_TEST_SUITE_P(Table, SupportPressureTest, testing::ValuesIn(kSupportCases),
+                         [](const auto& info) { return std::string(info.param.rule); });
 
 TEST(SupportPressure, PoleOfTheLimitBaseGivesInfinity) {
   // s + q = 1 exactly makes u = 0 and B infinite: the limit levels show 1.#INF
@@ -161,86 +163,82 @@ TEST_P(FundFlowTest, GivesValuesHintAndColour) {
                    c.values, c.band);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FundFlowTest,
-    testing::Values(
-        FundFlowCase{"worked_example",
-                     {"5", "2", "10.5", "0.3", "0.05"},
-                     {"1.05", "0.7", "33.33333333333", "1.667", "3.333"},
-                     Band::k2},
-        FundFlowCase{"band_1",
-                     {"3", "1.5", "8.88", "0.12", ""},
-                     {"0.3996", "0.2796", "30.03003003003", "0.901", "2.099"},
-                     Band::k1},
-        FundFlowCase{"block_trades_only",
-                     {"4", "1", "10", "", "0.02"},
-                     {"0.4", "0.38", "5", "0.2", "3.8"},
-                     Band::k2},
-        FundFlowCase{"band_3_lower_bound",
-                     {"8", "2", "10", "0.4", ""},
-                     {"1.6", "1.2", "25", "2", "6"},
-                     Band::k3},
-        FundFlowCase{
-            "band_4_green", {"12", "1", "10", "", ""}, {"1.2", "1.2", "0", "0", "12"}, Band::k4},
-        FundFlowCase{
-            "band_5_green", {"16", "1", "10", "", ""}, {"1.6", "1.6", "0", "0", "16"}, Band::k5},
-        FundFlowCase{"band_7",
-                     {"2", "10", "5.2", "0.5", "0.1"},
-                     {"1.04", "0.44", "57.69230769231", "1.154", "0.846"},
-                     Band::k7},
-        FundFlowCase{
-            "band_7_half", {"0.5", "1", "10", "", ""}, {"0.05", "0.05", "0", "0", "0.5"}, Band::k7},
-        FundFlowCase{
-            "band_8_green", {"25", "1", "10", "", ""}, {"2.5", "2.5", "0", "0", "25"}, Band::k8},
-        FundFlowCase{"twenty_is_no_band",
-                     {"20", "1", "10", "", ""},
-                     {"2", "2", "0", "0", "20"},
-                     Band::kNone},
-        FundFlowCase{
-            "zero_is_no_band", {"5", "2", "10", "1", ""}, {"1", "0", "100", "5", "0"}, Band::kNone},
-        FundFlowCase{"negative_control_share",
-                     {"5", "1", "10", "1", ""},
-                     {"0.5", "-0.5", "200", "10", "-5"},
-                     Band::k6},
-        FundFlowCase{"all_empty",
-                     {"", "", "", "", ""},
-                     {"0", "0", "-1.#IND", "-1.#IND", "-1.#IND"},
-                     Band::k6},
-        FundFlowCase{"no_turnover_rate",
-                     {"", "2", "10.5", "0.3", ""},
-                     {"0", "-0.3", "1.#INF", "-1.#IND", "-1.#IND"},
-                     Band::k6},
-        FundFlowCase{"no_tradable_shares",
-                     {"5", "", "10.5", "0.3", ""},
-                     {"0", "-0.3", "1.#INF", "1.#INF", "-1.#INF"},
-                     Band::k6},
-        FundFlowCase{"no_tradable_shares_outflow",
-                     {"5", "", "10.5", "-0.3", ""},
-                     {"0", "0.3", "-1.#INF", "-1.#INF", "1.#INF"},
-                     Band::k8},
-        // t * F = 1e606 lies beyond the double range but inside the extended
-        // one; only the stored S overflows.
-        FundFlowCase{"turnover_overflows",
-                     {"1e300", "1e300", "1e300", "", ""},
-                     {"1.#INF", "1.#INF", "0", "0", "1e+300"},
-                     Band::k8},
-        FundFlowCase{"full_width_inputs",
-                     {"\xA3\xB5", "\xA3\xB2", "\xA3\xB1\xA3\xB0\xA3\xAE\xA3\xB5",
-                      "\xA3\xB0\xA3\xAE\xA3\xB3", "\xA3\xB0\xA3\xAE\xA3\xB0\xA3\xB5"},
-                     {"1.05", "0.7", "33.33333333333", "1.667", "3.333"},
-                     Band::k2},
-        // Found by comparing with double-only arithmetic over random inputs:
-        // there the trade share ends in ...736, and the net difference in
-        // ...988: storing t * F before multiplying by P leaves S one ulp lower.
-        FundFlowCase{"extended_steps_matter_trade_share",
-                     {"13.78", "56.46", "96.18", "0.866", "0.767"},
-                     {"748.29848184", "746.66548184", "0.2182284261735", "0.03", "13.75"},
-                     Band::k4},
-        FundFlowCase{"chained_product_matters",
-                     {"7.14", "51.28", "1.44", "4.981", "0.291"},
-                     {"5.27240448", "0.0004044799999994", "99.99232835793", "7.139", "0.001"},
-                     Band::k7}),
-    [](const auto& info) { return std::string(info.param.rule); });
+const FundFlowCase kFundFlowCases[] = {
+    FundFlowCase{"worked_example",
+                 {"5", "2", "10.5", "0.3", "0.05"},
+                 {"1.05", "0.7", "33.33333333333", "1.667", "3.333"},
+                 Band::k2},
+    FundFlowCase{"band_1",
+                 {"3", "1.5", "8.88", "0.12", ""},
+                 {"0.3996", "0.2796", "30.03003003003", "0.901", "2.099"},
+                 Band::k1},
+    FundFlowCase{"block_trades_only",
+                 {"4", "1", "10", "", "0.02"},
+                 {"0.4", "0.38", "5", "0.2", "3.8"},
+                 Band::k2},
+    FundFlowCase{"band_3_lower_bound",
+                 {"8", "2", "10", "0.4", ""},
+                 {"1.6", "1.2", "25", "2", "6"},
+                 Band::k3},
+    FundFlowCase{
+        "band_4_green", {"12", "1", "10", "", ""}, {"1.2", "1.2", "0", "0", "12"}, Band::k4},
+    FundFlowCase{
+        "band_5_green", {"16", "1", "10", "", ""}, {"1.6", "1.6", "0", "0", "16"}, Band::k5},
+    FundFlowCase{"band_7",
+                 {"2", "10", "5.2", "0.5", "0.1"},
+                 {"1.04", "0.44", "57.69230769231", "1.154", "0.846"},
+                 Band::k7},
+    FundFlowCase{
+        "band_7_half", {"0.5", "1", "10", "", ""}, {"0.05", "0.05", "0", "0", "0.5"}, Band::k7},
+    FundFlowCase{
+        "band_8_green", {"25", "1", "10", "", ""}, {"2.5", "2.5", "0", "0", "25"}, Band::k8},
+    FundFlowCase{
+        "twenty_is_no_band", {"20", "1", "10", "", ""}, {"2", "2", "0", "0", "20"}, Band::kNone},
+    FundFlowCase{
+        "zero_is_no_band", {"5", "2", "10", "1", ""}, {"1", "0", "100", "5", "0"}, Band::kNone},
+    FundFlowCase{"negative_control_share",
+                 {"5", "1", "10", "1", ""},
+                 {"0.5", "-0.5", "200", "10", "-5"},
+                 Band::k6},
+    FundFlowCase{
+        "all_empty", {"", "", "", "", ""}, {"0", "0", "-1.#IND", "-1.#IND", "-1.#IND"}, Band::k6},
+    FundFlowCase{"no_turnover_rate",
+                 {"", "2", "10.5", "0.3", ""},
+                 {"0", "-0.3", "1.#INF", "-1.#IND", "-1.#IND"},
+                 Band::k6},
+    FundFlowCase{"no_tradable_shares",
+                 {"5", "", "10.5", "0.3", ""},
+                 {"0", "-0.3", "1.#INF", "1.#INF", "-1.#INF"},
+                 Band::k6},
+    FundFlowCase{"no_tradable_shares_outflow",
+                 {"5", "", "10.5", "-0.3", ""},
+                 {"0", "0.3", "-1.#INF", "-1.#INF", "1.#INF"},
+                 Band::k8},
+    // t * F = 1e606 lies beyond the double range but inside the extended
+    // one; only the stored S overflows.
+    FundFlowCase{"turnover_overflows",
+                 {"1e300", "1e300", "1e300", "", ""},
+                 {"1.#INF", "1.#INF", "0", "0", "1e+300"},
+                 Band::k8},
+    FundFlowCase{"full_width_inputs",
+                 {"\xA3\xB5", "\xA3\xB2", "\xA3\xB1\xA3\xB0\xA3\xAE\xA3\xB5",
+                  "\xA3\xB0\xA3\xAE\xA3\xB3", "\xA3\xB0\xA3\xAE\xA3\xB0\xA3\xB5"},
+                 {"1.05", "0.7", "33.33333333333", "1.667", "3.333"},
+                 Band::k2},
+    // Found by comparing with double-only arithmetic over random inputs:
+    // there the trade share ends in ...736, and the net difference in
+    // ...988: storing t * F before multiplying by P leaves S one ulp lower.
+    FundFlowCase{"extended_steps_matter_trade_share",
+                 {"13.78", "56.46", "96.18", "0.866", "0.767"},
+                 {"748.29848184", "746.66548184", "0.2182284261735", "0.03", "13.75"},
+                 Band::k4},
+    FundFlowCase{"chained_product_matters",
+                 {"7.14", "51.28", "1.44", "4.981", "0.291"},
+                 {"5.27240448", "0.0004044799999994", "99.99232835793", "7.139", "0.001"},
+                 Band::k7}};
+
+INSTANTIATE_TEST_SUITE_P(Table, FundFlowTest, testing::ValuesIn(kFundFlowCases),
+                         [](const auto& info) { return std::string(info.param.rule); });
 
 // The control share equals the turnover rate when there is no inflow and no
 // block trade (and the turnover is finite and nonzero), so these rows test the
@@ -313,6 +311,66 @@ INSTANTIATE_TEST_SUITE_P(Bands, HintColourTest,
                                          HintColourCase{"band_7_azure", "0.5", 0x00FF8800},
                                          HintColourCase{"band_8_green", "25", 0x0000FF00}),
                          [](const auto& info) { return std::string(info.param.rule); });
+
+// ---- the precision of the calling thread ------------------------------------
+
+#if defined(__i386__) || defined(__x86_64__)
+std::uint16_t x87_control_word() {
+  std::uint16_t word;
+  asm volatile("fnstcw %0" : "=m"(word));
+  return word;
+}
+
+void set_x87_control_word(std::uint16_t word) {
+  asm volatile("fldcw %0" : : "m"(word));
+}
+
+// 1 + 2^-60 is exact at 64 bits of precision and rounds to 1 at 53.
+bool x87_rounds_at_53_bits() {
+  volatile long double one = 1;
+  volatile long double tiny = 0x1p-60L;
+  return one + tiny == one;
+}
+#endif
+
+// A thread may start with the x87 precision at 53 bits (so does one made by
+// CreateThread on Windows); the calculators must still give every case of the
+// tables above, and leave the caller's control word as it was.
+TEST(CalculatorPrecision, TablesHoldOnAThreadLeftAt53Bits) {
+#if !defined(__i386__) && !defined(__x86_64__)
+  GTEST_SKIP() << "this processor has no x87 unit";
+#else
+  constexpr std::uint16_t k53Bits = 0x027F;  // the default word with precision control 10
+  bool lowered = false;
+  std::uint16_t after = 0;
+  std::vector<LabelWrites> support, fund;
+  std::thread worker([&] {
+    set_x87_control_word(k53Bits);
+    lowered = x87_rounds_at_53_bits();
+    for (const SupportCase& c : kSupportCases) {
+      support.push_back(calc_support_pressure(c.life, c.holding));
+    }
+    for (const FundFlowCase& c : kFundFlowCases) {
+      fund.push_back(
+          calc_fund_flow(c.inputs[0], c.inputs[1], c.inputs[2], c.inputs[3], c.inputs[4]));
+    }
+    after = x87_control_word();
+  });
+  worker.join();
+  ASSERT_TRUE(lowered) << "the thread's precision control was not lowered";
+  EXPECT_EQ(after, k53Bits) << "the caller's control word was not given back";
+  std::size_t i = 0;
+  for (const SupportCase& c : kSupportCases) {
+    const std::vector<std::string> got = captions(support[i++]);
+    EXPECT_EQ(got, std::vector<std::string>(c.levels.begin(), c.levels.end())) << c.rule;
+  }
+  i = 0;
+  for (const FundFlowCase& c : kFundFlowCases) {
+    SCOPED_TRACE(c.rule);
+    expect_fund_flow(fund[i++], c.values, c.band);
+  }
+#endif
+}
 
 }  // namespace
 }  // namespace calc

@@ -28,9 +28,14 @@ std::uint64_t bits(double x) {
 
 TEST(DefaultNan, HasTheIndefinitePattern) {
   EXPECT_EQ(bits(default_nan()), 0xFFF8000000000000ULL);
-  // The hardware produces the same value for an invalid operation.
+#if defined(__i386__) || defined(__x86_64__)
+  // x87 produces the same value for an invalid operation.
   volatile long double zero = 0;
   EXPECT_EQ(bits(static_cast<double>(zero / zero)), 0xFFF8000000000000ULL);
+#endif
+  // So does the arithmetic of the calculators, on every backend (infinity /
+  // infinity in the scaling step).
+  EXPECT_EQ(bits(to_decimal_places(kInf, -400)), 0xFFF8000000000000ULL);
 }
 
 // ---- fold_full_width -------------------------------------------------------

@@ -167,9 +167,7 @@ const Fixture& fixture(const std::string& name) {
 
 Bytes png_header_only(std::uint32_t width, std::uint32_t height) {
   // Signature and IHDR with a correct CRC, then an empty IDAT and IEND.
-  decode_test::PngPlan plan{.width = 1, .height = 1, .color_type = 6};
-  plan.rows = {{1, 2, 3, 4}};
-  Bytes b = decode_test::png_encode(plan);
+  Bytes b = decode_test::one_pixel_png();
   b = patched(b, 16,
               {std::uint8_t(width >> 24), std::uint8_t(width >> 16), std::uint8_t(width >> 8),
                std::uint8_t(width), std::uint8_t(height >> 24), std::uint8_t(height >> 16),
@@ -281,6 +279,73 @@ INSTANTIATE_TEST_SUITE_P(
             Reject::kTruncated},
         BadCase{"pcx_4_planes", patched(fixture("pcx24_three_planes").bytes, 65, {4}),
                 Reject::kUnsupported}),
+    [](const auto& info) { return std::string(info.param.rule); });
+
+// ---- the structure rules that every platform's decoder keeps ----
+// libpng forgives a wrong CRC in an ancillary chunk and libjpeg stray bytes
+// between segments; a decoder that walks the structure itself (the Windows one)
+// must forgive them too, and refuse what libpng and libjpeg refuse.
+
+Bytes inserted(Bytes b, std::size_t at, std::initializer_list<std::uint8_t> with) {
+  b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), with.begin(), with.end());
+  return b;
+}
+
+std::size_t sof0_at(const Bytes& b) {
+  for (std::size_t i = 2; i + 1 < b.size(); ++i)
+    if (b[i] == 0xFF && b[i + 1] == 0xC0) return i;
+  std::abort();
+}
+
+struct StructureCase {
+  const char* rule;
+  std::string fixture;  // decodes to this fixture's frames when the reason is kNone
+  Bytes bytes;
+  Reject reason;
+  friend void PrintTo(const StructureCase& c, std::ostream* os) { *os << c.rule; }
+};
+
+class StructureTest : public ::testing::TestWithParam<StructureCase> {};
+
+TEST_P(StructureTest, DecodesOrNotAsLibpngAndLibjpegDo) {
+  const StructureCase& c = GetParam();
+  ASSERT_EQ(refusal(c.bytes), c.reason);
+  if (c.reason != Reject::kNone) return;
+  const auto got = decode(c.bytes), want = decode(fixture(c.fixture).bytes);
+  ASSERT_TRUE(got && want);
+  ASSERT_EQ(got->frames.size(), want->frames.size());
+  EXPECT_TRUE(std::ranges::equal(got->frames[0].pixels, want->frames[0].pixels));
+}
+
+// After IHDR (8 + 25 bytes): a tEXt chunk "a", "bc" whose CRC is wrong.
+Bytes png_with_bad_text_crc() {
+  return inserted(fixture("png_rgb8").bytes, 33,
+                  {0, 0, 0, 4, 't', 'E', 'X', 't', 'a', 0, 'b', 'c', 0xDE, 0xAD, 0xBE, 0xEF});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, StructureTest,
+    ::testing::Values(
+        StructureCase{"png_ancillary_chunk_crc_wrong", "png_rgb8", png_with_bad_text_crc(),
+                      Reject::kNone},
+        StructureCase{"png_ihdr_crc_wrong", "", patched(fixture("png_rgb8").bytes, 29, {0, 0}),
+                      Reject::kCorrupt},
+        StructureCase{
+            "png_idat_crc_wrong", "",
+            patched(fixture("png_rgb8").bytes, fixture("png_rgb8").bytes.size() - 13, {0x5A}),
+            Reject::kCorrupt},
+        StructureCase{"jpeg_stray_bytes_between_segments", "jpeg_ycbcr",
+                      inserted(fixture("jpeg_ycbcr").bytes, sof0_at(fixture("jpeg_ycbcr").bytes),
+                               {0x12, 0x34, 0x56}),
+                      Reject::kNone},
+        StructureCase{
+            "jpeg_end_before_any_scan", "",
+            inserted(Bytes(fixture("jpeg_ycbcr").bytes.begin(),
+                           fixture("jpeg_ycbcr").bytes.begin() +
+                               static_cast<std::ptrdiff_t>(sof0_at(fixture("jpeg_ycbcr").bytes))),
+                     sof0_at(fixture("jpeg_ycbcr").bytes), {0xFF, 0xD9}),
+            Reject::kCorrupt},
+        StructureCase{"jpeg_lossless_frame", "", jpeg_sof_patched(1, 0xC3), Reject::kCorrupt}),
     [](const auto& info) { return std::string(info.param.rule); });
 
 // ---- the seed corpus of the fuzzer stays decodable ----

@@ -1,7 +1,5 @@
 #include "fixtures.h"
 
-#include <png.h>
-
 namespace decode_test {
 
 namespace {
@@ -10,7 +8,7 @@ namespace {
 
 Fixture png_rgb8() {
   const Pixels px = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF123456, 0xFFFFFFFF, 0xFF000000};
-  PngPlan s{.width = 3, .height = 2, .color_type = PNG_COLOR_TYPE_RGB};
+  PngPlan s{.width = 3, .height = 2, .color_type = kPngRgb};
   for (int y = 0; y < 2; ++y) {
     Bytes row;
     // push_back, not insert of a list: GCC 12 warns falsely about the insert once inlined.
@@ -32,7 +30,7 @@ Fixture png_rgba8() {
 }
 
 Fixture png_palette_trns() {
-  PngPlan s{.width = 4, .height = 1, .color_type = PNG_COLOR_TYPE_PALETTE, .bit_depth = 2};
+  PngPlan s{.width = 4, .height = 1, .color_type = kPngPalette, .bit_depth = 2};
   s.palette = {{0x10, 0x20, 0x30}, {0x40, 0x50, 0x60}, {0x70, 0x80, 0x90}, {0xA0, 0xB0, 0xC0}};
   s.trns = {0x00, 0x80};  // entries 2 and 3 stay opaque
   s.rows = {{0b00011011}};
@@ -41,19 +39,19 @@ Fixture png_palette_trns() {
 }
 
 Fixture png_grey(int bits, Bytes row, int width, Pixels px) {
-  PngPlan s{.width = width, .height = 1, .color_type = PNG_COLOR_TYPE_GRAY, .bit_depth = bits};
+  PngPlan s{.width = width, .height = 1, .color_type = kPngGrey, .bit_depth = bits};
   s.rows = {std::move(row)};
   return still("png_grey_" + std::to_string(bits) + "bit", png_encode(s), width, 1, px, false);
 }
 
 Fixture png_grey_alpha() {
-  PngPlan s{.width = 2, .height = 1, .color_type = PNG_COLOR_TYPE_GRAY_ALPHA};
+  PngPlan s{.width = 2, .height = 1, .color_type = kPngGreyAlpha};
   s.rows = {{0x40, 0x80, 0xC0, 0xFF}};
   return still("png_grey_alpha", png_encode(s), 2, 1, {0x80404040, 0xFFC0C0C0}, true);
 }
 
 Fixture png_grey_trns() {
-  PngPlan s{.width = 2, .height = 1, .color_type = PNG_COLOR_TYPE_GRAY};
+  PngPlan s{.width = 2, .height = 1, .color_type = kPngGrey};
   s.rows = {{0x10, 0x11}};
   s.trns = {0x10};
   return still("png_grey_trns", png_encode(s), 2, 1, {0x00101010, 0xFF111111}, true);
@@ -61,14 +59,14 @@ Fixture png_grey_trns() {
 
 // 16-bit samples scale to 8 bits with rounding: 0x12FF -> 0x13 (cutting would give 0x12).
 Fixture png_rgba16() {
-  PngPlan s{.width = 1, .height = 1, .color_type = PNG_COLOR_TYPE_RGBA, .bit_depth = 16};
+  PngPlan s{.width = 1, .height = 1, .color_type = kPngRgba, .bit_depth = 16};
   s.rows = {{0x12, 0xFF, 0x80, 0x00, 0x00, 0xFF, 0x7F, 0xFF}};
   return still("png_rgba16", png_encode(s), 1, 1, {0x7F138001}, true);
 }
 
 // Every pixel differs, so a pass of Adam7 put in the wrong place shows.
 Fixture png_interlaced() {
-  PngPlan s{.width = 9, .height = 9, .color_type = PNG_COLOR_TYPE_RGB, .interlaced = true};
+  PngPlan s{.width = 9, .height = 9, .color_type = kPngRgb, .interlaced = true};
   Pixels px;
   for (int y = 0; y < 9; ++y) {
     Bytes row;
@@ -378,6 +376,34 @@ std::vector<Fixture> valid_fixtures() {
   all.push_back(pcx24());
   all.push_back(pcx1());
   return all;
+}
+
+Bytes flat_png(int width, int height) {
+  PngPlan plan{.width = width, .height = height, .color_type = kPngRgba, .compression_level = 1};
+  plan.rows.assign(height, Bytes(std::size_t(width) * 4, 0x7F));
+  return png_encode(plan);
+}
+
+Bytes one_pixel_png() {
+  PngPlan plan{.width = 1, .height = 1, .color_type = kPngRgba};
+  plan.rows = {{1, 2, 3, 4}};
+  return png_encode(plan);
+}
+
+Bytes grey_jpeg_of_scans(int successive_bits) {
+  JpegPlan plan{.width = 8, .height = 8, .components = 1, .progressive = true};
+  plan.samples.assign(64, 0x80);
+  plan.successive_bits = successive_bits;
+  return jpeg_encode(plan);
+}
+
+void write_every_png_and_jpeg() {
+  (void)valid_fixtures();
+  (void)one_pixel_png();
+  for (const auto& [width, height] :
+       {std::pair{8192, 8192}, std::pair{8192, 8193}, std::pair{32767, 2}, std::pair{32768, 1}})
+    (void)flat_png(width, height);
+  for (int bits : {3, 4}) (void)grey_jpeg_of_scans(bits);
 }
 
 }  // namespace decode_test

@@ -61,4 +61,15 @@ inline Fixture still(std::string name, Bytes bytes, int w, int h, Pixels pixels,
 
 std::vector<Fixture> bitmap_fixtures();  // BMP, ICO and CUR, in fixtures_bitmaps.cpp
 
+// Inputs that the tests build besides the table, by the same writers.
+Bytes flat_png(int width, int height);  // RGBA, every byte 0x7F, deflate's fastest level
+Bytes one_pixel_png();                  // RGBA 01 02 03 04
+// 8 x 8 mid grey, progressive, one scan per coefficient and bit plane:
+// (successive_bits + 1) * 64 scans.
+Bytes grey_jpeg_of_scans(int successive_bits);
+
+// Every PNG and JPEG that the tests write, each once: while a pack records
+// (record_into), this fills it. A test that writes another one must add it here.
+void write_every_png_and_jpeg();
+
 }  // namespace decode_test

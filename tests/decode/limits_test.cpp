@@ -17,13 +17,7 @@ using decode_test::Fixture;
 using decode_test::refusal;
 using detail::Reject;
 
-// A flat RGBA PNG of width x height (deflate makes it small).
-Bytes flat_png(int width, int height) {
-  decode_test::PngPlan plan{
-      .width = width, .height = height, .color_type = 6, .compression_level = 1};
-  plan.rows.assign(height, Bytes(std::size_t(width) * 4, 0x7F));
-  return decode_test::png_encode(plan);
-}
+using decode_test::flat_png;
 
 TEST(Limits, LargestFrameDecodesAndOneMoreRowDoesNot) {
   const auto largest = decode_picture(flat_png(8192, 8192));
@@ -33,9 +27,9 @@ TEST(Limits, LargestFrameDecodesAndOneMoreRowDoesNot) {
   EXPECT_EQ(refusal(flat_png(8192, 8193)), Reject::kOverFramePixels);
 }
 
-// Through Qt's reader too: its own allocation limit (128 MiB by default) would
-// refuse the 256 MiB of a 32-bit 8192 x 8192 frame.
-TEST(Limits, LargestFrameDecodesThroughQtsReader) {
+// Through the platform's bitmap reader too: Qt's own allocation limit (128 MiB
+// by default) would refuse the 256 MiB of a 32-bit 8192 x 8192 frame.
+TEST(Limits, LargestFrameDecodesThroughTheBitmapReader) {
   const std::uint32_t side = 8192, data = side * 3 * side;
   ByteWriter w;
   w.text("BM").le32(54 + data).le32(0).le32(54);
@@ -100,12 +94,8 @@ TEST(Limits, TighterLimitsApplyToEveryFormat) {
 
 // A progressive JPEG may carry any number of scans; past the cap it is refused.
 TEST(Limits, JpegScanCountIsCapped) {
-  decode_test::JpegPlan plan{.width = 8, .height = 8, .components = 1, .progressive = true};
-  plan.samples.assign(64, 0x80);
-  plan.successive_bits = 3;  // 4 x 64 = 256 scans
-  EXPECT_TRUE(decode_picture(decode_test::jpeg_encode(plan)).has_value());
-  plan.successive_bits = 4;  // 320 scans
-  EXPECT_EQ(refusal(decode_test::jpeg_encode(plan)), Reject::kOverScans);
+  EXPECT_TRUE(decode_picture(decode_test::grey_jpeg_of_scans(3)).has_value());  // 4 x 64 = 256
+  EXPECT_EQ(refusal(decode_test::grey_jpeg_of_scans(4)), Reject::kOverScans);   // 320 scans
 }
 
 }  // namespace

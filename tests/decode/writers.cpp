@@ -1,12 +1,7 @@
 #include "writers.h"
 
-// jpeglib.h needs FILE and size_t declared first.
-#include <cstdio>
-
-#include <jpeglib.h>
-#include <png.h>
-
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -40,49 +35,85 @@ ByteWriter& ByteWriter::fill(std::size_t count, std::uint8_t v) {
 
 namespace {
 
-void png_append(png_structp png, png_bytep data, size_t size) {
-  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + size);
-}
-void png_flush(png_structp) {}
+// FNV-1a over 64 bits, fed the fields of a plan one after another; sizes go
+// in before contents, so that no two plans run together into the same stream.
+class Key {
+ public:
+  Key& add(std::uint64_t v) {
+    for (int i = 0; i < 8; ++i) byte(static_cast<std::uint8_t>(v >> (8 * i)));
+    return *this;
+  }
+  Key& add(const Bytes& b) {
+    add(b.size());
+    for (std::uint8_t v : b) byte(v);
+    return *this;
+  }
+  std::uint64_t value() const { return h_; }
+
+ private:
+  void byte(std::uint8_t v) { h_ = (h_ ^ v) * 0x100000001B3u; }
+  std::uint64_t h_ = 0xCBF29CE484222325u;
+};
 
 }  // namespace
 
-Bytes png_encode(const PngPlan& plan) {
-  Bytes out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (!png || !info) std::abort();
-  png_set_write_fn(png, &out, png_append, png_flush);
-  if (plan.compression_level >= 0) png_set_compression_level(png, plan.compression_level);
-  png_set_IHDR(png, info, plan.width, plan.height, plan.bit_depth, plan.color_type,
-               plan.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  std::vector<png_color> palette;
-  for (const Rgb& c : plan.palette) palette.push_back({c.r, c.g, c.b});
-  if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-  if (!plan.trns.empty()) {
-    png_color_16 colour{};
-    // For grey and RGB images tRNS names one colour: its first sample pairs hold it.
-    if (plan.color_type == PNG_COLOR_TYPE_GRAY) colour.gray = plan.trns[0];
-    if (plan.color_type == PNG_COLOR_TYPE_RGB) {
-      colour.red = plan.trns[0];
-      colour.green = plan.trns[1];
-      colour.blue = plan.trns[2];
-    }
-    png_set_tRNS(png, info, plan.trns.data(), static_cast<int>(plan.trns.size()), &colour);
+std::uint64_t plan_key(const PngPlan& p) {
+  Key k;
+  k.add('P').add(p.width).add(p.height).add(p.color_type).add(p.bit_depth).add(p.interlaced);
+  k.add(p.rows.size());
+  for (const Bytes& row : p.rows) k.add(row);
+  k.add(p.palette.size());
+  for (const Rgb& c : p.palette) k.add(c.r).add(c.g).add(c.b);
+  k.add(p.trns).add(static_cast<std::uint64_t>(p.compression_level));
+  return k.value();
+}
+
+std::uint64_t plan_key(const JpegPlan& p) {
+  Key k;
+  k.add('J').add(p.width).add(p.height).add(p.components).add(p.cmyk).add(p.adobe_marker);
+  k.add(p.keep_rgb).add(p.progressive).add(p.successive_bits).add(p.quality).add(p.samples);
+  return k.value();
+}
+
+namespace {
+
+constexpr char kPackMagic[8] = {'X', 'H', 'Y', 'P', 'A', 'C', 'K', '1'};
+
+std::uint64_t read64(const Bytes& b, std::size_t at) {
+  if (at + 8 > b.size()) std::abort();
+  std::uint64_t v = 0;
+  for (int i = 7; i >= 0; --i) v = (v << 8) | b[at + i];
+  return v;
+}
+
+}  // namespace
+
+Bytes pack_to_bytes(const Pack& pack) {
+  ByteWriter w;
+  w.bytes.assign(kPackMagic, kPackMagic + 8);
+  for (const auto& [key, bytes] : pack) {
+    w.le32(static_cast<std::uint32_t>(key)).le32(static_cast<std::uint32_t>(key >> 32));
+    w.le32(static_cast<std::uint32_t>(bytes.size())).le32(0).append(bytes);
   }
-  png_write_info(png, info);
-  std::vector<png_bytep> rows;
-  for (const Bytes& row : plan.rows) rows.push_back(const_cast<png_bytep>(row.data()));
-  png_write_image(png, rows.data());
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return out;
+  return w.bytes;
+}
+
+Pack pack_from_bytes(const Bytes& b) {
+  if (b.size() < 8 || std::memcmp(b.data(), kPackMagic, 8) != 0) std::abort();
+  Pack pack;
+  for (std::size_t at = 8; at < b.size();) {
+    const std::uint64_t key = read64(b, at), size = read64(b, at + 8);
+    at += 16;
+    if (size > b.size() - at) std::abort();
+    pack[key] = Bytes(b.begin() + static_cast<std::ptrdiff_t>(at),
+                      b.begin() + static_cast<std::ptrdiff_t>(at + size));
+    at += size;
+  }
+  return pack;
 }
 
 Bytes png_rgba(int width, int height, const std::vector<std::uint32_t>& argb) {
-  PngPlan plan{.width = width, .height = height, .color_type = PNG_COLOR_TYPE_RGBA};
+  PngPlan plan{.width = width, .height = height, .color_type = kPngRgba};
   for (int y = 0; y < height; ++y) {
     Bytes row;
     for (int x = 0; x < width; ++x) {
@@ -93,50 +124,6 @@ Bytes png_rgba(int width, int height, const std::vector<std::uint32_t>& argb) {
     plan.rows.push_back(std::move(row));
   }
   return png_encode(plan);
-}
-
-Bytes jpeg_encode(const JpegPlan& plan) {
-  jpeg_compress_struct cinfo{};
-  jpeg_error_mgr err{};
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &buffer, &size);
-  cinfo.image_width = plan.width;
-  cinfo.image_height = plan.height;
-  cinfo.input_components = plan.components;
-  cinfo.in_color_space = plan.components == 1 ? JCS_GRAYSCALE : plan.cmyk ? JCS_CMYK : JCS_RGB;
-  jpeg_set_defaults(&cinfo);
-  if (plan.cmyk) {
-    jpeg_set_colorspace(&cinfo, JCS_CMYK);
-    cinfo.write_Adobe_marker = plan.adobe_marker;
-  } else if (plan.keep_rgb) {
-    jpeg_set_colorspace(&cinfo, JCS_RGB);
-  }
-  jpeg_set_quality(&cinfo, plan.quality, TRUE);
-  if (plan.progressive) jpeg_simple_progression(&cinfo);
-  std::vector<jpeg_scan_info> script;
-  if (plan.successive_bits > 0) {
-    for (int k = 0; k < 64; ++k)
-      for (int al = plan.successive_bits; al >= 0; --al) {
-        const int ah = al == plan.successive_bits ? 0 : al + 1;
-        script.push_back({1, {0, 0, 0, 0}, k, k, ah, al});
-      }
-    cinfo.scan_info = script.data();
-    cinfo.num_scans = static_cast<int>(script.size());
-  }
-  jpeg_start_compress(&cinfo, TRUE);
-  while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(plan.samples.data() + std::size_t(cinfo.next_scanline) *
-                                                                  plan.width * plan.components);
-    jpeg_write_scanlines(&cinfo, &row, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  Bytes out(buffer, buffer + size);
-  jpeg_destroy_compress(&cinfo);
-  std::free(buffer);
-  return out;
 }
 
 Bytes lzw_encode(const Bytes& indices, int min_code_size, bool defer_clear) {

@@ -2,9 +2,14 @@
 // fuzzer's seeds: PNG and JPEG through libpng and libjpeg, GIF and PCX by hand
 // (with a real LZW coder), and a little-endian byte builder for BMP and icons.
 // A writer error aborts: it is a fault of the test, not of the decoder.
+//
+// Where libpng and libjpeg are missing (the Windows build), png_encode and
+// jpeg_encode look their plan up in a pack that the Linux writers made: the
+// same plan, the same bytes, on every platform.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +28,9 @@ struct ByteWriter {
   ByteWriter& fill(std::size_t count, std::uint8_t v);
 };
 
+// PNG colour types.
+inline constexpr int kPngGrey = 0, kPngRgb = 2, kPngPalette = 3, kPngGreyAlpha = 4, kPngRgba = 6;
+
 struct Rgb {
   std::uint8_t r, g, b;
 };
@@ -31,7 +39,7 @@ struct Rgb {
 // (before filtering), `palette` and `trns` only when not empty.
 struct PngPlan {
   int width = 0, height = 0;
-  int color_type = 2;  // PNG_COLOR_TYPE_*
+  int color_type = kPngRgb;
   int bit_depth = 8;
   bool interlaced = false;
   std::vector<Bytes> rows{};
@@ -60,6 +68,20 @@ struct JpegPlan {
   Bytes samples{};
 };
 Bytes jpeg_encode(const JpegPlan& plan);
+
+// Files written by png_encode and jpeg_encode, by the key of their plan: every
+// field and every sample of the plan counts.
+using Pack = std::map<std::uint64_t, Bytes>;
+std::uint64_t plan_key(const PngPlan& plan);
+std::uint64_t plan_key(const JpegPlan& plan);
+// While `pack` is set (nullptr: no longer), every file written is put in it.
+void record_into(Pack* pack);
+// The pack as a file: "XHYPACK1", then key (8 bytes), size (8 bytes) and the
+// bytes of each file, little-endian. Reading aborts on a damaged pack.
+Bytes pack_to_bytes(const Pack& pack);
+Pack pack_from_bytes(const Bytes& bytes);
+// The pack this build reads its PNG and JPEG files from (the Windows build only).
+const Pack& loaded_pack();
 
 // GIF: one logical screen, a global palette, frames with their placement,
 // disposal (0 to 3), delay and transparent index (-1 for none).

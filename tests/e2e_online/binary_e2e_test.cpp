@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 
 #include "child_process.h"
 #include "loopback_server.h"
@@ -221,7 +222,8 @@ class LinkTest : public ProgramTest {
   std::string point(const char* control, int dx = -1, int dy = -1) const {
     const window::WindowDescription& d = window::main_window_description();
     const int i = window::find_control(d, control);
-    EXPECT_GE(i, 0) << control;
+    // A name the description lacks ends the test here, not at an index of -1.
+    if (i < 0) throw std::invalid_argument(std::string("no control named ") + control);
     const window::Rect r = d.controls[std::size_t(i)].rect;
     const int x = origin_.first + r.left + (dx < 0 ? r.width / 2 : dx);
     const int y = origin_.second + r.top + (dy < 0 ? r.height / 2 : dy);

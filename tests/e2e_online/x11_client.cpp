@@ -127,4 +127,85 @@ std::optional<MapWatch::Clock::time_point> MapWatch::wait_for(pid_t pid,
   return mapped_.at(pid);
 }
 
+namespace {
+
+// Set by the error handler below while the manager asks for the root's
+// redirection; only one client at a time may have it.
+bool g_refused = false;
+
+int note_refusal(Display*, XErrorEvent* e) {
+  if (e->error_code == BadAccess) g_refused = true;
+  return 0;
+}
+
+}  // namespace
+
+IconicManager::IconicManager(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+  if (!display_) return;
+  Display* d = as_display(display_);
+  g_refused = false;
+  XErrorHandler previous = XSetErrorHandler(note_refusal);
+  XSelectInput(d, DefaultRootWindow(d), SubstructureRedirectMask | SubstructureNotifyMask);
+  XSync(d, False);
+  XSetErrorHandler(previous);
+  managing_ = !g_refused;
+  if (managing_) thread_ = std::thread([this] { manage(); });
+}
+
+IconicManager::~IconicManager() {
+  stop_ = true;
+  if (thread_.joinable()) thread_.join();
+  if (display_) XCloseDisplay(as_display(display_));
+}
+
+void IconicManager::manage() {
+  Display* d = as_display(display_);
+  const Atom wm_state = XInternAtom(d, "WM_STATE", False);
+  pollfd p{ConnectionNumber(d), POLLIN, 0};
+  while (!stop_) {
+    if (!XPending(d) && ::poll(&p, 1, 50) <= 0) continue;
+    while (XPending(d)) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type == ConfigureRequest) {
+        const XConfigureRequestEvent& r = e.xconfigurerequest;
+        XWindowChanges changes{r.x, r.y, r.width, r.height, r.border_width, r.above, r.detail};
+        XConfigureWindow(d, r.window, static_cast<unsigned>(r.value_mask), &changes);
+        continue;
+      }
+      if (e.type != MapRequest) continue;
+      const auto at = Clock::now();
+      const XWindow window = e.xmaprequest.window;
+      // ICCCM's WM_STATE: IconicState (3), no icon window. The window stays unmapped.
+      const long state[2] = {3, 0};
+      XChangeProperty(d, window, wm_state, wm_state, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(state), 2);
+      XFlush(d);
+      if (const pid_t pid = pid_of(d, window)) {
+        std::lock_guard lock(mutex_);
+        requested_.emplace(pid, Shown{window, at});  // the first request only
+      }
+      seen_.notify_all();
+    }
+  }
+}
+
+std::optional<IconicManager::Shown> IconicManager::wait_for(pid_t pid,
+                                                            std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  if (!seen_.wait_for(lock, timeout, [&] { return requested_.count(pid) > 0; }))
+    return std::nullopt;
+  return requested_.at(pid);
+}
+
+bool IconicManager::viewable(XWindow window) {
+  // Asked on a connection of its own: the manager's belongs to its thread.
+  Display* d = XOpenDisplay(DisplayString(as_display(display_)));
+  if (!d) return false;
+  XWindowAttributes a;
+  const bool mapped = XGetWindowAttributes(d, window, &a) && a.map_state == IsViewable;
+  XCloseDisplay(d);
+  return mapped;
+}
+
 }  // namespace online_test

@@ -69,4 +69,41 @@ class MapWatch {
   std::thread thread_;
 };
 
+// A window manager that keeps every new window iconic, as one does for a
+// window started minimised or on another workspace: it takes the map
+// requests of the root's children, marks each window iconic (WM_STATE) and
+// never maps it. Each request is timed as the server reports it, on a
+// connection and a thread of its own. Other requests are granted as asked.
+class IconicManager {
+ public:
+  using Clock = std::chrono::steady_clock;
+  struct Shown {
+    XWindow window;
+    Clock::time_point at;
+  };
+
+  explicit IconicManager(const std::string& display);
+  ~IconicManager();
+  IconicManager(const IconicManager&) = delete;
+  IconicManager& operator=(const IconicManager&) = delete;
+
+  // False when the display could not be opened or another manager runs.
+  bool open() const { return managing_; }
+  // The first map request of a window of `pid`.
+  std::optional<Shown> wait_for(pid_t pid, std::chrono::milliseconds timeout);
+  // Whether the window is mapped on the screen now.
+  bool viewable(XWindow window);
+
+ private:
+  void manage();
+
+  void* display_;
+  bool managing_ = false;
+  std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable seen_;
+  std::map<pid_t, Shown> requested_;
+  std::thread thread_;
+};
+
 }  // namespace online_test

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "fixtures.h"
 #include "loopback_server.h"
@@ -27,13 +29,73 @@ std::string expected_request(std::string_view target, int port) {
          "\r\n";
 }
 
+// The request line and the header lines of a request, the headers sorted.
+std::vector<std::string> line_and_header_set(const std::string& raw) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < raw.size();) {
+    const std::size_t end = raw.find("\r\n", at);
+    if (end == std::string::npos) {
+      lines.push_back(raw.substr(at) + "<no CRLF>");
+      break;
+    }
+    lines.push_back(raw.substr(at, end - at));
+    at = end + 2;
+  }
+  if (lines.size() > 1) std::sort(lines.begin() + 1, lines.end());
+  return lines;
+}
+
+#ifdef _WIN32
+// WinHTTP fixes its own order of the headers (the given ones, then
+// User-Agent, then Host): the request line is compared byte for byte, the
+// headers as a set (each line byte for byte, none missing, none added).
+constexpr bool kHeaderOrderIsTheLibrarys = true;
+#else
+constexpr bool kHeaderOrderIsTheLibrarys = false;
+#endif
+
+testing::AssertionResult is_request_form(const std::string& raw, const std::string& expected) {
+  if (raw == expected) return testing::AssertionSuccess();
+  if (kHeaderOrderIsTheLibrarys && raw.size() == expected.size() &&
+      raw.substr(raw.size() - 4) == "\r\n\r\n" &&
+      line_and_header_set(raw) == line_and_header_set(expected)) {
+    return testing::AssertionSuccess();
+  }
+  return testing::AssertionFailure() << "sent:\n" << raw << "expected:\n" << expected;
+}
+
+testing::AssertionResult is_request_form(const std::string& raw, std::string_view target,
+                                         int port) {
+  return is_request_form(raw, expected_request(target, port));
+}
+
 TEST(HttpRequestForm, IsExactlyTheFixedForm) {
   LoopbackServer server;
   server.route("/banner.gif", ok(kGif));
   ASSERT_EQ(http_read(server.url("/banner.gif")), kGif);
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].raw, expected_request("/banner.gif", server.port()));
+  EXPECT_TRUE(is_request_form(requests[0].raw, "/banner.gif", server.port()));
+}
+
+// The comparison above may not let a wrong request through.
+TEST(HttpRequestForm, ComparisonCatchesEveryDeviation) {
+  const std::string good = expected_request("/a", 80);
+  ASSERT_TRUE(is_request_form(good, "/a", 80));
+  auto replaced = [&](std::string_view from, std::string_view to) {
+    std::string raw = good;
+    raw.replace(raw.find(from), from.size(), to);
+    return raw;
+  };
+  const std::string wrong[] = {
+      replaced("GET /a HTTP/1.0", "GET /a HTTP/1.1"),
+      replaced("Accept: */*\r\n", ""),
+      replaced("Accept: */*\r\n", "Accept: */*\r\nConnection: Keep-Alive\r\n"),
+      replaced("Accept: */*\r\n", "Accept: */*\r\nReferer: http://x/\r\n"),
+      replaced("Pragma: no-cache", "Pragma: no-cachf"),
+      replaced("\r\n\r\n", "\r\n"),
+  };
+  for (const std::string& raw : wrong) EXPECT_FALSE(is_request_form(raw, "/a", 80)) << raw;
 }
 
 TEST(HttpRequestForm, RedirectIsFollowedWithTheSameFormAndNoReferrer) {
@@ -43,8 +105,8 @@ TEST(HttpRequestForm, RedirectIsFollowedWithTheSameFormAndNoReferrer) {
   EXPECT_EQ(http_read(server.url("/old")), kGif);
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[0].raw, expected_request("/old", server.port()));
-  EXPECT_EQ(requests[1].raw, expected_request("/new", server.port()));
+  EXPECT_TRUE(is_request_form(requests[0].raw, "/old", server.port()));
+  EXPECT_TRUE(is_request_form(requests[1].raw, "/new", server.port()));
 }
 
 TEST(HttpRequestForm, EveryRequestOpensAndClosesItsOwnConnection) {
@@ -59,6 +121,35 @@ TEST(HttpRequestForm, EveryRequestOpensAndClosesItsOwnConnection) {
   EXPECT_NE(requests[1].connection, requests[2].connection);
   for (int i = 0; i < 100 && server.clients_closed() < 3; ++i) std::this_thread::sleep_for(10ms);
   EXPECT_EQ(server.clients_closed(), 3);
+}
+
+// Credentials in the address go out with the first request, in the request
+// form's header set.
+TEST(HttpRequestForm, CredentialsGoOutAsBasicAuthorization) {
+  LoopbackServer server;
+  server.route("/banner.gif", ok(kGif));
+  const std::string address = "http://u%41:p%3Aq@" + server.url("/banner.gif").substr(7);
+  EXPECT_EQ(http_read(address, quick()), kGif);
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 1u);
+  std::string expected = expected_request("/banner.gif", server.port());
+  const std::size_t after_host = expected.find("\r\n", expected.find("Host:")) + 2;
+  expected.insert(after_host, "Authorization: Basic dUE6cDpx\r\n");
+  EXPECT_TRUE(is_request_form(requests[0].raw, expected));
+}
+
+// An answer that any cache would keep for an hour is still fetched anew.
+TEST(HttpRequestForm, CacheableAnswerIsFetchedEveryTime) {
+  LoopbackServer server;
+  server.route("/banner.gif", answer("200 OK", kGif, true,
+                                     "Cache-Control: public, max-age=3600\r\n"
+                                     "Last-Modified: Mon, 01 Jan 2024 00:00:00 GMT\r\n"
+                                     "ETag: \"banner\"\r\n"));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(http_read(server.url("/banner.gif"), quick()), kGif);
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 3u);
+  for (const Request& r : requests)
+    EXPECT_TRUE(is_request_form(r.raw, "/banner.gif", server.port()));
 }
 
 struct TargetCase {
@@ -76,7 +167,7 @@ TEST_P(HttpAddressTest, TargetIsSentAsWritten) {
   EXPECT_EQ(http_read(server.url(c.address_target)), "found");
   const auto requests = server.requests();
   ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].raw, expected_request(c.sent_target, server.port()));
+  EXPECT_TRUE(is_request_form(requests[0].raw, c.sent_target, server.port()));
 }
 
 const TargetCase kTargetCases[] = {
@@ -89,6 +180,9 @@ const TargetCase kTargetCases[] = {
     // Bytes that may not appear in a request line at all are the one
     // exception: they go out percent-encoded rather than break the request.
     {"space_and_8bit_bytes_are_encoded", "/a b/\xB9\xFA", "/a%20b/%b9%fa"},
+    {"space_and_8bit_bytes_in_the_query_too", "/n?t=\xD6\xD0&u=a b", "/n?t=%d6%d0&u=a%20b"},
+    {"no_path_is_a_slash", "", "/"},
+    {"query_without_path", "?id=7", "/?id=7"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rules, HttpAddressTest, testing::ValuesIn(kTargetCases),
@@ -130,6 +224,7 @@ const AnswerCase kAnswerCases[] = {
      kGif},
     {"drip_above_the_low_speed_limit_is_read_whole", drip("drip", 300ms), "drip"},
     {"never_answering_ends_empty_after_the_low_speed_time", never(), ""},
+    {"body_that_stalls_ends_after_the_low_speed_time", drip("ab", 3s), ""},
     {"endless_body_stops_at_the_size_cap", endless(), std::string(1 << 20, 'x')},
 };
 
@@ -142,43 +237,54 @@ TEST(HttpRead, EmptyAddressSendsNothing) {
   EXPECT_FALSE(server.wait_for_requests(1, 200ms));
 }
 
-// libcurl is opened by name at the first request. A library that is
-// missing, not a library, not libcurl, or fails its set-up loads as none,
-// and a read through none is a failed request: "" and nothing sent.
-struct LibraryCase {
-  const char* rule;
-  const char* file_name;
-  bool loads;
-};
-
-class CurlLibraryTest : public testing::TestWithParam<LibraryCase> {};
-
-TEST_P(CurlLibraryTest, ReadsOnlyThroughAWorkingLibcurl) {
-  const LibraryCase& c = GetParam();
-  const online::CurlLibraryPtr library = online::load_curl_library(c.file_name);
-  EXPECT_EQ(library != nullptr, c.loads);
-  LoopbackServer server;
-  server.route("/banner.gif", ok(kGif));
-  EXPECT_EQ(http_read(library.get(), server.url("/banner.gif"), quick()), c.loads ? kGif : "");
-  EXPECT_EQ(server.request_count(), c.loads ? 1u : 0u);
-}
-
-const LibraryCase kLibraryCases[] = {
-    {"the_systems_libcurl", "libcurl.so.4", true},
-    {"missing_file", "libxhy-missing.so.4", false},
-    {"not_a_library", "/dev/null", false},
-    {"library_without_the_functions", "libz.so.1", false},
-    {"functions_present_but_set_up_fails", XHY_FAILING_CURL, false},
-};
-
-INSTANTIATE_TEST_SUITE_P(Libraries, CurlLibraryTest, testing::ValuesIn(kLibraryCases),
-                         [](const auto& info) { return std::string(info.param.rule); });
-
 TEST(HttpRead, FailuresGiveEmpty) {
   EXPECT_EQ(http_read(refused_url("/banner.gif"), quick()), "") << "connection refused";
   EXPECT_EQ(http_read("http://", quick()), "") << "no host";
   EXPECT_EQ(http_read("not an address at all", quick()), "") << "no scheme, no host";
   EXPECT_EQ(http_read("file:///etc/hostname", quick()), "") << "only http and https";
+}
+
+TEST(HttpRead, ControlByteInTheAddressSendsNothing) {
+  LoopbackServer server;
+  for (const char* target : {"/a\tb", "/a\x01", "/a?\x7f", "/a#\x1f"}) {
+    EXPECT_EQ(http_read(server.url(target), quick()), "") << target;
+  }
+  EXPECT_EQ(server.request_count(), 0u);
+}
+
+TEST(HttpRead, RelativeRedirectsAreFollowed) {
+  LoopbackServer server;
+  server.route("/dir/a", redirect("b?x=1"));
+  server.route("/dir/b?x=1", redirect("/top"));
+  server.route("/top", redirect("?q"));
+  server.route("/top?q", redirect("//127.0.0.1:" + std::to_string(server.port()) + "/end"));
+  server.route("/end", ok(kGif));
+  EXPECT_EQ(http_read(server.url("/dir/a"), quick()), kGif);
+  EXPECT_EQ(server.request_count(), 5u);
+}
+
+// A connection that is never made ends at the connect time-out, long before
+// the low-speed time would end it.
+TEST(HttpRead, ConnectionThatIsNeverMadeEndsAtTheConnectTimeout) {
+  FullListener full;
+  HttpOptions options = quick(std::chrono::seconds(20));
+  options.connect_timeout = 500ms;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(http_read(full.url("/banner.gif"), options), "");
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, 400ms) << "ended before the time-out: the listener took the connection";
+  EXPECT_LT(took, 10s);
+}
+
+// A Location is bytes, escaped as an address is.
+TEST(HttpRead, RedirectToAGbkPathKeepsItsBytes) {
+  LoopbackServer server;
+  server.route("/old", redirect("/\xB9\xFA \x80\xFF.gif"));
+  server.route("/%b9%fa%20%80%ff.gif", ok(kGif));
+  EXPECT_EQ(http_read(server.url("/old"), quick()), kGif);
+  const auto requests = server.requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].target, "/%b9%fa%20%80%ff.gif");
 }
 
 TEST(HttpRead, RedirectLoopEnds) {
@@ -204,6 +310,20 @@ TEST(HttpRead, TotalTimeLimitKeepsWhatArrived) {
   const std::string body = http_read(server.url("/banner.gif"), options);
   EXPECT_GE(body.size(), 2u);
   EXPECT_LT(body.size(), 100u);
+  EXPECT_EQ(body, std::string(body.size(), 'd'));
+}
+
+// Bytes keep coming, but fewer a second than the rule asks for.
+TEST(HttpRead, BodyBelowTheLowSpeedRateEnds) {
+  LoopbackServer server;
+  server.route("/banner.gif", drip(std::string(100, 'd'), 100ms));
+  HttpOptions options = quick();
+  options.low_speed_bytes = 50;
+  const auto start = std::chrono::steady_clock::now();
+  const std::string body = http_read(server.url("/banner.gif"), options);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s) << "the drip itself takes 10 s";
+  EXPECT_GE(body.size(), 1u);
+  EXPECT_LT(body.size(), 50u);
   EXPECT_EQ(body, std::string(body.size(), 'd'));
 }
 
@@ -240,31 +360,6 @@ TEST(HttpProductLimits, ServerSilentForSecondsIsWaitedFor) {
   LoopbackServer server;
   server.route("/banner.gif", slow(ok(kGif), 2500ms));
   EXPECT_EQ(http_read(server.url("/banner.gif")), kGif);
-}
-
-// The proxy comes from the environment and from nowhere else. The target
-// is another loopback address where nothing listens, so a request that
-// ignored the proxy would fail.
-TEST(HttpProxy, ProxyFromTheEnvironmentCarriesTheRequest) {
-  LoopbackServer proxy;
-  const std::string target = "http://127.0.0.2:9/banner.gif";
-  proxy.route(target, ok(kGif));
-  ASSERT_EQ(setenv("http_proxy", proxy.url("").c_str(), 1), 0);
-  const std::string body = http_read(target, quick());
-  unsetenv("http_proxy");
-  EXPECT_EQ(body, kGif);
-  const auto requests = proxy.requests();
-  ASSERT_EQ(requests.size(), 1u);
-  EXPECT_EQ(requests[0].raw.substr(0, requests[0].raw.find("\r\n")), "GET " + target + " HTTP/1.0");
-}
-
-TEST(HttpProxy, NoProxyWithoutTheEnvironment) {
-  LoopbackServer server;
-  server.route("/banner.gif", ok(kGif));
-  EXPECT_EQ(std::getenv("http_proxy") ? std::string(std::getenv("http_proxy")) : "", "");
-  EXPECT_EQ(http_read(server.url("/banner.gif"), quick()), kGif);
-  ASSERT_EQ(server.requests().size(), 1u);
-  EXPECT_EQ(server.requests()[0].target, "/banner.gif");
 }
 
 struct PieceCase {

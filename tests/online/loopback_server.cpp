@@ -1,10 +1,16 @@
 #include "loopback_server.h"
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <stdexcept>
@@ -14,10 +20,73 @@ namespace {
 
 constexpr std::size_t kMaxRequest = 64 * 1024;
 
+// The few socket calls that differ between Winsock and POSIX.
+#ifdef _WIN32
+using socklen_t = int;
+constexpr int kNoSignal = 0;
+
+void close_socket(int socket) {
+  ::closesocket(SOCKET(socket));
+}
+
+int accept_socket(int listener) {
+  const SOCKET s = ::accept(SOCKET(listener), nullptr, nullptr);
+  return s == INVALID_SOCKET ? -1 : int(s);
+}
+
+int open_socket() {
+  // Winsock is started once for the process and never stopped: servers come
+  // and go through a whole test run.
+  static const bool started = [] {
+    WSADATA data;
+    return ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+  }();
+  if (!started) return -1;
+  const SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  return s == INVALID_SOCKET ? -1 : int(s);
+}
+
+bool ready(int socket, short events) {
+  WSAPOLLFD p{SOCKET(socket), events, 0};
+  return ::WSAPoll(&p, 1, 50) > 0;
+}
+
+void set_nonblocking(int socket) {
+  u_long on = 1;
+  ::ioctlsocket(SOCKET(socket), FIONBIO, &on);
+}
+#else
+constexpr int kNoSignal = MSG_NOSIGNAL;
+
+void close_socket(int socket) {
+  ::close(socket);
+}
+
+int accept_socket(int listener) {
+  return ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
+int open_socket() {
+  return ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+}
+
 // Waits up to 50 ms for `events` on `socket`; true when they are there.
 bool ready(int socket, short events) {
   pollfd p{socket, events, 0};
   return ::poll(&p, 1, 50) > 0;
+}
+
+void set_nonblocking(int socket) {
+  ::fcntl(socket, F_SETFL, ::fcntl(socket, F_GETFL) | O_NONBLOCK);
+}
+#endif
+
+sockaddr_in loopback(int port) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(std::uint16_t(port));
+  return address;
 }
 
 }  // namespace
@@ -99,18 +168,18 @@ std::vector<std::string> EventLog::events() const {
 
 LoopbackServer::LoopbackServer(std::chrono::seconds lifetime, EventLog* log, int port)
     : deadline_(std::chrono::steady_clock::now() + lifetime), log_(log) {
-  listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(std::uint16_t(port));
+  listener_ = open_socket();
+  sockaddr_in address = loopback(port);
   socklen_t length = sizeof address;
   const int yes = 1;
-  if (listener_ >= 0) ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  if (listener_ >= 0) {
+    ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&yes),
+                 sizeof yes);
+  }
   if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
       ::listen(listener_, 64) != 0 ||
       ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-    if (listener_ >= 0) ::close(listener_);
+    if (listener_ >= 0) close_socket(listener_);
     throw std::runtime_error("loopback server: cannot listen on 127.0.0.1:" + std::to_string(port));
   }
   port_ = ntohs(address.sin_port);
@@ -122,7 +191,7 @@ LoopbackServer::~LoopbackServer() {
   acceptor_.join();
   // The acceptor has ended, so the list no longer grows.
   for (Connection& c : connections_) c.thread.join();
-  ::close(listener_);
+  close_socket(listener_);
 }
 
 std::string LoopbackServer::url(std::string_view target) const {
@@ -166,7 +235,7 @@ void LoopbackServer::accept_loop() {
   int next_connection = 0;
   while (!stopping()) {
     if (!ready(listener_, POLLIN)) continue;
-    const int socket = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    const int socket = accept_socket(listener_);
     if (socket < 0) continue;
     const int connection = next_connection++;
     // Finished connections are joined as new ones come, so a long run does
@@ -179,7 +248,7 @@ void LoopbackServer::accept_loop() {
     Connection& c = connections_.emplace_back();
     c.thread = std::thread([this, socket, connection, &c] {
       serve(socket, connection);
-      ::close(socket);
+      close_socket(socket);
       c.done = true;
     });
   }
@@ -192,7 +261,7 @@ void LoopbackServer::serve(int socket, int connection) {
     if (stopping()) return;
     if (!ready(socket, POLLIN)) continue;
     char buffer[4096];
-    const ssize_t n = ::recv(socket, buffer, sizeof buffer, 0);
+    const int n = int(::recv(socket, buffer, sizeof buffer, 0));
     if (n <= 0) return;
     raw.append(buffer, std::size_t(n));
   }
@@ -219,7 +288,7 @@ void LoopbackServer::serve(int socket, int connection) {
     while (!data.empty()) {
       if (stopping()) return false;
       if (!ready(socket, POLLOUT)) continue;
-      const ssize_t n = ::send(socket, data.data(), data.size(), MSG_NOSIGNAL);
+      const int n = int(::send(socket, data.data(), int(data.size()), kNoSignal));
       if (n <= 0) return false;
       data.remove_prefix(std::size_t(n));
     }
@@ -230,7 +299,7 @@ void LoopbackServer::serve(int socket, int connection) {
     while (!stopping()) {
       if (!ready(socket, POLLIN)) continue;
       char buffer[256];
-      if (::recv(socket, buffer, sizeof buffer, 0) <= 0) return true;
+      if (int(::recv(socket, buffer, sizeof buffer, 0)) <= 0) return true;
     }
     return false;
   };
@@ -272,6 +341,38 @@ void LoopbackServer::serve(int socket, int connection) {
       if (send_all(a.head + a.body) && wait_for_close()) ++clients_closed_;
       break;
   }
+}
+
+FullListener::FullListener() {
+  listener_ = open_socket();
+  sockaddr_in address = loopback(0);
+  socklen_t length = sizeof address;
+  if (listener_ < 0 || ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+      ::listen(listener_, 1) != 0 ||
+      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (listener_ >= 0) close_socket(listener_);
+    throw std::runtime_error("full listener: cannot listen on 127.0.0.1");
+  }
+  port_ = ntohs(address.sin_port);
+  // More connections than the queue holds; the ones beyond it stay half
+  // made, and so does every later one.
+  for (int i = 0; i < 8; ++i) {
+    const int filler = open_socket();
+    if (filler < 0) break;
+    set_nonblocking(filler);
+    (void)::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    fillers_.push_back(filler);
+  }
+  std::this_thread::sleep_for(milliseconds(100));
+}
+
+FullListener::~FullListener() {
+  for (int filler : fillers_) close_socket(filler);
+  close_socket(listener_);
+}
+
+std::string FullListener::url(std::string_view target) const {
+  return "http://127.0.0.1:" + std::to_string(port_) + std::string(target);
 }
 
 }  // namespace online_test

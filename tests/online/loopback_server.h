@@ -125,4 +125,22 @@ class LoopbackServer {
   std::thread acceptor_;
 };
 
+// A port on 127.0.0.1 that listens but never accepts, with its queue of
+// waiting connections already full: a connection to it is never made, the
+// client waits for its connect time-out.
+class FullListener {
+ public:
+  FullListener();
+  ~FullListener();
+  FullListener(const FullListener&) = delete;
+  FullListener& operator=(const FullListener&) = delete;
+
+  std::string url(std::string_view target) const;
+
+ private:
+  int listener_ = -1;
+  int port_ = 0;
+  std::vector<int> fillers_;  // connections of its own that fill the queue
+};
+
 }  // namespace online_test

@@ -3,6 +3,10 @@
 // accessible interfaces that Qt's bridge serves.
 #include <QAccessible>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+
 #include "window_fixture.h"
 
 namespace prop = window::prop;
@@ -95,25 +99,62 @@ TEST_F(MainWindowTest, LabelTextFollowsCaptionAndColour) {
   EXPECT_EQ(end, 12);
 }
 
+// The window's pixels that a control's text changes, in screen coordinates:
+// the window grabbed with the text, then again once `clear` has run.
+std::vector<QPoint> drawn_text(QWidget* top, const std::function<void()>& clear) {
+  const QImage with = top->grab().toImage();
+  clear();
+  const QImage without = top->grab().toImage();
+  std::vector<QPoint> ink;
+  for (int y = 0; y < with.height(); ++y)
+    for (int x = 0; x < with.width(); ++x)
+      if (with.pixel(x, y) != without.pixel(x, y)) ink.push_back(top->mapToGlobal(QPoint(x, y)));
+  return ink;
+}
+
 // Each character's box lies where it is drawn: the point at its centre is
-// that character again, and the hint's wrapped line lies below the first.
+// that character again, the pixels that its text paints lie in the boxes
+// and every box holds some of them, and the hint's wrapped line lies below
+// the first.
 TEST_F(MainWindowTest, CharacterBoxesAndPointsAgree) {
   window::set_property(w_, "透明标签31", prop::kCaption, gbk("偏离青岚线，谨慎！咨询！"));
   type_into("生命线", "10.5");
-  for (const char* control : {"透明标签31", "生命线"}) {
+  widget("生命线")->clearFocus();  // no caret among the pixels compared
+  const std::map<std::string, std::function<void()>> clear = {
+      {"透明标签31",
+       [this] { window::set_property(w_, "透明标签31", prop::kCaption, std::string()); }},
+      {"生命线", [this] { window::set_property(w_, "生命线", prop::kContent, std::string()); }},
+  };
+  for (const auto& [control, clear_text] : clear) {
     QAccessibleTextInterface* t = text_of(widget(control));
     ASSERT_NE(t, nullptr) << control;
     const QRect on_screen(widget(control)->mapToGlobal(QPoint(0, 0)), widget(control)->size());
+    std::vector<QRect> boxes;
     for (int k = 0; k < t->characterCount(); ++k) {
       const QRect r = t->characterRect(k);
       EXPECT_FALSE(r.isEmpty()) << control << " " << k;
       EXPECT_TRUE(on_screen.intersects(r)) << control << " " << k;
       EXPECT_EQ(t->offsetAtPoint(r.center()), k) << control << " " << k;
+      boxes.push_back(r);
     }
     EXPECT_TRUE(t->characterRect(t->characterCount()).isNull()) << control;
+    if (control == "透明标签31") {
+      EXPECT_GT(boxes[11].top(), boxes[0].bottom());
+    }
+
+    const std::vector<QPoint> ink = drawn_text(top_, clear_text);
+    ASSERT_FALSE(ink.empty()) << control;
+    // Anti-aliasing may reach one pixel past a glyph's advance.
+    auto in_box = [](const QRect& box, QPoint p) { return box.adjusted(-1, -1, 1, 1).contains(p); };
+    for (QPoint p : ink)
+      EXPECT_TRUE(
+          std::any_of(boxes.begin(), boxes.end(), [&](const QRect& b) { return in_box(b, p); }))
+          << control << " draws at " << p.x() << "," << p.y() << " outside every box";
+    for (std::size_t k = 0; k < boxes.size(); ++k)
+      EXPECT_TRUE(
+          std::any_of(ink.begin(), ink.end(), [&](QPoint p) { return boxes[k].contains(p); }))
+          << control << " " << k << " has nothing drawn in its box";
   }
-  QAccessibleTextInterface* hint = text_of(widget("透明标签31"));
-  EXPECT_GT(hint->characterRect(11).top(), hint->characterRect(0).bottom());
 }
 
 TEST_F(MainWindowTest, EditBoxesAreEditableThroughAccessibility) {

@@ -35,6 +35,15 @@ TEST(PicturesAhead, EachNameGivesThePictureDecodedAtOnce) {
   EXPECT_TRUE(at_once[1]->has_alpha);
   {
     PicturesAhead ahead(asked);
+    // The set itself holds a result for every name it was given, so a set
+    // that decoded nothing ahead (and left asset_picture to decode each name
+    // itself) fails here.
+    for (std::size_t k = 0; k < asked.size(); ++k) {
+      const auto held = ahead.take(asked[k]);
+      ASSERT_EQ(held.has_value(), !asked[k].empty()) << asked[k];
+      if (held) expect_same(*held, at_once[k], asked[k]);
+    }
+    EXPECT_FALSE(ahead.take("tip_strip.png"));
     for (std::size_t k = 0; k < asked.size(); ++k)
       expect_same(asset_picture(asked[k]), at_once[k], asked[k]);
     // A name the set was not given is decoded when it is asked for.

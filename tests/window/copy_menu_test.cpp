@@ -72,15 +72,26 @@ TEST_P(CopyTable, CopiesWhatTheLabelShowsAfterTheCalculations) {
   EXPECT_EQ(choose(GetParam().label, GetParam().entry), GetParam().copied);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    FiveLabels, CopyTable,
-    ::testing::Values(CopyRow{"高抛极限", kCopy, "10.53"},
-                      CopyRow{"高抛极限", kCopyAll, kAllLevels},
-                      CopyRow{"高抛正常", kCopy, "11.28"},
-                      CopyRow{"高抛正常", kCopyAll, kAllLevels}, CopyRow{"低吸正常", kCopy, "9.04"},
-                      CopyRow{"低吸正常", kCopyAll, kAllLevels}, CopyRow{"低吸极限", kCopy, "8.41"},
-                      CopyRow{"低吸极限", kCopyAll, kAllLevels},
-                      CopyRow{"透明标签31", kCopy, kHint}, CopyRow{"透明标签31", kCopyAll, kHint}));
+INSTANTIATE_TEST_SUITE_P(FiveLabels, CopyTable,
+                         ::testing::Values(CopyRow{"高抛极限", kCopy, "10.53"},
+                                           CopyRow{"高抛极限", kCopyAll, kAllLevels},
+                                           CopyRow{"高抛正常", kCopy, "11.28"},
+                                           CopyRow{"高抛正常", kCopyAll, kAllLevels},
+                                           CopyRow{"低吸正常", kCopy, "9.04"},
+                                           CopyRow{"低吸正常", kCopyAll, kAllLevels},
+                                           CopyRow{"低吸极限", kCopy, "8.41"},
+                                           CopyRow{"低吸极限", kCopyAll, kAllLevels},
+                                           CopyRow{"透明标签31", kCopy, kHint}));
+
+// The levels and the hint come from different inputs: the hint's menu offers
+// its own text alone, no "copy all".
+TEST_F(CopyMenuTest, TheHintOffersItsOwnTextAlone) {
+  calculate_both();
+  QMenu* menu = right_click("透明标签31");
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(entries(menu), std::vector<std::string>{kCopy});
+  menu->close();
+}
 
 TEST_F(CopyMenuTest, EmptyCaptionsOfferNothingToCopy) {
   // Before any calculation every result is empty: no menu at all.
@@ -112,10 +123,11 @@ TEST_F(CopyMenuTest, RightButtonEventsRunBeforeTheMenuOpens) {
   ASSERT_NE(menu, nullptr);
   std::vector<int> events;
   for (const Seen& s : seen) {
-    if (s.event == -4 || s.event == -5) events.push_back(s.event);
+    if (s.event == window::event::kRightDown || s.event == window::event::kRightUp)
+      events.push_back(s.event);
     EXPECT_FALSE(s.menu_open) << "event " << s.event;
   }
-  EXPECT_EQ(events, (std::vector<int>{-4, -5}));
+  EXPECT_EQ(events, (std::vector<int>{window::event::kRightDown, window::event::kRightUp}));
 }
 
 TEST_F(CopyMenuTest, LinkLabelsOpenNoMenuAndKeepTheirPress) {

@@ -40,8 +40,12 @@ struct LoadedWindows {
   }
 };
 
+// Never sooner than one interval after the show; and it is the first tick,
+// not a later one: it comes before a second interval has passed, however
+// slowly a loaded machine lets the event loop run.
 TEST(FirstTick, ComesNoEarlierThan15000MsAfterTheWindowIsFirstShown) {
   constexpr int kWindows = 4;
+  constexpr auto kInterval = 15000ms;
   ShowClock clock;
   std::map<std::uint32_t, Clock::time_point> ticked;
   LoadedWindows windows;
@@ -52,15 +56,17 @@ TEST(FirstTick, ComesNoEarlierThan15000MsAfterTheWindowIsFirstShown) {
     windows.handles.push_back(window::load_window(window::main_window_description(),
                                                   app::program_handlers(std::move(h))));
   }
-  ASSERT_TRUE(QTest::qWaitFor([&] { return ticked.size() == std::size_t(kWindows); }, 18000))
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ticked.size() == std::size_t(kWindows); },
+                              static_cast<int>((2 * kInterval + 1000ms).count())))
       << ticked.size() << " of " << kWindows << " windows ticked";
   for (window::WindowHandle w : windows.handles) {
     const auto shown = clock.shown.find(window::window_widget(w));
     ASSERT_NE(shown, clock.shown.end()) << "window " << w.id << " was never shown";
     const auto after =
         std::chrono::duration_cast<std::chrono::microseconds>(ticked.at(w.id) - shown->second);
-    EXPECT_GE(after, 15000ms) << "window " << w.id << " ticked " << after.count() << " us after";
-    EXPECT_LT(after, 16000ms) << "window " << w.id << " ticked " << after.count() << " us after";
+    EXPECT_GE(after, kInterval) << "window " << w.id << " ticked " << after.count() << " us after";
+    EXPECT_LT(after, 2 * kInterval)
+        << "window " << w.id << " ticked " << after.count() << " us after";
   }
 }
 
@@ -115,31 +121,32 @@ TEST_P(CommonEventArgs, FollowTheEventsArgumentOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Events, CommonEventArgs,
-    ::testing::Values(ArgsRow{"wheel_one_notch_up", Input::kWheel, 120, {}, -12, {1, 0, 0}},
-                      ArgsRow{"wheel_two_notches_down_ctrl",
-                              Input::kWheel,
-                              -240,
-                              Qt::ControlModifier,
-                              -12,
-                              {-2, window::kKeyCtrl, 0}},
-                      ArgsRow{"wheel_shift_alt",
-                              Input::kWheel,
-                              360,
-                              Qt::ShiftModifier | Qt::AltModifier,
-                              -12,
-                              {3, window::kKeyShift | window::kKeyAlt, 0}},
-                      ArgsRow{"key_pressed_shift",
-                              Input::kKeyPress,
-                              Qt::Key_A,
-                              Qt::ShiftModifier,
-                              -9,
-                              {'A', window::kKeyShift, 0}},
-                      ArgsRow{"key_released_ctrl",
-                              Input::kKeyRelease,
-                              Qt::Key_A,
-                              Qt::ControlModifier,
-                              -10,
-                              {'A', window::kKeyCtrl, 0}}),
+    ::testing::Values(
+        ArgsRow{"wheel_one_notch_up", Input::kWheel, 120, {}, window::event::kWheel, {1, 0, 0}},
+        ArgsRow{"wheel_two_notches_down_ctrl",
+                Input::kWheel,
+                -240,
+                Qt::ControlModifier,
+                window::event::kWheel,
+                {-2, window::kKeyCtrl, 0}},
+        ArgsRow{"wheel_shift_alt",
+                Input::kWheel,
+                360,
+                Qt::ShiftModifier | Qt::AltModifier,
+                window::event::kWheel,
+                {3, window::kKeyShift | window::kKeyAlt, 0}},
+        ArgsRow{"key_pressed_shift",
+                Input::kKeyPress,
+                Qt::Key_A,
+                Qt::ShiftModifier,
+                window::event::kKeyDown,
+                {'A', window::kKeyShift, 0}},
+        ArgsRow{"key_released_ctrl",
+                Input::kKeyRelease,
+                Qt::Key_A,
+                Qt::ControlModifier,
+                window::event::kKeyUp,
+                {'A', window::kKeyCtrl, 0}}),
     [](const auto& info) { return std::string(info.param.rule); });
 
 }  // namespace

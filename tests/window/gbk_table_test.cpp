@@ -111,8 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UserAreaCase{"third_block_across_7f", "\xA1\x7E\xA1\x80", "\uE504\uE505"},
                       UserAreaCase{"third_block_last", "\xA7\xA0", "\uE765"},
                       UserAreaCase{"unassigned_first", "\xA2\xAB", "\uE766"},
-                      UserAreaCase{"unassigned_low_trail", "a\xFE\x50"
-                                                           "b",
+                      UserAreaCase{"unassigned_low_trail",
+                                   "a\xFE\x50"
+                                   "b",
                                    "a\uE815b"},
                       UserAreaCase{"unassigned_last", "\xFE\xA0", "\uE864"},
                       UserAreaCase{"among_hanzi", "\xC0\xE2\xAA\xA1\xC0\xE2", "棱\uE000棱"}),
@@ -132,17 +133,18 @@ TEST_P(GbkRefusal, BecomesAQuestionMark) {
   EXPECT_EQ(utf8_to_gbk(GetParam().utf8), GetParam().gbk_bytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Characters, GbkRefusal,
-    ::testing::Values(RefusalCase{"cent_sign", "a¢b", "a?b"}, RefusalCase{"broken_bar", "¦", "?"},
-                      RefusalCase{"feminine_ordinal", "ª", "?"},
-                      RefusalCase{"after_the_user_area", "\uE865", "?"},
-                      RefusalCase{"lone_byte_ff_form", "\uF8F5", "?"},
-                      RefusalCase{"replacement_character", "\uFFFD", "?"},
-                      RefusalCase{"user_area_lead_bad_continuation", "\xEE\x80"
-                                                                     "A",
-                                  "?"}),
-    [](const auto& info) { return std::string(info.param.rule); });
+INSTANTIATE_TEST_SUITE_P(Characters, GbkRefusal,
+                         ::testing::Values(RefusalCase{"cent_sign", "a¢b", "a?b"},
+                                           RefusalCase{"broken_bar", "¦", "?"},
+                                           RefusalCase{"feminine_ordinal", "ª", "?"},
+                                           RefusalCase{"after_the_user_area", "\uE865", "?"},
+                                           RefusalCase{"lone_byte_ff_form", "\uF8F5", "?"},
+                                           RefusalCase{"replacement_character", "\uFFFD", "?"},
+                                           RefusalCase{"user_area_lead_bad_continuation",
+                                                       "\xEE\x80"
+                                                       "A",
+                                                       "?"}),
+                         [](const auto& info) { return std::string(info.param.rule); });
 
 }  // namespace
 }  // namespace window

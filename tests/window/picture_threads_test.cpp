@@ -46,12 +46,12 @@ TEST(PictureFromWorkers, AdoptedPictureIsTheOneSetOnTheUiThread) {
   };
 
   from_worker(gif);
-  QTRY_VERIFY_WITH_TIMEOUT(banner->has_picture(), 5000);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return banner->has_picture(); }, 5000));
   ASSERT_EQ(banner->frame_index(), 0);
   const QImage adopted = banner->grab().toImage();
   EXPECT_EQ(std::get<window::Bytes>(window::get_property(w, "图片框1", window::prop::kPicture)),
             gif);
-  QTRY_VERIFY_WITH_TIMEOUT(banner->frame_index() != 0, 10000);  // it plays
+  EXPECT_TRUE(QTest::qWaitFor([&] { return banner->frame_index() != 0; }, 10000));  // it plays
 
   window::set_property(w, "图片框1", window::prop::kPicture, window::Bytes{});
   window::set_property(w, "图片框1", window::prop::kPicture, gif);
@@ -62,9 +62,11 @@ TEST(PictureFromWorkers, AdoptedPictureIsTheOneSetOnTheUiThread) {
   from_worker(std::string("<html>404</html>"));
   const window::Bytes page{'<', 'h', 't', 'm', 'l', '>', '4', '0',
                            '4', '<', '/', 'h', 't', 'm', 'l', '>'};
-  QTRY_COMPARE_WITH_TIMEOUT(
-      std::get<window::Bytes>(window::get_property(w, "图片框1", window::prop::kPicture)), page,
-      5000);
+  auto picture_of = [](window::WindowHandle in) {
+    return std::get<window::Bytes>(window::get_property(in, "图片框1", window::prop::kPicture));
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return picture_of(w) == page; }, 5000));
+  EXPECT_EQ(picture_of(w), page);
   EXPECT_FALSE(banner->has_picture());
   window::close_window(w);
 }
@@ -97,16 +99,27 @@ TEST(PictureFromWorkers, ManyHandOversWhileTheBoxPaints) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return banner->picture_bytes() == asset("hand.png"); }, 5000));
   EXPECT_TRUE(banner->has_picture());
   banner->repaint();
+  // Workers that outlive the window are dropped without touching it or the
+  // next window: one write still waits for the UI thread when the window
+  // closes, one is made after.
+  auto write_from_worker = [](window::WindowHandle to, window::Bytes picture) {
+    std::thread t(
+        [&] { window::set_property(to, "图片框1", window::prop::kPicture, std::move(picture)); });
+    t.join();
+  };
+  write_from_worker(w, asset("logo.jpg"));  // handed over, not yet applied
   window::close_window(w);
-  // Workers that outlive the window are dropped without touching it: the
-  // next window's box keeps its own (empty) picture.
   const window::WindowHandle next = window::load_window(window::main_window_description(), {});
-  std::thread after(
-      [&] { window::set_property(w, "图片框1", window::prop::kPicture, asset("hand.png")); });
-  after.join();
+  write_from_worker(w, asset("logo.jpg"));
   QTest::qWait(50);
   EXPECT_FALSE(window::window_exists(w));
   EXPECT_EQ(std::get<window::Bytes>(window::get_property(next, "图片框1", window::prop::kPicture)),
             window::Bytes{});
+  // The next window's own worker does reach it.
+  write_from_worker(next, asset("tip_strip.png"));
+  auto picture_of_next = [&] {
+    return std::get<window::Bytes>(window::get_property(next, "图片框1", window::prop::kPicture));
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return picture_of_next() == asset("tip_strip.png"); }, 5000));
   window::close_window(next);
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 
 #include "test_support/gbk.h"
 #include "window/description.h"
@@ -213,6 +214,141 @@ TEST(SettingsStream, DescriptionStreamsRoundTrip) {
     if (r.kind == Kind::kSuperBtn) again = encode(*decode_super_btn(s->data));
     if (r.kind == Kind::kPageControl) again = encode(*decode_page_control(s->data));
     EXPECT_EQ(again, s->data) << std::string(r.name);
+  }
+}
+
+// A stored font, byte by byte: height, width 0, escapement 0, orientation 0,
+// weight; the italic, underline and strike-out flags and the four bytes after
+// them 0; the face in GBK, zero-padded to 32 bytes.
+Bytes stored_font(const char* face, std::int32_t height, std::int32_t weight) {
+  ExpectedStream f;
+  for (std::int32_t v : {height, 0, 0, 0, weight}) f.put_int(v);
+  Bytes rest(8 + 32, 0);
+  const std::string name = ::gbk(face);
+  std::copy(name.begin(), name.end(), rest.begin() + 8);
+  f.put_raw(rest);
+  return f.bytes();
+}
+
+struct LabelInstance {
+  const char* name;
+  const char* caption;
+  std::uint32_t colour;
+  std::int32_t h_align;  // 0 left, 1 centre
+  std::int32_t word_wrap;
+  const char* face;  // nullptr: the default GUI font
+  std::int32_t height, weight;
+};
+
+// Every label: version 1, text effect 0, its colour, alignments (vertical:
+// centre), word wrap, the font block, the caption.
+const LabelInstance kLabels[] = {
+    {"控盘比例", "透明标签", 0x0000FF, 0, 0, nullptr, 0, 0},
+    {"人数比例", "人数比例", 0x0000FF, 0, 0, nullptr, 0, 0},
+    {"成交比例", "成交比例", 0x0000FF, 0, 0, nullptr, 0, 0},
+    {"净差额", "净差额", 0x0000FF, 0, 0, nullptr, 0, 0},
+    {"今天成交总金额", "今天成交总金额", 0x0000FF, 0, 0, nullptr, 0, 0},
+    {"透明标签31", "", 0xFF8800, 1, 1, "方正喵呜体", -21, 400},
+    {"低吸极限", "", 0x0000FF, 0, 0, "微软雅黑", -20, 400},
+    {"低吸正常", "", 0x00FFFF, 0, 0, "微软雅黑", -20, 400},
+    {"高抛极限", "", 0x00FFFF, 0, 0, "微软雅黑", -20, 400},
+    {"高抛正常", "", 0x008000, 0, 0, "微软雅黑", -20, 400},
+    {"透明标签29", "澄川投研社 ", 0xC06000, 0, 0, "行楷书法体", -16, 700},
+    {"透明标签32", "每周大盘图解", 0xFFFFFF, 1, 0, "幼圆", -19, 700},
+    {"透明标签30", "云栖观澜台", 0x00FFFF, 0, 0, "方正字迹-童体毛笔字体", -19, 700},
+};
+
+const Bytes& stored_stream(const char* control) {
+  const WindowDescription& d = main_window_description();
+  const int i = find_control(d, control);
+  if (i < 0) throw std::invalid_argument(std::string("no control named ") + control);
+  return std::get<SettingsStream>(d.controls[static_cast<std::size_t>(i)].props).data;
+}
+
+TEST(SettingsStream, DescriptionStreamsAreLaidOutByteByByte) {
+  // Each stream as the stored format lays it out, apart from the code's
+  // writer; the description must store exactly it, and the reader must take
+  // each field from its place.
+  for (const LabelInstance& l : kLabels) {
+    ExpectedStream e;
+    for (std::int32_t v : {1, 0}) e.put_int(v);
+    e.put_colour(l.colour);
+    for (std::int32_t v : {l.h_align, 1, l.word_wrap}) e.put_int(v);
+    e.put_block(l.face ? stored_font(l.face, l.height, l.weight) : Bytes{});
+    e.put_text(::gbk(l.caption));
+    EXPECT_EQ(stored_stream(l.name), e.bytes()) << l.name;
+    const auto read = decode_trans_label(e.bytes());
+    ASSERT_TRUE(read) << l.name;
+    EXPECT_EQ(read->caption, ::gbk(l.caption)) << l.name;
+    EXPECT_EQ(read->text_colour, l.colour) << l.name;
+    EXPECT_EQ(read->h_align, l.h_align) << l.name;
+    EXPECT_EQ(read->v_align, 1) << l.name;
+    EXPECT_EQ(read->word_wrap, l.word_wrap) << l.name;
+    EXPECT_EQ(read->font.logfont.size(), l.face ? kLogFontSize : 0u) << l.name;
+  }
+
+  // 超级按钮1, version 2: BtnStyle .. DrawFocus, the two transparent colours
+  // (default), DefaultColor, StandardSound, DefaultStyle, the six colours
+  // (white on red: out, in, focus), five blocks with only the font, the
+  // caption and an empty tool tip; then the disabled colour (default) and an
+  // empty disabled picture.
+  constexpr std::uint32_t kDefault = 0xFF000000, kWhite = 0xFFFFFF, kRed = 0x0000FF;
+  ExpectedStream button;
+  for (std::int32_t v : {2, 0, 0, 0, 1, 1, 1, 0}) button.put_int(v);
+  for (std::uint32_t c : {kDefault, kDefault}) button.put_colour(c);
+  for (std::int32_t v : {0, 0, 0}) button.put_int(v);
+  for (std::uint32_t c : {kWhite, kRed, kWhite, kRed, kWhite, kRed}) button.put_colour(c);
+  button.put_block({});
+  button.put_block({});
+  button.put_block(stored_font("微软雅黑", -29, 700));
+  button.put_block({});
+  button.put_block({});
+  button.put_text(::gbk("计算"));
+  button.put_text("");
+  button.put_colour(kDefault);
+  button.put_block({});
+  EXPECT_EQ(stored_stream("超级按钮1"), button.bytes());
+  const auto btn = decode_super_btn(button.bytes());
+  ASSERT_TRUE(btn);
+  EXPECT_EQ(btn->align_style, 1);
+  EXPECT_EQ(btn->press_style, 1);
+  EXPECT_EQ(btn->default_colour, 0);
+  EXPECT_EQ(btn->colours, (std::array<std::uint32_t, 6>{kWhite, kRed, kWhite, kRed, kWhite, kRed}));
+  EXPECT_EQ(btn->font.logfont, stored_font("微软雅黑", -29, 700));
+  EXPECT_EQ(btn->caption, ::gbk("计算"));
+  EXPECT_EQ(btn->trans_colour_disabled, kDefault);
+
+  // 高级选择夹1, version 7: four ints, the caption font's 60 bytes with no
+  // length, the tab list block, four ints, four empty blocks, 26 ints. The
+  // list, version 3: two tabs, each its caption, 16 ints at 0xFFFFFFFF
+  // (default), visible, enabled, two ints, an empty hint, one int and no
+  // records.
+  ExpectedStream list;
+  for (std::int32_t v : {3, 2}) list.put_int(v);
+  for (const char* caption : {"K线在0.500上方", "K线在0.500下方"}) {
+    list.put_text(::gbk(caption));
+    for (int i = 0; i < 16; ++i) list.put_colour(0xFFFFFFFF);
+    for (std::int32_t v : {1, 1, 0, 0}) list.put_int(v);
+    list.put_text("");
+    for (std::int32_t v : {0, 0}) list.put_int(v);
+  }
+  ExpectedStream tab;
+  for (std::int32_t v : {7, 0, 0, 0, 0}) tab.put_int(v);
+  tab.put_raw(stored_font("新宋体", -16, 700));
+  tab.put_block(list.bytes());
+  for (int i = 0; i < 4; ++i) tab.put_int(0);
+  for (int i = 0; i < 4; ++i) tab.put_block({});
+  for (int i = 0; i < 26; ++i) tab.put_int(0);
+  EXPECT_EQ(stored_stream("高级选择夹1"), tab.bytes());
+  const auto pages = decode_page_control(tab.bytes());
+  ASSERT_TRUE(pages);
+  EXPECT_EQ(pages->caption_font.logfont, stored_font("新宋体", -16, 700));
+  ASSERT_EQ(pages->tabs.size(), 2u);
+  EXPECT_EQ(pages->tabs[1].caption, ::gbk("K线在0.500下方"));
+  for (const TabSettings& t : pages->tabs) {
+    EXPECT_EQ(t.visible, 1);
+    EXPECT_EQ(t.enabled, 1);
+    EXPECT_EQ(t.groups[15], -1);
   }
 }
 

@@ -16,7 +16,13 @@ struct ControlRow {
   const char* parent;
   QRect rect;
   bool shown;
+  // An edit box grown to one line of its font plus two edges; 0: as stored.
+  int built_height = 0;
 };
+
+void PrintTo(const ControlRow& row, std::ostream* os) {
+  *os << row.name;
+}
 
 class ControlTable : public MainWindowTest, public ::testing::WithParamInterface<ControlRow> {};
 
@@ -38,16 +44,20 @@ TEST_P(ControlTable, BuiltAsDescribed) {
       w->parentWidget() == top_ ? std::string() : w->parentWidget()->objectName().toStdString(),
       std::string(row.parent));
   QRect expected = row.rect;
-  if (auto* edit = dynamic_cast<window::EditBox*>(w)) {
-    // "吴" in the box's font plus twice SM_CYEDGE, measured independently.
-    const int line = QFontMetrics(edit->font()).height() + 4;
-    expected.setHeight(std::max(expected.height(), line));
-  }
+  if (row.built_height) expected.setHeight(row.built_height);
   EXPECT_EQ(w->geometry(), expected);
   EXPECT_EQ(w->isVisible(), row.shown);
   EXPECT_EQ(std::get<bool>(window::get_property(w_, row.name, prop::kVisible)), row.shown);
 }
 
+// A line of a face at N pixels is its ascent plus its descent, each scaled
+// to N pixels and rounded. The five fund-flow boxes are 27 high as stored,
+// but their face (Droid Sans Fallback for 微软雅黑 at 19 px; 256 units an em,
+// ascender 267, descender 68) needs round(19.82) + round(5.05) = 25 pixels,
+// which with two 2-pixel edges makes 29. The support boxes' line at 20 px
+// (21 + 5, plus 4) fits their 32 pixels; 黑体's substitute, BIZ UDGothic bold
+// at 21 px (2048 units, 1802 and 246: 18 + 3, plus 4), fits the 27 of
+// 编辑框1 and 编辑框2.
 INSTANTIATE_TEST_SUITE_P(
     Description, ControlTable,
     ::testing::Values(
@@ -59,11 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
         ControlRow{"净差额", "window::TransLabel", "图片框3", {8, 28, 144, 16}, false},
         ControlRow{"今天成交总金额", "window::TransLabel", "图片框3", {16, 4, 120, 24}, false},
         ControlRow{"透明标签31", "window::TransLabel", "图片框3", {455, 48, 152, 69}, true},
-        ControlRow{"今天大宗交易", "window::EditBox", "图片框3", {184, 122, 78, 27}, true},
-        ControlRow{"今天净流入", "window::EditBox", "图片框3", {184, 93, 78, 27}, true},
-        ControlRow{"流通盘", "window::EditBox", "图片框3", {167, 64, 95, 27}, true},
-        ControlRow{"换手率", "window::EditBox", "图片框3", {167, 35, 95, 27}, true},
-        ControlRow{"收盘价", "window::EditBox", "图片框3", {167, 6, 95, 27}, true},
+        ControlRow{"今天大宗交易", "window::EditBox", "图片框3", {184, 122, 78, 27}, true, 29},
+        ControlRow{"今天净流入", "window::EditBox", "图片框3", {184, 93, 78, 27}, true, 29},
+        ControlRow{"流通盘", "window::EditBox", "图片框3", {167, 64, 95, 27}, true, 29},
+        ControlRow{"换手率", "window::EditBox", "图片框3", {167, 35, 95, 27}, true, 29},
+        ControlRow{"收盘价", "window::EditBox", "图片框3", {167, 6, 95, 27}, true, 29},
         ControlRow{"低吸极限", "window::TransLabel", "图片框2", {509, 145, 88, 32}, true},
         ControlRow{"低吸正常", "window::TransLabel", "图片框2", {407, 145, 88, 32}, true},
         ControlRow{"高抛极限", "window::TransLabel", "图片框2", {407, 39, 88, 32}, true},

@@ -83,6 +83,61 @@ TEST_F(MainWindowTest, FocusComesBackOnActivation) {
   EXPECT_EQ(focused(), "流通盘");
 }
 
+// A box that goes away with the focus in it (its page left, hidden, disabled)
+// hands the focus on as Tab would order it, but selects nothing there: the
+// caret goes to the end, and the next key typed adds to the text. The target
+// box holds text and its caret at the start before the focus leaves it.
+struct FocusAwayRow {
+  const char* rule;
+  const char* from;
+  const char* to;
+  void (*away)(window::WindowHandle, QWidget* tab);
+};
+
+void PrintTo(const FocusAwayRow& row, std::ostream* os) {
+  *os << row.rule;
+}
+
+class FocusAway : public MainWindowTest, public ::testing::WithParamInterface<FocusAwayRow> {};
+
+TEST_P(FocusAway, SelectsNothingWhereTheFocusGoes) {
+  const FocusAwayRow& row = GetParam();
+  type_into(row.to, QStringLiteral("10"));
+  QTest::keyClick(widget(row.to), Qt::Key_Home);
+  type_into(row.from, QStringLiteral("8"));
+  ASSERT_EQ(focused(), row.from);
+  row.away(w_, widget("高级选择夹1"));
+  ASSERT_EQ(focused(), row.to);
+  EXPECT_TRUE(QApplication::focusWidget()->isVisible());
+  auto* box = static_cast<QLineEdit*>(QApplication::focusWidget());
+  EXPECT_FALSE(box->hasSelectedText());
+  QTest::keyClick(box, Qt::Key_5);
+  EXPECT_EQ(text(row.to, prop::kContent), "105");
+}
+
+void click_tab(QWidget* tab, int index) {
+  QTest::mouseClick(tab, Qt::LeftButton, {},
+                    static_cast<window::PageControl*>(tab)->tab_rect(index).center());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Focus, FocusAway,
+    ::testing::Values(FocusAwayRow{"second_tab_and_back", "生命线", "收盘价",
+                                   [](window::WindowHandle, QWidget* tab) {
+                                     click_tab(tab, 1);
+                                     click_tab(tab, 0);
+                                   }},
+                      FocusAwayRow{"second_tab_from_the_holding_line", "持股线", "收盘价",
+                                   [](window::WindowHandle, QWidget* tab) { click_tab(tab, 1); }},
+                      FocusAwayRow{"hidden_by_its_property", "生命线", "持股线",
+                                   [](window::WindowHandle w, QWidget*) {
+                                     window::set_property(w, "生命线", prop::kVisible, false);
+                                   }},
+                      FocusAwayRow{"disabled_by_its_property", "持股线", "收盘价",
+                                   [](window::WindowHandle w, QWidget*) {
+                                     window::set_property(w, "持股线", prop::kDisabled, true);
+                                   }}));
+
 // ------------------------------------------------------------- calculations
 
 TEST_F(MainWindowTest, FullWidthFiguresAndAClickGiveTheLevels) {

@@ -2,9 +2,11 @@
 //
 // Texts are GBK byte strings without NUL bytes. Every operation is a pure
 // function. Arithmetic follows one model: each operation works on an extended
-// intermediate with a 64-bit significand (x87 long double) and is rounded to
-// double where a value is stored. Callers must run with the default floating-
-// point environment (round to nearest, every exception masked).
+// intermediate with a 64-bit significand (x87 long double, or MPFR where there
+// is no x87) and is rounded to double where a value is stored; the results are
+// the same bits on every processor. The operations set the x87 precision they
+// need themselves; callers must otherwise run with the default floating-point
+// environment (round to nearest, every exception masked).
 #pragma once
 
 #include <string>
@@ -49,7 +51,10 @@ std::string number_to_text(double x);
 double to_decimal_places(double x, int n = 0);
 
 // pow on doubles; any invalid case (a negative finite base with a
-// non-integral exponent) gives default_nan().
+// non-integral exponent) gives default_nan(). The exponents 0.5 and 0.25 give
+// the correctly rounded square and fourth roots (the library's pow may be one
+// unit off in the last place), with pow's special bases: a negative base gives
+// default_nan(), either zero +0, either infinity +inf, a NaN that NaN.
 //   (1.25, 0.5) -> 1.118033988749895   (0, 0.5) -> 0   (-inf, 0.5) -> +inf
 double power(double base, double exponent);
 

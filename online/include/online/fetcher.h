@@ -12,9 +12,9 @@
 // overlap; the stored banner and the picture end up holding the banner that
 // completed last. Nothing is fetched until the first tick.
 //
-// Constructing a fetcher fixes glibc's mmap threshold at 128 KiB for the
-// process, so that large bodies read by short-lived workers go back to the
-// system when freed instead of staying in per-thread arenas.
+// Constructing a fetcher makes large bodies read by short-lived workers go
+// back to the system when freed instead of staying in per-thread arenas
+// (on Linux it fixes glibc's mmap threshold at 128 KiB for the process).
 #pragma once
 
 #include <atomic>

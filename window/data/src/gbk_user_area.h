@@ -72,7 +72,8 @@ constexpr std::uint16_t to_pair(char32_t c) {
     char32_t next = kRunsFirst;
     for (const Run& r : kRuns) {
       const char32_t count = r.last_trail - r.first_trail + 1;
-      if (c < next + count) return static_cast<std::uint16_t>(r.lead << 8 | (r.first_trail + (c - next)));
+      if (c < next + count)
+        return static_cast<std::uint16_t>(r.lead << 8 | (r.first_trail + (c - next)));
       next += count;
     }
     return 0;

@@ -130,122 +130,78 @@ std::optional<std::string> StreamReader::text() {
 
 namespace {
 
-using fields::element;
-using fields::field;
-using fields::flag;
-using fields::ints;
+using fields::Row;
 using fields::take;
+constexpr fields::Form kFlag = fields::Form::kFlag;
 
-// A colour that starts as the system's colour for its role.
-constexpr fields::Options system_face = {.initial = kSystemFace};
+// Each kind's stored fields in stream order, after the version; a field's
+// default is its member's initialiser (settings_stream.h).
 
-constexpr std::array<fields::Field<TransLabelSettings>, 7> kTransLabelFields = [] {
-  using S = TransLabelSettings;
-  return std::array{
-      field<&S::text_effect>("text_effect", prop::kTextEffect, {.high = 3}),
-      field<&S::text_colour>("text_colour", prop::kTextColour),
-      field<&S::h_align>("h_align", prop::kHAlign, {.high = 2}),
-      field<&S::v_align>("v_align", prop::kVAlign, {.high = 2, .initial = 1}),
-      flag<&S::word_wrap>("word_wrap", prop::kWordWrap),
-      field<&S::font>("font", prop::kFont),
-      field<&S::caption>("caption", prop::kCaption,
-                         {.initial = "\xCD\xB8\xC3\xF7\xB1\xEA\xC7\xA9"}),  // 透明标签
-  };
-}();
+constexpr auto kTransLabelFields = [](auto& s, auto&& f) {
+  f(s.text_effect, {prop::kTextEffect, {.high = 3}});
+  f(s.text_colour, {prop::kTextColour});
+  f(s.h_align, {prop::kHAlign, {.high = 2}});
+  f(s.v_align, {prop::kVAlign, {.high = 2}});
+  f(s.word_wrap, {prop::kWordWrap, {.form = kFlag}});
+  f(s.font, {prop::kFont});
+  f(s.caption, {prop::kCaption});
+};
 
-constexpr std::array<fields::Field<SuperBtnSettings>, 27> kSuperBtnFields = [] {
-  using S = SuperBtnSettings;
+constexpr auto kSuperBtnFields = [](auto& s, auto&& f) {
   namespace p = prop::super_btn;
-  return std::array{
-      field<&S::btn_style>("btn_style", p::kBtnStyle, {.high = 2}),
-      flag<&S::check_box>("check_box", p::kCheckBox),
-      flag<&S::checked>("checked", p::kChecked),
-      field<&S::align_style>("align_style", p::kAlignStyle, {.high = 3}),
-      field<&S::press_style>("press_style", p::kPressStyle, {.high = 1}),
-      flag<&S::draw_border>("draw_border", p::kDrawBorder, {.initial = 1}),
-      flag<&S::draw_focus>("draw_focus", p::kDrawFocus),
-      field<&S::trans_colour_in>("trans_colour_in", p::kTransColourIn, system_face),
-      field<&S::trans_colour_out>("trans_colour_out", p::kTransColourOut, system_face),
-      flag<&S::default_colour>("default_colour", p::kDefaultColour, {.initial = 1}),
-      flag<&S::standard_sound>("standard_sound", p::kStandardSound),
-      field<&S::default_style>("default_style", p::kDefaultStyle, {.high = 1}),
-      element<&S::colours, 0>("fg_colour_out", p::kFgColourOut, system_face),
-      element<&S::colours, 1>("bk_colour_out", p::kBkColourOut, system_face),
-      element<&S::colours, 2>("fg_colour_in", p::kFgColourIn, system_face),
-      element<&S::colours, 3>("bk_colour_in", p::kBkColourIn, system_face),
-      element<&S::colours, 4>("fg_colour_focus", p::kFgColourFocus, system_face),
-      element<&S::colours, 5>("bk_colour_focus", p::kBkColourFocus, system_face),
-      field<&S::pic_in>("pic_in", p::kPicIn),
-      field<&S::pic_out>("pic_out", p::kPicOut),
-      field<&S::font>("font", p::kFont),
-      field<&S::over_sound>("over_sound", p::kOverSound),
-      field<&S::click_sound>("click_sound", p::kClickSound),
-      field<&S::caption>("caption", p::kCaption,
-                         {.initial = "\xB3\xAC\xBC\xB6\xB0\xB4\xC5\xA5"}),  // 超级按钮
-      field<&S::tool_tip>("tool_tip", p::kToolTip),
-      field<&S::trans_colour_disabled>("trans_colour_disabled", p::kTransColourDisabled,
-                                       {.since = 2, .initial = kSystemFace}),
-      field<&S::pic_disabled>("pic_disabled", p::kPicDisabled, {.since = 2}),
-  };
-}();
+  f(s.btn_style, {p::kBtnStyle, {.high = 2}});
+  f(s.check_box, {p::kCheckBox, {.form = kFlag}});
+  f(s.checked, {p::kChecked, {.form = kFlag}});
+  f(s.align_style, {p::kAlignStyle, {.high = 3}});
+  f(s.press_style, {p::kPressStyle, {.high = 1}});
+  f(s.draw_border, {p::kDrawBorder, {.form = kFlag}});
+  f(s.draw_focus, {p::kDrawFocus, {.form = kFlag}});
+  f(s.trans_colour_in, {p::kTransColourIn});
+  f(s.trans_colour_out, {p::kTransColourOut});
+  f(s.default_colour, {p::kDefaultColour, {.form = kFlag}});
+  f(s.standard_sound, {p::kStandardSound, {.form = kFlag}});
+  f(s.default_style, {p::kDefaultStyle, {.high = 1}});
+  f(s.colours[0], {p::kFgColourOut});
+  f(s.colours[1], {p::kBkColourOut});
+  f(s.colours[2], {p::kFgColourIn});
+  f(s.colours[3], {p::kBkColourIn});
+  f(s.colours[4], {p::kFgColourFocus});
+  f(s.colours[5], {p::kBkColourFocus});
+  f(s.pic_in, {p::kPicIn});
+  f(s.pic_out, {p::kPicOut});
+  f(s.font, {p::kFont});
+  f(s.over_sound, {p::kOverSound});
+  f(s.click_sound, {p::kClickSound});
+  f(s.caption, {p::kCaption});
+  f(s.tool_tip, {p::kToolTip});
+  f(s.trans_colour_disabled, {p::kTransColourDisabled, {.since = 2}});
+  f(s.pic_disabled, {p::kPicDisabled, {.since = 2}});
+};
 
 // The advanced tab's settings before and after its tab list.
-constexpr std::array<fields::Field<PageControlSettings>, 2> kPageControlHead = [] {
-  using S = PageControlSettings;
-  return std::array{ints<&S::head>("head"), fields::raw_font<&S::caption_font>("caption_font")};
-}();
-constexpr std::array<fields::Field<PageControlSettings>, 6> kPageControlTail = [] {
-  using S = PageControlSettings;
-  return std::array{
-      ints<&S::middle>("middle"),        element<&S::images, 0>("image_0"),
-      element<&S::images, 1>("image_1"), element<&S::images, 2>("image_2"),
-      element<&S::images, 3>("image_3"), ints<&S::tail>("tail"),
-  };
-}();
+constexpr auto kPageControlHead = [](auto& s, auto&& f) {
+  f(s.head, {});
+  f(s.caption_font, {fields::kStoredOnly, {.form = fields::Form::kRawFont}});
+};
+constexpr auto kPageControlTail = [](auto& s, auto&& f) {
+  f(s.middle, {});
+  f(s.images[0], {});
+  f(s.images[1], {});
+  f(s.images[2], {});
+  f(s.images[3], {});
+  f(s.tail, {});
+};
 
 // One tab, by the tab list's version; its records follow it.
-constexpr std::array<fields::Field<TabSettings>, 6> kTabFields = [] {
-  using S = TabSettings;
-  return std::array{
-      field<&S::caption>("caption"),
-      ints<&S::groups>("groups", {.initial = -1}),
-      field<&S::visible>("visible", fields::kStoredOnly, {.initial = 1}),
-      field<&S::enabled>("enabled", fields::kStoredOnly, {.initial = 1}),
-      ints<&S::reserved>("reserved"),
-      field<&S::hint>("hint", fields::kStoredOnly, {.since = 2}),
-  };
-}();
-constexpr std::array<fields::Field<TabSettings>, 1> kTabExtra = [] {
-  using S = TabSettings;
-  return std::array{field<&S::extra>("extra", fields::kStoredOnly, {.since = 3})};
-}();
-
-template <typename S, std::size_t N>
-std::span<const fields::Field<S>> all(const std::array<fields::Field<S>, N>& table) {
-  return table;
-}
-
-}  // namespace
-
-TransLabelSettings::TransLabelSettings() {
-  fields::start_all(*this, all(kTransLabelFields));
-}
-
-SuperBtnSettings::SuperBtnSettings() {
-  fields::start_all(*this, all(kSuperBtnFields));
-}
-
-TabSettings::TabSettings() {
-  fields::start_all(*this, all(kTabFields));
-  fields::start_all(*this, all(kTabExtra));
-}
-
-PageControlSettings::PageControlSettings() {
-  fields::start_all(*this, all(kPageControlHead));
-  fields::start_all(*this, all(kPageControlTail));
-}
-
-namespace {
+constexpr auto kTabFields = [](auto& s, auto&& f) {
+  f(s.caption, {});
+  f(s.groups, {});
+  f(s.visible, {});
+  f(s.enabled, {});
+  f(s.reserved, {});
+  f(s.hint, {fields::kStoredOnly, {.since = 2}});
+  f(s.extra, {fields::kStoredOnly, {.since = 3}});
+};
 
 // Reads the version first: a version above the kind's gives nothing.
 template <typename S>
@@ -254,22 +210,22 @@ bool read_version(StreamReader& r, S& s) {
   return s.version <= S::kVersion;
 }
 
-// A kind whose stream is its version and then its one field table.
-template <typename S, std::size_t N>
-Bytes encode_table(const S& s, const std::array<fields::Field<S>, N>& table) {
+// A kind whose stream is its version and then its one field list.
+template <typename S, typename Each>
+Bytes encode_table(const S& s, Each each) {
   StreamWriter w;
   w.put_int(s.version);
-  fields::write(w, s, all(table), s.version);
+  fields::write(w, s, each, s.version);
   return w.bytes();
 }
 
-template <typename S, std::size_t N>
-std::optional<S> decode_table(const Bytes& data, const std::array<fields::Field<S>, N>& table) {
+template <typename S, typename Each>
+std::optional<S> decode_table(const Bytes& data, Each each) {
   S s;
   if (data.empty()) return s;
   StreamReader r(data);
   if (!read_version(r, s)) return std::nullopt;
-  fields::read(r, s, all(table), s.version);
+  fields::read(r, s, each, s.version);
   return s;
 }
 
@@ -298,8 +254,7 @@ Bytes encode_tab_list(const PageControlSettings& s) {
   w.put_int(s.tab_list_version);
   w.put_int(static_cast<std::int32_t>(s.tabs.size()));
   for (const TabSettings& t : s.tabs) {
-    fields::write(w, t, all(kTabFields), s.tab_list_version);
-    fields::write(w, t, all(kTabExtra), s.tab_list_version);
+    fields::write(w, t, kTabFields, s.tab_list_version);
     w.put_int(static_cast<std::int32_t>(t.records.size()));
     for (const auto& rec : t.records) w.put_raw(Bytes(rec.begin(), rec.end()));
   }
@@ -315,8 +270,7 @@ bool decode_tab_list(const Bytes& data, PageControlSettings& s) {
   if (*count < 0 || static_cast<std::size_t>(*count) > data.size() / 88) return false;
   for (std::int32_t i = 0; i < *count; ++i) {
     TabSettings t;
-    fields::read(r, t, all(kTabFields), s.tab_list_version);
-    fields::read(r, t, all(kTabExtra), s.tab_list_version);
+    fields::read(r, t, kTabFields, s.tab_list_version);
     if (auto n = r.int32(); n && *n > 0) {
       for (std::int32_t k = 0; k < *n; ++k) {
         auto rec = r.raw(16);
@@ -336,9 +290,9 @@ bool decode_tab_list(const Bytes& data, PageControlSettings& s) {
 Bytes encode(const PageControlSettings& s) {
   StreamWriter w;
   w.put_int(s.version);
-  fields::write(w, s, all(kPageControlHead), s.version);
+  fields::write(w, s, kPageControlHead, s.version);
   w.put_block(encode_tab_list(s));
-  fields::write(w, s, all(kPageControlTail), s.version);
+  fields::write(w, s, kPageControlTail, s.version);
   return w.bytes();
 }
 
@@ -347,32 +301,32 @@ std::optional<PageControlSettings> decode_page_control(const Bytes& data) {
   if (data.empty()) return s;
   StreamReader r(data);
   if (!read_version(r, s)) return std::nullopt;
-  fields::read(r, s, all(kPageControlHead), s.version);
+  fields::read(r, s, kPageControlHead, s.version);
   if (auto list = r.block()) {
     if (!decode_tab_list(*list, s)) return std::nullopt;
   }
-  fields::read(r, s, all(kPageControlTail), s.version);
+  fields::read(r, s, kPageControlTail, s.version);
   return s;
 }
 
 std::optional<Value> get_setting(const TransLabelSettings& s, int number) {
-  return fields::get(all(kTransLabelFields), s, number);
+  return fields::get(s, kTransLabelFields, number);
 }
 
 std::optional<Value> get_setting(const SuperBtnSettings& s, int number) {
-  return fields::get(all(kSuperBtnFields), s, number);
+  return fields::get(s, kSuperBtnFields, number);
 }
 
 bool set_setting(TransLabelSettings& s, int number, const Value& value) {
-  return fields::set(all(kTransLabelFields), s, number, value);
+  return fields::set(s, kTransLabelFields, number, value);
 }
 
 bool set_setting(SuperBtnSettings& s, int number, const Value& value) {
-  return fields::set(all(kSuperBtnFields), s, number, value);
+  return fields::set(s, kSuperBtnFields, number, value);
 }
 
 TransLabelSettings clamped(TransLabelSettings s) {
-  fields::clamp_all(all(kTransLabelFields), s);
+  fields::clamp_all(s, kTransLabelFields);
   return s;
 }
 

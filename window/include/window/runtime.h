@@ -70,9 +70,6 @@ void register_exit_routine(void (*routine)());
 // a version above its kind's) is fatal_error(none, "载入启动窗口失败").
 WindowHandle load_window(const WindowDescription& description, HandlerRegistry handlers);
 
-// The built-in description of the main window (34 controls); description.h.
-const WindowDescription& main_window_description();
-
 // True while the window exists (from load_window until it is closed).
 bool window_exists(WindowHandle window);
 

@@ -123,4 +123,11 @@ std::unique_ptr<Control> make_page_control(const ControlRecord& r, QWidget* pare
   return from_stream<PageControl>(r, parent, decode_page_control, Focus::kNone);
 }
 
+void set_control_shown(QWidget* w, bool visible) {
+  if (auto* tab = dynamic_cast<PageControl*>(w->parentWidget()))
+    tab->set_wanted_visible(w, visible);
+  else
+    w->setVisible(visible);
+}
+
 }  // namespace window

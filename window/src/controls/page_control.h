@@ -51,4 +51,8 @@ class PageControl final : public QWidget {
   std::vector<PageEntry> pages_;
 };
 
+// Shows or hides a control. One lying on a tab page keeps the state asked for
+// but is shown only while its page is the current one.
+void set_control_shown(QWidget* w, bool visible);
+
 }  // namespace window

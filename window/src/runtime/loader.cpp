@@ -191,11 +191,7 @@ void show_controls(WindowState& s) {
   for (std::size_t k = 0; k < s.controls.size(); ++k) {
     QWidget* w = widget_of(s, k);
     if (!w) continue;
-    const bool visible = (s.description->controls[k].flags & kVisible) != 0;
-    if (auto* tab = dynamic_cast<PageControl*>(w->parentWidget()))
-      tab->set_wanted_visible(w, visible);
-    else
-      w->setVisible(visible);
+    set_control_shown(w, (s.description->controls[k].flags & kVisible) != 0);
   }
   for (auto& c : s.controls)
     if (auto* tab = dynamic_cast<PageControl*>(c->widget())) tab->select(tab->current());

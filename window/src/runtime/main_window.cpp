@@ -2,9 +2,11 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTimer>
-#include <QWindow>
+
+#include <cstdlib>
 
 #include <xcb/xcb.h>
 
@@ -15,7 +17,7 @@ MainWindow::MainWindow(WindowState& state) : state_(state) {
   QCoreApplication::instance()->installNativeEventFilter(&destroyed_);
 }
 
-void MainWindow::move_focus(bool forward) {
+void MainWindow::move_focus(bool forward, Move how) {
   const std::vector<int>& order = state_.focus_order;
   if (order.empty()) return;
   QWidget* current = focusWidget();
@@ -29,10 +31,17 @@ void MainWindow::move_focus(bool forward) {
         at < 0 ? (forward ? step - 1 : n - step) : ((at + (forward ? step : -step)) % n + n) % n;
     QWidget* w =
         state_.controls[static_cast<std::size_t>(order[static_cast<std::size_t>(i)])]->widget();
-    if (w->isVisible() && w->isEnabled()) {
+    if (!w->isVisible() || !w->isEnabled()) continue;
+    if (how == Move::kByKeys) {
       w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-      return;
+    } else {
+      w->setFocus(Qt::OtherFocusReason);
+      if (auto* box = qobject_cast<QLineEdit*>(w)) {
+        box->deselect();
+        box->end(false);
+      }
     }
+    return;
   }
 }
 
@@ -51,7 +60,12 @@ void MainWindow::centre_by_frame() {
 }
 
 bool MainWindow::focusNextPrevChild(bool next) {
-  move_focus(next);
+  // Tab and Shift+Tab never get here: the event relay moves the focus for
+  // them. Qt asks for this move when the control with the focus is hidden or
+  // disabled (a tab switch hides a whole page); the user pressed no key, so
+  // no text of the box it lands in may be selected, lest the next key typed
+  // replace it.
+  move_focus(next, Move::kQuiet);
   return true;
 }
 
@@ -72,22 +86,19 @@ void MainWindow::showEvent(QShowEvent* e) {
     centred_ = true;
     QTimer::singleShot(100, this, [this] { centre_by_frame(); });
   }
-  // Shown is not yet on screen: the window opens at its first expose.
-  if (!opened_) {
-    QWindow* handle = windowHandle();
-    if (!handle || handle->isExposed())
-      open();
-    else
-      handle->installEventFilter(this);
-  }
 }
 
-bool MainWindow::eventFilter(QObject* watched, QEvent* e) {
-  if (e->type() == QEvent::Expose && watched == windowHandle() && windowHandle()->isExposed()) {
-    watched->removeEventFilter(this);
-    open();
-  }
-  return QWidget::eventFilter(watched, e);
+void MainWindow::setVisible(bool visible) {
+  QWidget::setVisible(visible);
+  if (!visible || opened_) return;
+  // The window opens when it is shown, whether or not it is ever painted: a
+  // window manager may keep it iconic or on another workspace. Showing has
+  // queued the map request; the round trip sends it and returns once the X
+  // server has handled it, so no timer counts from before the window is there.
+  if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+    if (xcb_connection_t* c = x11->connection())
+      std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+  open();
 }
 
 bool MainWindow::DestroyedFromOutside::nativeEventFilter(const QByteArray& type, void* message,

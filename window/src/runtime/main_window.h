@@ -16,16 +16,19 @@ class MainWindow final : public QWidget {
   explicit MainWindow(WindowState& state);
 
   // Moves the focus to the next (previous) visible, enabled control of the
-  // focus order.
-  void move_focus(bool forward);
+  // focus order. A move by the keys selects the text of the box it reaches, as
+  // Tab does; any other move selects nothing and leaves the caret at the end.
+  enum class Move { kByKeys, kQuiet };
+  void move_focus(bool forward, Move how = Move::kByKeys);
   // Focus back on activation; the first of the focus order when none is remembered.
   void give_focus();
   // Once the window system has put its frame on, centre by the frame it reports.
   void centre_by_frame();
   // Tells every control that the window is open; only the first call acts.
-  // Called when the shown window is first exposed on screen, or by the loader
-  // for a window that loading leaves hidden.
+  // Called when the window system has handled the shown window's map
+  // request, or by the loader for a window that loading leaves hidden.
   void open();
+  void setVisible(bool visible) override;
   // Applies the writes that other threads left in the mailbox.
   Q_INVOKABLE void take_mail() { drain_mailbox(state_.handle.id); }
 
@@ -34,7 +37,6 @@ class MainWindow final : public QWidget {
   void changeEvent(QEvent* e) override;
   void showEvent(QShowEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
-  bool eventFilter(QObject* watched, QEvent* e) override;
 
  private:
   // Another X client may destroy the window (XDestroyWindow, as a window

@@ -39,14 +39,8 @@ constexpr access::Int<Control> edge() {
           }};
 }
 
-// A control on a tab page is shown only while its page is the current one.
 void show(Control& c, bool visible) {
-  QWidget* w = c.widget();
-  if (!w) return;
-  if (auto* tab = dynamic_cast<PageControl*>(w->parentWidget()))
-    tab->set_wanted_visible(w, visible);
-  else
-    w->setVisible(visible);
+  if (QWidget* w = c.widget()) set_control_shown(w, visible);
 }
 
 // Every control's properties; a timer has a rectangle but is never shown.

@@ -61,19 +61,19 @@ struct Binding {
 
 // Kind-specific properties of the core kinds. Texts are GBK.
 struct EditBoxProps {
-  Font font;
+  Font font = {};
   std::uint32_t text_colour = 0;
   std::uint32_t background = 0;
 };
 struct PicBoxProps {
-  std::string_view picture;       // embedded file name, empty for none
+  std::string_view picture = {};  // embedded file name, empty for none
   std::int32_t display_mode = 0;  // 0 natural size at top left, 1 stretch, 2 fit centred
   std::uint32_t background = kSystemFace;
   bool animate = true;
 };
 struct ButtonProps {
-  std::string_view picture;  // embedded file name of the face bitmap
-  std::string caption;
+  std::string_view picture = {};  // embedded file name of the face bitmap
+  std::string caption = {};
   bool multi_line = true;
   bool default_button = false;
 };
@@ -90,15 +90,15 @@ using KindProps = std::variant<std::monostate, EditBoxProps, PicBoxProps, Button
 struct ControlRecord {
   std::string_view name;  // UTF-8; unique in the window
   Kind kind = Kind::kPicBox;
-  std::string_view parent;  // empty: the window itself
-  Rect rect;
+  std::string_view parent = {};  // empty: the window itself
+  Rect rect = {};
   std::uint32_t flags = 0;
   std::int32_t tab_key = 0;
   // Controls lying in this one, in description order; in an advanced tab an
   // empty entry ends one page and begins the next.
-  std::vector<std::string_view> children;
-  KindProps props;
-  std::vector<Binding> bindings;
+  std::vector<std::string_view> children = {};
+  KindProps props = {};
+  std::vector<Binding> bindings = {};
 };
 
 struct WindowRecord {

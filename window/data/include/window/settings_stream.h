@@ -69,71 +69,77 @@ class StreamReader {
   bool failed_ = false;
 };
 
-// The settings of the three kinds, in stream order. A default-constructed
-// value holds every field's default, which the kind's field table gives
-// (settings_stream.cpp); only the versions, which head a stream rather than
-// sit in a table, keep initialisers here.
+// The settings of the three kinds, in stream order, each field at the
+// kind's default. The field lists in settings_stream.cpp say how each is
+// stored and which property number reaches it.
+
+// Every element of a run of ints at one value.
+template <std::size_t N>
+constexpr std::array<std::int32_t, N> ints_at(std::int32_t v) {
+  std::array<std::int32_t, N> a{};
+  a.fill(v);
+  return a;
+}
 
 struct TransLabelSettings {
   static constexpr std::int32_t kVersion = 1;
-  TransLabelSettings();
   std::int32_t version = kVersion;
-  std::int32_t text_effect;  // 0 none, 1 white copy +1,+1, 2 white copy -1,-1, 3 shadow +2,+2
-  std::uint32_t text_colour;
-  std::int32_t h_align;  // 0 left, 1 centre, 2 right
-  std::int32_t v_align;  // 0 top, 1 centre, 2 bottom
-  std::int32_t word_wrap;
-  Font font;  // empty: default GUI font
-  std::string caption;
+  std::int32_t text_effect = 0;  // 0 none, 1 white copy +1,+1, 2 white copy -1,-1, 3 shadow +2,+2
+  std::uint32_t text_colour = 0;
+  std::int32_t h_align = 0;  // 0 left, 1 centre, 2 right
+  std::int32_t v_align = 1;  // 0 top, 1 centre, 2 bottom
+  std::int32_t word_wrap = 0;
+  Font font = {};                                            // empty: default GUI font
+  std::string caption = "\xCD\xB8\xC3\xF7\xB1\xEA\xC7\xA9";  // 透明标签
 };
 
-// The version 2 form.
+// The version 2 form. A colour at kSystemFace is the default: the
+// picture's top-left pixel for a transparent colour, the system's colour
+// for its role for the six state colours.
 struct SuperBtnSettings {
   static constexpr std::int32_t kVersion = 2;
-  SuperBtnSettings();
   std::int32_t version = kVersion;
-  std::int32_t btn_style, check_box, checked, align_style, press_style;
-  std::int32_t draw_border, draw_focus;
-  std::uint32_t trans_colour_in, trans_colour_out;
-  std::int32_t default_colour, standard_sound, default_style;
-  // FgColorOut, BkColorOut, FgColorIn, BkColorIn, FgColorFocus, BkColorFocus;
-  // kSystemFace here means the system's colour for that role.
-  std::array<std::uint32_t, 6> colours;
-  Bytes pic_in, pic_out;
-  Font font;
-  Bytes over_sound, click_sound;
-  std::string caption;
-  std::string tool_tip;
-  std::uint32_t trans_colour_disabled;
-  Bytes pic_disabled;
+  std::int32_t btn_style = 0, check_box = 0, checked = 0, align_style = 0, press_style = 0;
+  std::int32_t draw_border = 1, draw_focus = 0;
+  std::uint32_t trans_colour_in = kSystemFace, trans_colour_out = kSystemFace;
+  std::int32_t default_colour = 1, standard_sound = 0, default_style = 0;
+  // FgColorOut, BkColorOut, FgColorIn, BkColorIn, FgColorFocus, BkColorFocus.
+  std::array<std::uint32_t, 6> colours = {kSystemFace, kSystemFace, kSystemFace,
+                                          kSystemFace, kSystemFace, kSystemFace};
+  Bytes pic_in = {}, pic_out = {};
+  Font font = {};
+  Bytes over_sound = {}, click_sound = {};
+  std::string caption = "\xB3\xAC\xBC\xB6\xB0\xB4\xC5\xA5";  // 超级按钮
+  std::string tool_tip = {};
+  std::uint32_t trans_colour_disabled = kSystemFace;
+  Bytes pic_disabled = {};
 };
 
 // One tab of an advanced tab.
 struct TabSettings {
-  TabSettings();
-  std::string caption;                  // GBK
-  std::array<std::int32_t, 16> groups;  // per-tab colours and image indexes, -1: default
-  std::int32_t visible;
-  std::int32_t enabled;
-  std::array<std::int32_t, 2> reserved;
-  std::string hint;    // from list version 2
-  std::int32_t extra;  // from list version 3
-  std::vector<std::array<std::uint8_t, 16>> records;
+  std::string caption = {};  // GBK
+  std::array<std::int32_t, 16> groups =
+      ints_at<16>(-1);  // per-tab colours and image indexes, -1: default
+  std::int32_t visible = 1;
+  std::int32_t enabled = 1;
+  std::array<std::int32_t, 2> reserved = {};
+  std::string hint = {};   // from list version 2
+  std::int32_t extra = 0;  // from list version 3
+  std::vector<std::array<std::uint8_t, 16>> records = {};
 };
 
 // The version 7 form.
 struct PageControlSettings {
   static constexpr std::int32_t kVersion = 7;
   static constexpr std::int32_t kTabListVersion = 3;
-  PageControlSettings();
   std::int32_t version = kVersion;
-  std::array<std::int32_t, 4> head;
-  Font caption_font;  // always 60 bytes in the stream
+  std::array<std::int32_t, 4> head = {};
+  Font caption_font = encode_logfont(LogFont{});  // always 60 bytes in the stream
   std::int32_t tab_list_version = kTabListVersion;
-  std::vector<TabSettings> tabs;
-  std::array<std::int32_t, 4> middle;
-  std::array<Bytes, 4> images;
-  std::array<std::int32_t, 26> tail;
+  std::vector<TabSettings> tabs = {};
+  std::array<std::int32_t, 4> middle = {};
+  std::array<Bytes, 4> images = {};
+  std::array<std::int32_t, 26> tail = {};
 };
 
 Bytes encode(const TransLabelSettings& s);

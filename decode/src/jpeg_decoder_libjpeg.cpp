@@ -110,7 +110,7 @@ struct DecoderDeleter {
 // Reads the header, checks the size against the limits before libjpeg
 // allocates anything for the image, and starts decompression (which for a
 // progressive file reads every scan).
-Reject start(Decoder* d, const Limits* limits, Bytes bytes) {
+Reject start(Decoder* d, const Limits* limits, ByteView bytes) {
   if (setjmp(d->jump)) return d->reason;
   jpeg_create_decompress(&d->cinfo);
   d->created = true;
@@ -180,7 +180,7 @@ void cmyk_to_argb(std::span<std::uint32_t> pixels, bool inverted) {
 
 }  // namespace
 
-Decoded decode_jpeg(Bytes bytes, const Limits& limits) {
+Decoded decode_jpeg(ByteView bytes, const Limits& limits) {
   std::unique_ptr<Decoder, DecoderDeleter> d(new Decoder{});
   d->cinfo.err = jpeg_std_error(&d->err);
   d->err.error_exit = on_error;

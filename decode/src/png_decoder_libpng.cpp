@@ -93,7 +93,7 @@ bool read_rows(png_structp png, png_infop info, png_bytepp rows) {
 
 }  // namespace
 
-Decoded decode_png(Bytes bytes, const Limits& limits) {
+Decoded decode_png(ByteView bytes, const Limits& limits) {
   if (!starts_with_png_signature(bytes)) return Reject::kMalformed;
   // The size as IHDR gives it, so that a refusal names the limit; libpng checks
   // the chunk itself below.

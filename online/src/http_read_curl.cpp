@@ -1,17 +1,17 @@
 #include "online/http_read.h"
 
-#include "curl_functions.h"
-
 #include <algorithm>
-#include <charconv>
 #include <memory>
+
+#include "address.h"
+#include "curl_functions.h"
 
 namespace online {
 namespace {
 
 constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 constexpr std::size_t kLargestPiece = 102400;
-constexpr std::size_t kPieceWithoutLength = 10240;
+constexpr std::size_t kPieceWithoutLength = 10240;  // read_piece_size() without a length
 constexpr long kMaxRedirects = 10;
 
 // Each deleter holds the library whose function frees its object.
@@ -101,31 +101,20 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
 }
 
 // Parses the address without changing it: no escaping, no unescaping, no
-// dot-segment removal. The only bytes the library encodes are those that
-// cannot stand in a request line at all (spaces, 8-bit bytes), which it
-// sends as %XX rather than break the request. The fragment is kept in the
-// handle but never sent.
+// dot-segment removal. The bytes that cannot stand in a request line at all
+// (spaces, 8-bit bytes) are escaped first, in path and query alike, as every
+// platform's read does (address.h); the library would encode them in the
+// path only. The fragment is kept in the handle but never sent.
 Url parse_address(const CurlLibrary& curl, std::string_view address) {
   Url url(curl.url(), {&curl});
   if (!url) return url;
-  const std::string text(address);
+  const std::string text = escape_address(address);
   const unsigned flags = CURLU_PATH_AS_IS | CURLU_ALLOW_SPACE;
   if (curl.url_set(url.get(), CURLUPART_URL, text.c_str(), flags) != CURLUE_OK) url.reset();
   return url;
 }
 
 }  // namespace
-
-std::size_t read_piece_size(std::string_view content_length) {
-  unsigned long long value = 0;
-  const char* first = content_length.data();
-  const char* last = first + content_length.size();
-  const auto [end, error] = std::from_chars(first, last, value);
-  if (end != last || content_length.empty()) return kPieceWithoutLength;
-  if (error == std::errc::result_out_of_range) return kLargestPiece;
-  if (error != std::errc() || value == 0) return kPieceWithoutLength;
-  return value >= kLargestPiece ? kLargestPiece : std::size_t(value) + 1;
-}
 
 std::string http_read(std::string_view address, const HttpOptions& options) {
   // Nothing is sent for an empty address, so nothing need be loaded for it.
