@@ -4,7 +4,7 @@ MAKEFLAGS += --no-print-directory
 BUILD := build
 CMAKE_FLAGS := $(if $(CI),-DXHY_WERROR=ON,)
 
-.PHONY: run test deps build package test-unit test-fuzz test-tsan clean windows test-windows arm64 package-arm64 test-arm64
+.PHONY: run test deps build package test-unit test-fuzz test-tsan clean windows test-windows arm64 package-arm64 test-arm64 windows-package
 
 deps:
 	@tools/install-deps.sh
@@ -45,6 +45,11 @@ windows: deps
 	@cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/windows-x64.cmake \
 	  -DCMAKE_BUILD_TYPE=Release -DXHY_LINUX_BUILD=$(abspath $(BUILD)) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
+# The installer and the portable zip: $(WINDOWS_BUILD)/xinghengyi-1.2.0-setup-x64.exe and
+# $(WINDOWS_BUILD)/xinghengyi-1.2.0-x64.zip (made by every Windows build; named here).
+windows-package: windows
+	@cmake --build $(WINDOWS_BUILD) --target windows_package
 
 # The Linux build too, for the tests that compare the two.
 test-windows: build windows

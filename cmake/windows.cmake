@@ -34,3 +34,10 @@ function(xhy_windows_folder dir var)
   endif()
   set(${var} ${result} PARENT_SCOPE)
 endfunction()
+
+# What the program's version record and its installer say of them, the same
+# in both (app/windows/xinghengyi.rc, packaging/windows/).
+set(XHY_PUBLISHER "青岚算理工坊")
+set(XHY_PRODUCT_NAME "T1.2星衡仪")
+set(XHY_DESCRIPTION "星衡仪")
+set(XHY_COPYRIGHT "© 2026 青岚算理工坊")
