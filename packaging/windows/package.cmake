@@ -36,13 +36,14 @@ add_custom_command(
   DEPENDS xinghengyi ${sign}
   VERBATIM)
 
-# xhy_makensis(OUTPUT VERSION): the installer of the staged program.
+# What every installer of the program is built with; the version, the program
+# and the output file are added.
 set(XHY_NSIS_ARGS -V2 -INPUTCHARSET UTF8 -DPRODUCT_NAME=${XHY_PRODUCT_NAME}
-    -DPUBLISHER=${XHY_PUBLISHER} -DCOPYRIGHT=${XHY_COPYRIGHT} -DEXE=${stage}/xinghengyi.exe
-    -DLICENSE=${licence} -DICON=${PROJECT_SOURCE_DIR}/assets/window_icon.ico)
+    -DPUBLISHER=${XHY_PUBLISHER} -DCOPYRIGHT=${XHY_COPYRIGHT} -DLICENSE=${licence} -DICON=${PROJECT_SOURCE_DIR}/assets/window_icon.ico)
 add_custom_command(
   OUTPUT ${setup}
-  COMMAND ${XHY_MAKENSIS} ${XHY_NSIS_ARGS} -DVERSION=${version} -DOUTFILE=${setup}
+  COMMAND ${XHY_MAKENSIS} ${XHY_NSIS_ARGS} -DVERSION=${version} -DEXE=${stage}/xinghengyi.exe
+          -DOUTFILE=${setup}
           ${dir}/installer.nsi
   COMMAND ${CMAKE_COMMAND} -E env "XHY_SIGN_COMMAND=${XHY_SIGN_COMMAND}" ${sign} ${setup}
   DEPENDS ${dir}/installer.nsi ${stage}/xinghengyi.exe ${licence}
