@@ -20,13 +20,15 @@
 // started process where the window does not say).
 //
 //   bench_start_watch [--pairs N] [--settle MS] [--hold S] [--idle S] [--cpu-of PID]
-//                     [--before COMMAND] [--snapshot P] [--libraries] PROGRAM_A PROGRAM_B
+//                     [--before COMMAND] [--snapshot P] [--libraries] [--memory-map]
+//                     PROGRAM_A PROGRAM_B
 //
 // --cpu-of PID counts that process's CPU time over the idle seconds too (a
 // server the programs talk to); --before runs COMMAND (by /bin/sh, untimed)
 // before every run; --snapshot P saves what the window shows at its first
 // full frame as P-a.ppm and P-b.ppm (the last pair's), to see that the frame
-// counted is the finished one.
+// counted is the finished one; --memory-map lists where the resident
+// memory of the last pair differs most, mapping by mapping.
 //
 // Run by hand; see bench/README.md.
 #include <X11/Xatom.h>
@@ -41,12 +43,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -76,6 +80,7 @@ struct Run {
   double idle_cpu = 0;        // % of one core over the idle seconds
   double idle_other_cpu = 0;  // the same for --cpu-of
   std::set<std::string> libraries;
+  std::map<std::string, long> rss_by_mapping;  // KiB by file, "[anonymous]" for the rest
 };
 
 // A "Name:   1234 kB" line of /proc/PID/status, in KiB.
@@ -87,6 +92,24 @@ long status_kib(pid_t pid, const std::string& name) {
 }
 long rss_kib(pid_t pid) {
   return status_kib(pid, "VmRSS:");
+}
+
+// Resident KiB of each mapped file, and of the mappings of no file.
+std::map<std::string, long> rss_by_mapping(pid_t pid) {
+  std::ifstream smaps("/proc/" + std::to_string(pid) + "/smaps");
+  std::map<std::string, long> kib;
+  std::string current;
+  for (std::string line; std::getline(smaps, line);) {
+    if (line.rfind("Rss:", 0) == 0) {
+      kib[current] += std::strtol(line.c_str() + 4, nullptr, 10);
+    } else if (!line.empty() && std::isxdigit(static_cast<unsigned char>(line[0])) &&
+               line.find('-') < line.find(' ')) {
+      // "start-end perms offset dev inode   path": a new mapping.
+      const std::size_t slash = line.find('/');
+      current = slash == std::string::npos ? "[anonymous]" : line.substr(slash);
+    }
+  }
+  return kib;
 }
 
 // User and system time of a whole process (its ended threads included), s.
@@ -283,6 +306,7 @@ class Watcher {
       r.rss_kib = rss_kib(measured);
       r.anon_rss_kib = status_kib(measured, "RssAnon:");
       r.libraries = mapped_libraries(measured);
+      r.rss_by_mapping = rss_by_mapping(measured);
       r.ok = true;
       if (hold_s > 0) {
         wait(hold_s);
@@ -365,7 +389,7 @@ int main(int argc, char** argv) {
   double settle_ms = 0, hold_s = 0, idle_s = 0;
   pid_t other_pid = 0;
   std::string before, snapshot;
-  bool list_libraries = false;
+  bool list_libraries = false, memory_map = false;
   std::vector<std::string> programs;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -383,6 +407,8 @@ int main(int argc, char** argv) {
       before = argv[++i];
     } else if (arg == "--snapshot" && i + 1 < argc) {
       snapshot = argv[++i];
+    } else if (arg == "--memory-map") {
+      memory_map = true;
     } else if (arg == "--libraries") {
       list_libraries = true;
     } else {
@@ -393,7 +419,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: %s [--pairs N] [--settle MS] [--hold S] [--idle S] [--cpu-of PID] "
                  "[--before COMMAND] "
-                 "[--snapshot P] [--libraries] PROGRAM_A PROGRAM_B\n",
+                 "[--snapshot P] [--libraries] [--memory-map] PROGRAM_A PROGRAM_B\n",
                  argv[0]);
     return 2;
   }
@@ -484,6 +510,25 @@ int main(int argc, char** argv) {
       const auto other_b = column(b, [](const Run& r) { return r.idle_other_cpu; });
       std::snprintf(what, sizeof what, "  process %ld meanwhile", long(other_pid));
       print_row(what, other_a, other_b, pairwise(other_a, other_b, false), "% of a core", "A-B");
+    }
+  }
+  if (memory_map) {
+    // The last pair's, the largest differences first.
+    std::map<std::string, std::pair<long, long>> both;
+    for (const auto& [file, kib] : a.back().rss_by_mapping) both[file].first = kib;
+    for (const auto& [file, kib] : b.back().rss_by_mapping) both[file].second = kib;
+    std::vector<std::pair<std::string, std::pair<long, long>>> rows(both.begin(), both.end());
+    std::sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) {
+      return std::labs(x.second.first - x.second.second) >
+             std::labs(y.second.first - y.second.second);
+    });
+    std::printf("resident at first frame, by mapping (MiB):       A        B      A-B\n");
+    for (std::size_t i = 0; i < rows.size() && i < 15; ++i) {
+      const auto& [file, kib] = rows[i];
+      if (kib.first == kib.second) break;
+      std::printf("  %-44s %8.2f %8.2f %8.2f\n",
+                  file.size() > 44 ? file.substr(file.size() - 44).c_str() : file.c_str(),
+                  kib.first / 1024.0, kib.second / 1024.0, (kib.first - kib.second) / 1024.0);
     }
   }
   if (list_libraries) {
