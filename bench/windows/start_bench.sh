@@ -4,9 +4,10 @@
 # a wine prefix of the benchmark's own, with the demo content server on the
 # port the Windows tree's banner address names (so the banner arrives and
 # animates, as in use). Prints the executables' sizes first.
-#   bench/windows/start_bench.sh BUILD_DIR [--fresh-server] [options]
+#   bench/windows/start_bench.sh BUILD_DIR [--fresh-server] [--demo-root DIR] [options]
 # BUILD_DIR is the Linux tree; the Windows tree is BUILD_DIR/windows, as
-# `make windows` lays it out. The options go to bench_start_watch.
+# `make windows` lays it out. --demo-root serves another folder in place of
+# tools/demo (a still banner, say). The other options go to bench_start_watch.
 #
 # The prefix (BUILD_DIR/windows/bench/windows/wineprefix) is booted once and
 # kept. Its wineserver is kept running between runs, as a Windows session's
@@ -14,11 +15,18 @@
 # server and of wine's own services, which costs both programs alike and
 # varies more than either. --fresh-server stops it before every run instead.
 set -euo pipefail
-build=${1:?usage: $0 BUILD_DIR [--fresh-server] [options]}
+build=${1:?usage: $0 BUILD_DIR [--fresh-server] [--demo-root DIR] [options]}
 shift
-fresh=0
-if [ "${1:-}" = --fresh-server ]; then fresh=1; shift; fi
 root=$(cd "$(dirname "$0")/../.." && pwd)
+fresh=0
+demo="$root/tools/demo"
+while [ $# -gt 0 ]; do
+  case $1 in
+    --fresh-server) fresh=1; shift ;;
+    --demo-root) demo=${2:?--demo-root needs a folder}; shift 2 ;;
+    *) break ;;
+  esac
+done
 watch="$build/bench/window/bench_start_watch"
 program="$build/windows/app/xinghengyi.exe"
 baseline="$build/windows/bench/windows/bench_baseline_win32_window.exe"
@@ -66,7 +74,7 @@ for exe in "$program" "$baseline"; do
 done
 
 port=$(sed -n 's/^XHY_DEMO_PORT:[A-Z]*=//p' "$build/windows/CMakeCache.txt")
-python3 "$root/tools/demo_server.py" --port "${port:-18615}" --root "$root/tools/demo" &
+python3 "$root/tools/demo_server.py" --port "${port:-18615}" --root "$demo" &
 server=$!
 # No proxy between the program and the loopback server.
 env -u http_proxy -u all_proxy "$watch" "${options[@]}" "$@" "wine '$program'" "wine '$baseline'"
