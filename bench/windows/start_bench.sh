@@ -51,7 +51,8 @@ trap stop EXIT
 wineserver_pid() {
   local p
   for p in $(pgrep -x 'wineserver|wineserver64' || true); do
-    if tr '\0' '\n' <"/proc/$p/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+    # A server that has just ended has no environment left to read.
+    if { tr '\0' '\n' <"/proc/$p/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
       echo "$p"
       return
     fi
