@@ -192,11 +192,18 @@ class Coverage {
   std::size_t left_ = 0;
 };
 
+// A window may go between its event and our request about it (wine makes
+// and drops windows of its own); Xlib's default handler would end the run.
+int ignore_x_error(Display*, XErrorEvent*) {
+  return 0;
+}
+
 class Watcher {
  public:
   explicit Watcher(const std::string& display) {
     x_ = XOpenDisplay(display.c_str());
     if (!x_) return;
+    XSetErrorHandler(ignore_x_error);
     int error = 0;
     if (!XDamageQueryExtension(x_, &damage_event_, &error)) {
       XCloseDisplay(x_);
