@@ -315,6 +315,27 @@ TEST_F(RuntimeTest, CommonPropertiesClampAndConvertOwnOnesGoToTheKind) {
   EXPECT_EQ(get_property(w_, "", prop::kVisible), Value(false));
 }
 
+// A write through a control named with its kind compiles only for the
+// numbers of that kind and the common ones.
+template <Kind K, typename N>
+concept Writable = requires(WindowHandle w, Named<K> c, N n) {
+  set_property(w, c, n, Value{});
+};
+static_assert(Writable<Kind::kSuperBtn, decltype(prop::super_btn::kCaption)>);
+static_assert(!Writable<Kind::kSuperBtn, decltype(prop::kCaption)>);
+static_assert(Writable<Kind::kTransLabel, decltype(prop::kCaption)>);
+static_assert(!Writable<Kind::kTransLabel, decltype(prop::super_btn::kCaption)>);
+static_assert(Writable<Kind::kSuperBtn, decltype(prop::kLeft)>);
+static_assert(!Writable<Kind::kEditBox, decltype(prop::kInterval)>);
+
+TEST_F(RuntimeTest, AWriteThroughAKindNamedControlReachesTheControl) {
+  constexpr Named<Kind::kEditBox> kBox{"b"};
+  set_property(w_, kBox, prop::kTop, 40000);
+  EXPECT_EQ(get_property(w_, kBox, prop::kTop), Value(32627));
+  set_property(w_, kBox, prop::kContent, std::string("9"));
+  EXPECT_EQ(control("b").own.at(prop::kContent), Value(std::string("9")));
+}
+
 TEST_F(RuntimeTest, AnEventRunsItsFirstBindingOnlyAndAnUnknownIdNothing) {
   ran_.clear();
   fire_event(w_, "a", event::kClicked);

@@ -16,12 +16,11 @@
 #include <string_view>
 #include <vector>
 
+#include "window/description.h"
 #include "window/properties.h"
 #include "window/values.h"
 
 namespace window {
-
-struct WindowDescription;  // window/description.h
 
 // A loaded window, copyable and cheap. A handle whose window is gone is
 // harmless: set_property drops the call, get_property is a fatal error.
@@ -99,6 +98,24 @@ Value get_property(WindowHandle window, std::string_view control, int number);
 // order in which their calls finish. If the window is gone by then, or
 // already is, the call is dropped.
 void set_property(WindowHandle window, std::string_view control, int number, Value value);
+
+// A control named together with its kind, for reads and writes that the
+// compiler checks: a property number of another kind does not compile.
+//   constexpr Named<Kind::kSuperBtn> kCalc{"超级按钮1"};
+//   set_property(w, kCalc, prop::super_btn::kCaption, v);  // compiles
+//   set_property(w, kCalc, prop::kCaption, v);             // does not
+template <Kind K>
+struct Named {
+  std::string_view name;
+};
+template <Kind K, prop::NumberOf<K> N>
+void set_property(WindowHandle window, Named<K> control, N number, Value value) {
+  set_property(window, control.name, number.value, std::move(value));
+}
+template <Kind K, prop::NumberOf<K> N>
+Value get_property(WindowHandle window, Named<K> control, N number) {
+  return get_property(window, control.name, number.value);
+}
 
 // Runs the handler bound to event `event` of the control (empty name: the
 // window), if any, synchronously. Unbound events are dropped. UI thread only.
