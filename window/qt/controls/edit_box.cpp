@@ -37,9 +37,9 @@ EditBox::EditBox(const EditBoxProps& props, QWidget* parent) : QLineEdit(parent)
 
 namespace {
 
-constexpr std::array<access::Property<EditBox>, 1> kEditBoxProperties = {{
+constexpr auto kEditBoxProperties = std::to_array<access::Property<EditBox>>({
     {"content", prop::kContent, access::shown_text<EditBox>()},
-}};
+});
 
 }  // namespace
 

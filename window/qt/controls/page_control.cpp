@@ -20,11 +20,11 @@ PageControl::PageControl(const PageControlSettings& s, QWidget* parent) : QWidge
 namespace {
 
 using P = PageControl;
-constexpr std::array<access::Property<P>, 1> kPageControlProperties = {{
+constexpr auto kPageControlProperties = std::to_array<access::Property<P>>({
     {"current_tab", prop::kCurrentTab,
      access::Int<P>{[](const P& p) { return p.current(); },
                     [](P& p, std::int32_t v) { p.select(v); }}},
-}};
+});
 
 }  // namespace
 

@@ -84,7 +84,7 @@ namespace {
 
 using B = PicBox;
 // The picture is decoded as it is set.
-constexpr std::array<access::Property<B>, 4> kPicBoxProperties = {{
+constexpr auto kPicBoxProperties = std::to_array<access::Property<B>>({
     {"display_mode",
      prop::kDisplayMode,
      access::Int<B>{[](const B& b) { return b.mode; }, [](B& b, std::int32_t v) { b.mode = v; }},
@@ -97,7 +97,7 @@ constexpr std::array<access::Property<B>, 4> kPicBoxProperties = {{
                         [](B& b, Bytes v) { b.set_picture(v); }}},
     {"animate", prop::kAnimate,
      access::Flag<B>{[](const B& b) { return b.animate; }, [](B& b, bool v) { b.set_animate(v); }}},
-}};
+});
 
 }  // namespace
 

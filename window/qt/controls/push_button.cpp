@@ -33,9 +33,9 @@ const QImage* PushButton::dense_face() {
 
 namespace {
 
-constexpr std::array<access::Property<PushButton>, 1> kPushButtonProperties = {{
+constexpr auto kPushButtonProperties = std::to_array<access::Property<PushButton>>({
     {"caption", prop::kCaption, access::shown_text<PushButton>()},
-}};
+});
 
 }  // namespace
 

@@ -46,12 +46,12 @@ class TimerControl final : public QtControl {
 
 using T = TimerControl;
 // An interval below 0 counts as 0.
-constexpr std::array<access::Property<T>, 1> kTimerProperties = {{
+constexpr auto kTimerProperties = std::to_array<access::Property<T>>({
     {"interval", prop::kInterval,
      access::Int<T>{[](const T& t) { return t.interval(); },
                     [](T& t, std::int32_t v) { t.set_interval(v); }},
      access::kNotBelowZero},
-}};
+});
 
 Value TimerControl::get(int number) const {
   return access::get<T>(kTimerProperties, *this, number);

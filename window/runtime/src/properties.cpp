@@ -23,7 +23,7 @@ constexpr access::Int<Control> edge() {
 }
 
 // Every control's properties; a timer has a rectangle but is never shown.
-constexpr std::array<access::Property<Control>, 8> kCommonProperties = {{
+constexpr auto kCommonProperties = std::to_array<access::Property<Control>>({
     {"left", prop::kLeft, edge<&Rect::left>(), kPosition},
     {"top", prop::kTop, edge<&Rect::top>(), kPosition},
     {"width", prop::kWidth, edge<&Rect::width>(), kSize},
@@ -40,7 +40,7 @@ constexpr std::array<access::Property<Control>, 8> kCommonProperties = {{
     {"mouse_pointer", prop::kMousePointer,
      access::Int<Control>{[](const Control& c) { return c.pointer; },
                           [](Control& c, std::int32_t v) { c.pointer = v; }}},
-}};
+});
 
 // The window's own: its outer rectangle, frame included, and its title.
 Value get_window(const WindowState& s, int number) {

@@ -7,7 +7,9 @@
 // A row, for a widget W:
 //   {"display_mode", prop::kDisplayMode, Int<W>{get, set}, {0, 2}},
 // where get is a T (*)(const W&) and set a void (*)(W&, T). A new property
-// is one row in its kind's table and its constant in window/properties.h.
+// is one row in its kind's table (std::to_array counts the rows) and its
+// constant in window/properties.h. The settings streams' field lists clamp
+// with the same Range.
 #pragma once
 
 #include <algorithm>
