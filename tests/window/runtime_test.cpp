@@ -13,6 +13,7 @@
 #include "test_support/gbk.h"
 #include "window/gbk.h"
 #include "window/inspect.h"
+#include "window/interval_timer.h"
 #include "window/properties.h"
 #include "window/toolkit.h"
 
@@ -384,6 +385,30 @@ TEST_F(RuntimeTest, CopyGroupsReachOnlyControlsThatOfferTheMenu) {
   ASSERT_TRUE(control("label").copy_all);
   EXPECT_EQ(control("label").copy_all(), "all");
   EXPECT_FALSE(control("a").copy_all);
+}
+
+TEST(IntervalTimer, TicksOnlyOnceTheWindowIsOpenAndRestartsOnlyOnAChange) {
+  std::vector<std::string> log;
+  struct Logged final : NativeTimer {
+    std::vector<std::string>& log;
+    explicit Logged(std::vector<std::string>& l) : log(l) {}
+    void start(std::int32_t ms) override { log.push_back("start " + std::to_string(ms)); }
+    void stop() override { log.push_back("stop"); }
+  };
+  IntervalTimer t(std::make_unique<Logged>(log));
+  t.set_interval(15000);  // before the window opens: held
+  EXPECT_EQ(log, (std::vector<std::string>{"stop"}));
+  t.window_opened();
+  t.set_interval(15000);  // the same: nothing
+  t.set_interval(500);
+  t.set_interval(-3);  // counts as 0: stopped
+  EXPECT_EQ(t.interval(), 0);
+  t.set_interval(0);
+  EXPECT_EQ(log, (std::vector<std::string>{"stop", "start 15000", "stop", "start 500", "stop"}));
+  IntervalTimer idle(std::make_unique<Logged>(log));
+  log.clear();
+  idle.window_opened();  // no interval: never starts
+  EXPECT_TRUE(log.empty());
 }
 
 using RuntimeExitTest = RuntimeTest;

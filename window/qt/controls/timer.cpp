@@ -1,47 +1,52 @@
 #include "timer.h"
 
+#include <QPointer>
 #include <QTimer>
 
 #include "qt_text.h"
+#include "window/interval_timer.h"
 #include "window/property_table.h"
 
 namespace window {
 namespace {
 
-// A timer has no window: it ticks on the UI thread while its interval is above 0.
-// Built while the window is still hidden, it holds its interval until the
-// window opens, so that no tick comes sooner after the window appears than
-// one interval. Precise: a coarse timer may fire up to 5 % early.
-class TimerControl final : public QtControl {
+// A QTimer, a child of the window named after the control. The window owns
+// it and may be gone first.
+class QtTimer final : public NativeTimer {
  public:
-  TimerControl(const ControlRecord& r, QObject* owner, RaiseEvent raise)
-      : QtControl(r), timer_(new QTimer(owner)) {
-    timer_rect = r.rect;
+  QtTimer(const ControlRecord& r, QObject* owner, RaiseEvent raise) : timer_(new QTimer(owner)) {
     timer_->setObjectName(utf8_to_qstring(r.name));
     timer_->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer_, &QTimer::timeout, timer_, [raise] { raise(event::kTick); });
+  }
+  void start(std::int32_t ms) override {
+    if (timer_) timer_->start(ms);
+  }
+  void stop() override {
+    if (timer_) timer_->stop();
+  }
+
+ private:
+  QPointer<QTimer> timer_;
+};
+
+// A timer has no window: it ticks on the UI thread while its interval is
+// above 0, by the rules of IntervalTimer.
+class TimerControl final : public QtControl {
+ public:
+  TimerControl(const ControlRecord& r, QObject* owner, RaiseEvent raise)
+      : QtControl(r), timer_(std::make_unique<QtTimer>(r, owner, std::move(raise))) {
+    timer_rect = r.rect;
     set(prop::kInterval, std::get<TimerProps>(r.props).interval);
   }
   Value get(int number) const override;
   void set(int number, const Value& v) override;
-  void window_opened() override {
-    opened_ = true;
-    if (interval_ > 0) timer_->start(interval_);
-  }
-  QTimer* timer() const { return timer_; }
-  std::int32_t interval() const { return interval_; }
-  // The same interval changes nothing; another restarts the timer, 0 stops it.
-  void set_interval(std::int32_t ms) {
-    if (ms == interval_) return;
-    interval_ = ms;
-    timer_->stop();
-    if (ms > 0 && opened_) timer_->start(ms);
-  }
+  void window_opened() override { timer_.window_opened(); }
+  std::int32_t interval() const { return timer_.interval(); }
+  void set_interval(std::int32_t ms) { timer_.set_interval(ms); }
 
  private:
-  QTimer* timer_;
-  std::int32_t interval_ = 0;
-  bool opened_ = false;
+  IntervalTimer timer_;
 };
 
 using T = TimerControl;
