@@ -411,6 +411,30 @@ TEST(IntervalTimer, TicksOnlyOnceTheWindowIsOpenAndRestartsOnlyOnAChange) {
   EXPECT_TRUE(log.empty());
 }
 
+TEST(CopyMenu, EntriesWithSomethingToCopyAsTheyAreNow) {
+  int composed = 0;
+  const auto all = [&composed] { return ++composed == 1 ? std::string("1\r\n2") : ""; };
+  struct Seen {
+    std::vector<std::string> labels, texts;
+  };
+  const auto seen = [](const std::vector<CopyEntry>& entries) {
+    Seen s;
+    for (const CopyEntry& e : entries) {
+      s.labels.emplace_back(e.label);
+      s.texts.push_back(e.text);
+    }
+    return s;
+  };
+  const Seen both = seen(copy_menu(gbk("结果"), all));
+  EXPECT_EQ(both.labels, (std::vector<std::string>{"复制", "复制全部结果"}));
+  EXPECT_EQ(both.texts, (std::vector<std::string>{gbk("结果"), "1\r\n2"}));
+  // Composed again at each opening: now empty, so only the caption.
+  EXPECT_EQ(seen(copy_menu(gbk("结果"), all)).labels, (std::vector<std::string>{"复制"}));
+  EXPECT_EQ(seen(copy_menu("", all)).labels, (std::vector<std::string>{}));
+  EXPECT_EQ(seen(copy_menu("", {})).labels, (std::vector<std::string>{}));
+  EXPECT_EQ(composed, 3);
+}
+
 using RuntimeExitTest = RuntimeTest;
 
 void say_first() {

@@ -95,16 +95,14 @@ void TransLabel::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TransLabel::open_copy_menu(const QPoint& global) {
-  // The texts as they are now, when the user sees them.
-  const QString own = caption_text();
-  const QString all = copy_all_ ? gbk_to_qstring(copy_all_()) : QString();
-  if (own.isEmpty() && all.isEmpty()) return;
+  const std::vector<CopyEntry> entries = copy_menu(s_.caption, copy_all_);
+  if (entries.empty()) return;
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  for (const auto& [entry, text] :
-       {std::pair{QStringLiteral("复制"), own}, std::pair{QStringLiteral("复制全部结果"), all}})
-    if (!text.isEmpty())
-      menu->addAction(entry, menu, [text] { QGuiApplication::clipboard()->setText(text); });
+  for (const CopyEntry& entry : entries)
+    menu->addAction(utf8_to_qstring(entry.label), menu, [text = gbk_to_qstring(entry.text)] {
+      QGuiApplication::clipboard()->setText(text);
+    });
   menu->popup(global);
 }
 

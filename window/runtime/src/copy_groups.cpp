@@ -16,4 +16,14 @@ void add_copy_group(WindowHandle window, CopyGroup group) {
   }
 }
 
+std::vector<CopyEntry> copy_menu(const std::string& caption,
+                                 const std::function<std::string()>& copy_all) {
+  // The texts as they are now, when the user sees them.
+  std::vector<CopyEntry> entries;
+  if (!caption.empty()) entries.push_back({"复制", caption});
+  if (std::string all = copy_all ? copy_all() : std::string(); !all.empty())
+    entries.push_back({"复制全部结果", std::move(all)});
+  return entries;
+}
+
 }  // namespace window

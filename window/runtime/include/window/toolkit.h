@@ -164,6 +164,18 @@ class Toolkit {
   virtual void error_box(const std::string& text_gbk) = 0;
 };
 
+// The copy menu of a label of a copy group (add_copy_group), as it opens
+// now: "复制" with the label's caption, "复制全部结果" with what `copy_all`
+// composes; an entry with nothing to copy is left out, and with neither the
+// menu does not open. The toolkit puts an entry's text on the clipboard as
+// Unicode.
+struct CopyEntry {
+  std::string_view label;  // UTF-8
+  std::string text;        // GBK
+};
+std::vector<CopyEntry> copy_menu(const std::string& caption_gbk,
+                                 const std::function<std::string()>& copy_all);
+
 // The layer's toolkit; each toolkit layer defines it.
 Toolkit& toolkit();
 
