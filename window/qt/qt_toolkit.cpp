@@ -37,8 +37,10 @@ class QtToolkit final : public Toolkit {
 
   std::unique_ptr<NativeWindow> make_window(WindowState& s, StartPictures& pictures) override;
 
-  std::unique_ptr<Control> make_control(const ControlRecord& r, NativeWindow& window,
-                                        StartPictures& pictures, RaiseEvent raise) override;
+  // A widget has no child identifier of its own: Control::child_id holds it.
+  std::unique_ptr<Control> make_control(const ControlRecord& r, std::int32_t child_id,
+                                        NativeWindow& window, StartPictures& pictures,
+                                        RaiseEvent raise) override;
 
   std::unique_ptr<Prepared> prepare(const ControlRecord& r, int number, Value& value) override {
     return prepare_value(r, number, value);
@@ -96,8 +98,9 @@ std::unique_ptr<NativeWindow> QtToolkit::make_window(WindowState& s, StartPictur
   return top;
 }
 
-std::unique_ptr<Control> QtToolkit::make_control(const ControlRecord& r, NativeWindow& window,
-                                                 StartPictures& pictures, RaiseEvent raise) {
+std::unique_ptr<Control> QtToolkit::make_control(const ControlRecord& r, std::int32_t,
+                                                 NativeWindow& window, StartPictures& pictures,
+                                                 RaiseEvent raise) {
   auto* top = static_cast<MainWindow*>(&window);
   std::unique_ptr<QtControl> c =
       create_control(r, top, static_cast<PicturesAhead*>(&pictures), std::move(raise));

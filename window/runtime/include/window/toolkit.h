@@ -148,16 +148,18 @@ class Toolkit {
   // The window of a state whose description is set, hidden.
   virtual std::unique_ptr<NativeWindow> make_window(WindowState& state,
                                                     StartPictures& pictures) = 0;
-  // The control of a record, hidden, at its rectangle, in the window; nothing
-  // when its settings cannot be read.
-  virtual std::unique_ptr<Control> make_control(const ControlRecord& record, NativeWindow& window,
-                                                StartPictures& pictures, RaiseEvent raise) = 0;
+  // The control of a record, hidden, at its rectangle, in the window, with
+  // its child identifier (which a native child window takes at creation);
+  // nothing when its settings cannot be read.
+  virtual std::unique_ptr<Control> make_control(const ControlRecord& record, std::int32_t child_id,
+                                                NativeWindow& window, StartPictures& pictures,
+                                                RaiseEvent raise) = 0;
   // Any thread: the kind's work on a value written from a thread other than
   // the UI thread (decoding a picture); nothing when the UI thread just sets
   // the value. Reads only the record.
   virtual std::unique_ptr<Prepared> prepare(const ControlRecord& record, int number,
                                             Value& value) = 0;
-  // Runs the loop until the last window is closed.
+  // Runs the loop; it returns once the last window is closed.
   virtual void run_loop() = 0;
   // The error box with `text` (GBK), waiting for the user; elsewhere than on
   // the UI thread, or without a display, the text goes to stderr.
