@@ -45,11 +45,11 @@ TEST(PicturesAhead, EachNameGivesThePictureDecodedAtOnce) {
     }
     EXPECT_FALSE(ahead.take("tip_strip.png"));
     for (std::size_t k = 0; k < asked.size(); ++k)
-      expect_same(asset_picture(asked[k]), at_once[k], asked[k]);
+      expect_same(asset_picture(asked[k], &ahead), at_once[k], asked[k]);
     // A name the set was not given is decoded when it is asked for.
-    expect_same(asset_picture("tip_strip.png"), decode_box_picture(asset_bytes("tip_strip.png")),
-                "tip_strip.png");
+    expect_same(asset_picture("tip_strip.png", &ahead),
+                decode_box_picture(asset_bytes("tip_strip.png")), "tip_strip.png");
   }
-  // Once the set is gone its pictures are still decoded on demand.
+  // Without a set the pictures are decoded on demand.
   expect_same(asset_picture("logo.jpg"), at_once[3], "logo.jpg");
 }

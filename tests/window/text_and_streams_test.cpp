@@ -475,14 +475,29 @@ INSTANTIATE_TEST_SUITE_P(
         SettingCase{"click_sound", sb::kClickSound, Bytes{7}, Bytes{7}}),
     [](const auto& info) { return std::string(info.param.rule); });
 
+// A constant of another kind's property does not compile against the
+// settings; a plain number is checked when the program runs (below).
+template <typename S, typename N>
+concept Settable = requires(S& s, const S& c, N n) {
+  set_setting(s, n, Value{});
+  get_setting(c, n);
+};
+static_assert(Settable<SuperBtnSettings, decltype(prop::super_btn::kCaption)>);
+static_assert(!Settable<SuperBtnSettings, decltype(prop::kCaption)>);
+static_assert(!Settable<SuperBtnSettings, decltype(prop::kHAlign)>);
+static_assert(Settable<TransLabelSettings, decltype(prop::kCaption)>);
+static_assert(!Settable<TransLabelSettings, decltype(prop::super_btn::kBtnStyle)>);
+static_assert(Settable<TransLabelSettings, int>);
+
 TEST(FieldTable, NumbersOutsideAKindsOwnAreRefused) {
   TransLabelSettings label;
   SuperBtnSettings button;
-  for (int number : {prop::kLeft, prop::kMousePointer, prop::kVAlign + 1, -1}) {
+  for (int number :
+       std::initializer_list<int>{prop::kLeft, prop::kMousePointer, prop::kVAlign + 1, -1}) {
     EXPECT_FALSE(set_setting(label, number, 1)) << number;
     EXPECT_FALSE(get_setting(label, number)) << number;
   }
-  for (int number : {prop::kMousePointer, sb::kDefaultStyle + 1}) {
+  for (int number : std::initializer_list<int>{prop::kMousePointer, sb::kDefaultStyle + 1}) {
     EXPECT_FALSE(set_setting(button, number, 1)) << number;
     EXPECT_FALSE(get_setting(button, number)) << number;
   }

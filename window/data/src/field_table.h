@@ -8,7 +8,7 @@
 //
 // To add a field: declare the member with its default in its settings
 // struct, then add it at its stream place in the kind's list, for example
-//   f(s.v_align, {prop::kVAlign, {.high = 2}});
+//   f(s.v_align, {prop::kVAlign, {.range = {0, 2}}});
 // and, if it has a property number, its constant in window/properties.h.
 #pragma once
 
@@ -20,12 +20,12 @@
 #include <optional>
 #include <string>
 
+#include "window/property_table.h"
 #include "window/settings_stream.h"
 
 namespace window::fields {
 
-inline constexpr int kStoredOnly = -1;         // a field without a property number
-inline constexpr std::int32_t kAnyValue = -1;  // an int that a write does not clamp
+inline constexpr int kStoredOnly = -1;  // a field without a property number
 // A field that every version stores, whatever number (even below 0) the
 // stream gives as its version.
 inline constexpr std::int32_t kEveryVersion = std::numeric_limits<std::int32_t>::min();
@@ -39,7 +39,7 @@ enum class Form {
 
 // What a row may say beside its name and number.
 struct Rules {
-  std::int32_t high = kAnyValue;       // a write clamps an int to 0..high
+  access::Range range = {};            // what a write clamps an int to
   std::int32_t since = kEveryVersion;  // the first version that stores it
   Form form = Form::kPlain;
 };
@@ -129,7 +129,7 @@ inline void assign(std::int32_t& v, const Value& value, const Rules& rules) {
   if (rules.form == Form::kFlag)
     v = to_bool(value) ? 1 : 0;
   else
-    v = rules.high == kAnyValue ? to_int(value) : std::clamp(to_int(value), 0, rules.high);
+    v = std::clamp(to_int(value), rules.range.low, rules.range.high);
 }
 inline void assign(std::uint32_t& v, const Value& value, const Rules&) {
   v = to_colour(value);
@@ -190,7 +190,7 @@ template <typename S, typename Each>
 void clamp_all(S& s, Each each) {
   each(s, [](auto& v, const Row& row) {
     if constexpr (std::same_as<std::remove_cvref_t<decltype(v)>, std::int32_t>)
-      if (row.rules.high != kAnyValue) v = std::clamp(v, 0, row.rules.high);
+      v = std::clamp(v, row.rules.range.low, row.rules.range.high);
   });
 }
 

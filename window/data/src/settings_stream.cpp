@@ -138,10 +138,10 @@ constexpr fields::Form kFlag = fields::Form::kFlag;
 // default is its member's initialiser (settings_stream.h).
 
 constexpr auto kTransLabelFields = [](auto& s, auto&& f) {
-  f(s.text_effect, {prop::kTextEffect, {.high = 3}});
+  f(s.text_effect, {prop::kTextEffect, {.range = {0, 3}}});
   f(s.text_colour, {prop::kTextColour});
-  f(s.h_align, {prop::kHAlign, {.high = 2}});
-  f(s.v_align, {prop::kVAlign, {.high = 2}});
+  f(s.h_align, {prop::kHAlign, {.range = {0, 2}}});
+  f(s.v_align, {prop::kVAlign, {.range = {0, 2}}});
   f(s.word_wrap, {prop::kWordWrap, {.form = kFlag}});
   f(s.font, {prop::kFont});
   f(s.caption, {prop::kCaption});
@@ -149,18 +149,18 @@ constexpr auto kTransLabelFields = [](auto& s, auto&& f) {
 
 constexpr auto kSuperBtnFields = [](auto& s, auto&& f) {
   namespace p = prop::super_btn;
-  f(s.btn_style, {p::kBtnStyle, {.high = 2}});
+  f(s.btn_style, {p::kBtnStyle, {.range = {0, 2}}});
   f(s.check_box, {p::kCheckBox, {.form = kFlag}});
   f(s.checked, {p::kChecked, {.form = kFlag}});
-  f(s.align_style, {p::kAlignStyle, {.high = 3}});
-  f(s.press_style, {p::kPressStyle, {.high = 1}});
+  f(s.align_style, {p::kAlignStyle, {.range = {0, 3}}});
+  f(s.press_style, {p::kPressStyle, {.range = {0, 1}}});
   f(s.draw_border, {p::kDrawBorder, {.form = kFlag}});
   f(s.draw_focus, {p::kDrawFocus, {.form = kFlag}});
   f(s.trans_colour_in, {p::kTransColourIn});
   f(s.trans_colour_out, {p::kTransColourOut});
   f(s.default_colour, {p::kDefaultColour, {.form = kFlag}});
   f(s.standard_sound, {p::kStandardSound, {.form = kFlag}});
-  f(s.default_style, {p::kDefaultStyle, {.high = 1}});
+  f(s.default_style, {p::kDefaultStyle, {.range = {0, 1}}});
   f(s.colours[0], {p::kFgColourOut});
   f(s.colours[1], {p::kBkColourOut});
   f(s.colours[2], {p::kFgColourIn});

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "window/description.h"
+#include "window/properties.h"
 #include "window/values.h"
 
 namespace window {
@@ -162,6 +164,16 @@ std::optional<Value> get_setting(const TransLabelSettings& s, int number);
 std::optional<Value> get_setting(const SuperBtnSettings& s, int number);
 bool set_setting(TransLabelSettings& s, int number, const Value& value);
 bool set_setting(SuperBtnSettings& s, int number, const Value& value);
+// A constant of another kind's property does not compile here:
+//   set_setting(button, prop::kCaption, v)  // error: a label's, not the button's
+template <prop::NumberOfOtherKinds<Kind::kTransLabel> N>
+bool set_setting(TransLabelSettings&, N, const Value&) = delete;
+template <prop::NumberOfOtherKinds<Kind::kSuperBtn> N>
+bool set_setting(SuperBtnSettings&, N, const Value&) = delete;
+template <prop::NumberOfOtherKinds<Kind::kTransLabel> N>
+std::optional<Value> get_setting(const TransLabelSettings&, N) = delete;
+template <prop::NumberOfOtherKinds<Kind::kSuperBtn> N>
+std::optional<Value> get_setting(const SuperBtnSettings&, N) = delete;
 
 // A label's settings with every ranged field brought into its range.
 TransLabelSettings clamped(TransLabelSettings s);

@@ -1,0 +1,141 @@
+#include "pic_box.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "control.h"
+#include "platform.h"
+#include "qt_text.h"
+#include "window/property_table.h"
+
+namespace window {
+
+PicBox::PicBox(const PicBoxProps& props, QWidget* parent, PicturesAhead* pictures)
+    : QWidget(parent),
+      mode(props.display_mode),
+      background(props.background),
+      animate(props.animate) {
+  animation_.setSingleShot(true);
+  connect(&animation_, &QTimer::timeout, this, &PicBox::next_frame);
+  show_picture(asset_bytes(props.picture), asset_picture(props.picture, pictures));
+  dense_.reset(props.picture);
+}
+
+namespace {
+
+// The picture property's bytes with their decoded picture.
+struct DecodedPicture final : Prepared {
+  Bytes bytes;
+  std::optional<BoxPicture> picture;
+};
+
+std::optional<BoxPicture> decode_if_any(const Bytes& bytes) {
+  return bytes.empty() ? std::nullopt : decode_box_picture(bytes);
+}
+
+}  // namespace
+
+std::unique_ptr<Prepared> prepare_pic_box(int number, Value& value) {
+  if (number != prop::kPicture) return nullptr;
+  auto ready = std::make_unique<DecodedPicture>();
+  if (Bytes* b = std::get_if<Bytes>(&value))
+    ready->bytes = std::move(*b);
+  else
+    ready->bytes = to_bytes(value);
+  ready->picture = decode_if_any(ready->bytes);
+  return ready;
+}
+
+void PicBox::adopt(int number, std::unique_ptr<Prepared> ready) {
+  if (number != prop::kPicture) return;
+  auto& decoded = static_cast<DecodedPicture&>(*ready);
+  drop_dense();
+  show_picture(std::move(decoded.bytes), std::move(decoded.picture));
+}
+
+void PicBox::set_picture(const Bytes& bytes) {
+  drop_dense();
+  show_picture(bytes, decode_if_any(bytes));
+}
+
+void PicBox::drop_dense() {
+  // A picture given at run time is drawn as it came, at every pixel ratio.
+  dense_.reset();
+  dense_blended_.clear();
+}
+
+void PicBox::set_animate(bool on) {
+  animate = on;
+  show_picture(bytes_, decode_if_any(bytes_));
+}
+
+void PicBox::show_picture(Bytes bytes, std::optional<BoxPicture> picture) {
+  animation_.stop();
+  blended_.clear();
+  frame_ = 0;
+  bytes_ = std::move(bytes);
+  picture_ = std::move(picture);
+  if (picture_ && animate && picture_->frames.size() > 1)
+    animation_.start(std::max(picture_->delays_ms[0], 10));
+  update();
+}
+
+namespace {
+
+using B = PicBox;
+// The picture is decoded as it is set.
+constexpr auto kPicBoxProperties = std::to_array<access::Property<B>>({
+    {"display_mode",
+     prop::kDisplayMode,
+     access::Int<B>{[](const B& b) { return b.mode; }, [](B& b, std::int32_t v) { b.mode = v; }},
+     {0, 2}},
+    {"background", prop::kBackground,
+     access::ColourOf<B>{[](const B& b) { return Colour{b.background}; },
+                         [](B& b, Colour v) { b.background = v.bgr; }}},
+    {"picture", prop::kPicture,
+     access::BytesOf<B>{[](const B& b) { return b.picture_bytes(); },
+                        [](B& b, Bytes v) { b.set_picture(v); }}},
+    {"animate", prop::kAnimate,
+     access::Flag<B>{[](const B& b) { return b.animate; }, [](B& b, bool v) { b.set_animate(v); }}},
+});
+
+}  // namespace
+
+const access::Table<PicBox> PicBox::kProperties = kPicBoxProperties;
+
+void PicBox::next_frame() {
+  if (!picture_ || picture_->frames.size() < 2) return;
+  frame_ = (frame_ + 1) % static_cast<int>(picture_->frames.size());
+  animation_.start(std::max(picture_->delays_ms[static_cast<std::size_t>(frame_)], 10));
+  update();
+}
+
+void PicBox::paintEvent(QPaintEvent* e) {
+  QPainter painter(this);
+  const QColor bg = to_qcolor(background);
+  const QImage* img = nullptr;
+  const QImage* dense = nullptr;
+  if (picture_ && !picture_->frames.empty()) {
+    const std::size_t i = static_cast<std::size_t>(frame_);
+    img = &blended_.frame(*picture_, i, bg);
+    if (devicePixelRatioF() > 1)
+      if (const BoxPicture* d = dense_.get(*picture_)) dense = &dense_blended_.frame(*d, i, bg);
+  }
+  // Placed by the 1x picture's size: logical pixels at every ratio.
+  const QRect at = img ? place_box_picture(mode, size(), img->size()) : QRect();
+  // Rectangle by rectangle of the exposed region: the region itself (the box
+  // less its opaque children) makes Qt blend the picture span by span over a
+  // thread pool, where one plain rectangle lets it copy the rows across.
+  for (const QRect& r : e->region()) {
+    painter.setClipRect(r);
+    painter.fillRect(r, bg);
+    if (img) draw_box_picture(painter, at, *img, dense, devicePixelRatioF());
+  }
+}
+
+std::unique_ptr<QtControl> make_pic_box(const ControlRecord& r, QWidget* parent,
+                                        PicturesAhead* pictures) {
+  return from_props<PicBox, PicBoxProps>(r, parent, Focus::kNone, pictures);
+}
+
+}  // namespace window

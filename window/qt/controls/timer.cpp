@@ -1,0 +1,76 @@
+#include "timer.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include "qt_text.h"
+#include "window/interval_timer.h"
+#include "window/property_table.h"
+
+namespace window {
+namespace {
+
+// A QTimer, a child of the window named after the control. The window owns
+// it and may be gone first.
+class QtTimer final : public NativeTimer {
+ public:
+  QtTimer(const ControlRecord& r, QObject* owner, RaiseEvent raise) : timer_(new QTimer(owner)) {
+    timer_->setObjectName(utf8_to_qstring(r.name));
+    timer_->setTimerType(Qt::PreciseTimer);
+    QObject::connect(timer_, &QTimer::timeout, timer_, [raise] { raise(event::kTick); });
+  }
+  void start(std::int32_t ms) override {
+    if (timer_) timer_->start(ms);
+  }
+  void stop() override {
+    if (timer_) timer_->stop();
+  }
+
+ private:
+  QPointer<QTimer> timer_;
+};
+
+// A timer has no window: it ticks on the UI thread while its interval is
+// above 0, by the rules of IntervalTimer.
+class TimerControl final : public QtControl {
+ public:
+  TimerControl(const ControlRecord& r, QObject* owner, RaiseEvent raise)
+      : QtControl(r), timer_(std::make_unique<QtTimer>(r, owner, std::move(raise))) {
+    timer_rect = r.rect;
+    set(prop::kInterval, std::get<TimerProps>(r.props).interval);
+  }
+  Value get(int number) const override;
+  void set(int number, const Value& v) override;
+  void window_opened() override { timer_.window_opened(); }
+  std::int32_t interval() const { return timer_.interval(); }
+  void set_interval(std::int32_t ms) { timer_.set_interval(ms); }
+
+ private:
+  IntervalTimer timer_;
+};
+
+using T = TimerControl;
+// An interval below 0 counts as 0.
+constexpr auto kTimerProperties = std::to_array<access::Property<T>>({
+    {"interval", prop::kInterval,
+     access::Int<T>{[](const T& t) { return t.interval(); },
+                    [](T& t, std::int32_t v) { t.set_interval(v); }},
+     access::kNotBelowZero},
+});
+
+Value TimerControl::get(int number) const {
+  return access::get<T>(kTimerProperties, *this, number);
+}
+
+void TimerControl::set(int number, const Value& v) {
+  access::set<T>(kTimerProperties, *this, number, v);
+}
+
+}  // namespace
+
+std::unique_ptr<QtControl> make_timer(const ControlRecord& r, QWidget* parent, RaiseEvent raise) {
+  if (!std::holds_alternative<TimerProps>(r.props)) return nullptr;
+  return std::make_unique<TimerControl>(r, parent, std::move(raise));
+}
+
+}  // namespace window

@@ -1,0 +1,35 @@
+// GBK texts at the widget boundary: the one place where a program text
+// becomes a Qt string and back.
+#pragma once
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+#include "window/property_table.h"
+
+namespace window {
+
+// GBK bytes to a Qt string, as gbk_to_utf8 (window/gbk.h) decodes them.
+//   "\xC0\xE2" -> "棱"   "a\xFF" -> "a\uFFFD"   "\xC0" -> "\uFFFD"
+QString gbk_to_qstring(std::string_view gbk);
+
+// A Qt string to GBK bytes. A character that GBK lacks, or a lone surrogate,
+// becomes "?".
+//   "１０" -> "\xA3\xB1\xA3\xB0"   "€" -> "\x80"   "😀" -> "?"
+std::string qstring_to_gbk(const QString& text);
+
+// A UTF-8 text (the description's control names) as a Qt string.
+QString utf8_to_qstring(std::string_view utf8);
+
+// The text that a widget with text() and setText() shows, as GBK: a row
+// of its kind's property table.
+namespace access {
+template <typename W>
+constexpr Text<W> shown_text() {
+  return {[](const W& w) { return qstring_to_gbk(w.text()); },
+          [](W& w, std::string v) { w.setText(gbk_to_qstring(v)); }};
+}
+}  // namespace access
+
+}  // namespace window

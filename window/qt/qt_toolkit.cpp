@@ -1,0 +1,131 @@
+// The Qt toolkit under the shared runtime: the top-level widget, a control's
+// widget set up from its record, the thread rule, the loop and the error box.
+#include <QApplication>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
+#include <QThread>
+
+#include <cstdio>
+
+#include "accessibility.h"
+#include "controls.h"
+#include "controls/box_picture.h"
+#include "main_window.h"
+#include "platform.h"
+#include "qt_text.h"
+
+namespace window {
+namespace {
+
+// The frame that the layout was drawn for: 3-pixel borders, a 19-pixel caption.
+constexpr int kDrawnBorder = 3, kDrawnCaption = 19;
+
+class QtToolkit final : public Toolkit {
+ public:
+  bool on_ui_thread() const override {
+    QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+  }
+
+  void before_first_window() override { install_accessibility(); }
+
+  std::unique_ptr<StartPictures> decode_ahead(std::vector<std::string_view> names) override {
+    return std::make_unique<PicturesAhead>(std::move(names));
+  }
+
+  std::unique_ptr<NativeWindow> make_window(WindowState& s, StartPictures& pictures) override;
+
+  // A widget has no child identifier of its own: Control::child_id holds it.
+  std::unique_ptr<Control> make_control(const ControlRecord& r, std::int32_t child_id,
+                                        NativeWindow& window, StartPictures& pictures,
+                                        RaiseEvent raise) override;
+
+  std::unique_ptr<Prepared> prepare(const ControlRecord& r, int number, Value& value) override {
+    return prepare_value(r, number, value);
+  }
+
+  void run_loop() override { QApplication::exec(); }
+
+  void error_box(const std::string& text) override {
+    if (on_ui_thread() && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+      QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), gbk_to_qstring(text),
+                      QMessageBox::Ok);
+      box.setObjectName(QStringLiteral("fatal_error"));
+      // Above the main window, which stays on top itself.
+      box.setWindowFlag(Qt::WindowStaysOnTopHint);
+      box.exec();
+    } else {
+      std::fputs(gbk_to_qstring(text).toLocal8Bit().constData(), stderr);
+    }
+  }
+};
+
+std::unique_ptr<NativeWindow> QtToolkit::make_window(WindowState& s, StartPictures& pictures) {
+  const WindowRecord& wr = s.description->window;
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (wr.minimize_button) flags |= Qt::WindowMinimizeButtonHint;
+  if (wr.maximize_button) flags |= Qt::WindowMaximizeButtonHint;
+  if (wr.always_on_top) flags |= Qt::WindowStaysOnTopHint;
+  auto top = std::make_unique<MainWindow>(s);
+  top->setWindowFlags(flags);
+  top->setWindowTitle(gbk_to_qstring(wr.title));
+  top->setFixedSize(wr.client.width, wr.client.height);
+  QPalette pal = top->palette();
+  pal.setColor(QPalette::Window, to_qcolor(wr.background));
+  top->setPalette(pal);
+  top->setAutoFillBackground(true);
+  top->setFont(default_gui_font());
+  if (auto icon = asset_picture(wr.icon, static_cast<PicturesAhead*>(&pictures));
+      icon && !icon->frames.empty()) {
+    // Both sizes, so a denser screen or a larger title bar takes the 2x image
+    // rather than the 1x scaled up.
+    QIcon both(QPixmap::fromImage(icon->frames[0]));
+    if (auto dense = decode_box_picture_2x(wr.icon, *icon))
+      both.addPixmap(QPixmap::fromImage(dense->frames[0]));
+    top->setWindowIcon(both);
+  }
+  // Centred by the outer rectangle on the primary display's full size;
+  // until a window manager reports its frame, the frame drawn for.
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  const int left = (screen.width() - wr.outer.width) / 2,
+            up = (screen.height() - wr.outer.height) / 2;
+  top->setGeometry(screen.x() + left + kDrawnBorder, screen.y() + up + kDrawnBorder + kDrawnCaption,
+                   wr.client.width, wr.client.height);
+  top->setAccessibleName(gbk_to_qstring(wr.title));
+  return top;
+}
+
+std::unique_ptr<Control> QtToolkit::make_control(const ControlRecord& r, std::int32_t,
+                                                 NativeWindow& window, StartPictures& pictures,
+                                                 RaiseEvent raise) {
+  auto* top = static_cast<MainWindow*>(&window);
+  std::unique_ptr<QtControl> c =
+      create_control(r, top, static_cast<PicturesAhead*>(&pictures), std::move(raise));
+  if (!c) return nullptr;
+  if (QWidget* w = c->widget()) {
+    w->hide();
+    w->setGeometry(r.rect.left, r.rect.top, r.rect.width, r.rect.height);
+    if (const int least = c->least_height(); r.rect.height < least) w->resize(r.rect.width, least);
+    w->setEnabled(!(r.flags & kDisabled));
+    w->setFocusPolicy(c->can_focus() ? ((r.flags & kTabStop) ? Qt::StrongFocus : Qt::ClickFocus)
+                                     : Qt::NoFocus);
+    w->setObjectName(utf8_to_qstring(r.name));
+    w->setAccessibleDescription(utf8_to_qstring(r.name));
+    // A kind that names itself from its caption keeps that name.
+    if (w->accessibleName().isEmpty() && !c->names_itself())
+      w->setAccessibleName(utf8_to_qstring(r.name));
+  }
+  return c;
+}
+
+}  // namespace
+
+Toolkit& toolkit() {
+  static QtToolkit qt;
+  return qt;
+}
+
+}  // namespace window

@@ -1,0 +1,242 @@
+// What a window toolkit gives the shared runtime. The runtime (runtime.h)
+// holds every rule that does not depend on a toolkit: the loader's steps,
+// the registry of windows and the mailbox for writes from other threads, the
+// common properties and their clamps, which control gets which event, the
+// focus cycle, the copy groups and the orderly end. A toolkit layer makes the
+// native things those rules act on, through the three classes below, and
+// defines window::toolkit() to give its Toolkit.
+//
+// Every member runs on the UI thread, except where it says otherwise.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "window/description.h"
+#include "window/runtime.h"
+#include "window/values.h"
+
+namespace window {
+
+// What a kind works out from a value on the thread that writes it (a decoded
+// picture), so that the UI thread only has to adopt the result.
+struct Prepared {
+  virtual ~Prepared() = default;
+};
+
+// The embedded pictures of a window, decoded while it is built; a toolkit's
+// controls take theirs from it. The runtime only passes it along.
+struct StartPictures {
+  virtual ~StartPictures() = default;
+};
+
+// Delivers a kind's own events (event::kClicked, event::kTick).
+using RaiseEvent = std::function<void(int event)>;
+
+// A control of a loaded window. The runtime asks it what it is through the
+// questions below; the toolkit's kinds answer them.
+class Control {
+ public:
+  explicit Control(const ControlRecord& record) : record_(record) {}
+  virtual ~Control() = default;
+  Control(const Control&) = delete;
+  Control& operator=(const Control&) = delete;
+
+  const ControlRecord& record() const { return record_; }
+
+  // Where it lies in its parent (a timer: the rectangle it was given).
+  virtual Rect rect() const = 0;
+  virtual void set_rect(const Rect& r) = 0;
+  // Its own shown state (a control on a hidden page may be shown and not seen).
+  virtual bool shown() const = 0;
+  virtual void set_shown(bool shown) = 0;
+  virtual bool enabled() const = 0;
+  virtual void set_enabled(bool enabled) = 0;
+  // Seen on screen now: shown, and every holder it lies in too.
+  virtual bool visible() const { return shown(); }
+  virtual bool can_focus() const { return false; }
+  // Whether other controls may lie in it.
+  virtual bool holds_children() const { return false; }
+  // Puts `child` into this control, keeping its rectangle; on `page` when
+  // this control has pages.
+  virtual void hold(Control& /*child*/) {}
+  virtual void put_on_page(Control& /*child*/, int /*page*/) {}
+  // After the shown states are set: a control with pages shows its current one.
+  virtual void show_current_page() {}
+  // In front of the controls made before it.
+  virtual void raise() {}
+
+  // Enter on it presses it (a super button in its default style).
+  virtual bool presses_on_enter() const { return false; }
+  virtual void press() {}
+  // It offers the copy menu when the program asks (a transparent label).
+  virtual bool offers_copy() const { return false; }
+  virtual void offer_copy(std::function<std::string()> /*copy_all*/) {}
+
+  // The kind's own properties, prop::kFirstOwn and up.
+  virtual Value get(int number) const = 0;
+  virtual void set(int number, const Value& v) = 0;
+  // Takes a value that Toolkit::prepare made for this control's kind.
+  virtual void adopt(int /*number*/, std::unique_ptr<Prepared> /*ready*/) {}
+  // The current settings as a stream (extension kinds only).
+  virtual Bytes save() const { return {}; }
+  // Creation is complete (loading step 4).
+  virtual void finish_creation() {}
+  // The window is on screen for the first time (or, loaded hidden, loading
+  // is done). Called once.
+  virtual void window_opened() {}
+
+  std::string tag;            // prop::kTag
+  std::int32_t pointer = 0;   // prop::kMousePointer
+  std::int32_t child_id = 0;  // from 100, rising by 10 in creation order
+
+ private:
+  const ControlRecord& record_;
+};
+
+struct WindowState;
+
+// The top-level window of a loaded window.
+class NativeWindow {
+ public:
+  virtual ~NativeWindow() = default;
+  // Its outer rectangle, frame included.
+  virtual Rect outer_rect() const = 0;
+  virtual bool shown() const = 0;
+  virtual void set_shown(bool shown) = 0;
+  virtual bool enabled() const = 0;
+  // After the controls are made and placed: their input becomes events
+  // (fire_event) and the keys of key_action act.
+  virtual void relay_events() = 0;
+  // The focus order is known (WindowState::focus_order).
+  virtual void order_focus() {}
+  // Shows it and gives the focus to the first of the focus order; returns
+  // the description index of the control that holds the focus, or -1.
+  virtual int show_with_focus() = 0;
+  // The description index of the control with the focus, or -1.
+  virtual int focused() const = 0;
+  // Gives the focus to control `index`. A move by Tab or Shift+Tab selects
+  // the text of a box; a quiet move selects nothing and leaves the caret at
+  // the end.
+  enum class Move { kTab, kBackTab, kQuiet };
+  virtual void focus(int index, Move how) = 0;
+  // Tells every control that the window is open; only the first call acts.
+  virtual void open() = 0;
+  // Any thread: asks the UI thread to call drain_mailbox for this window at
+  // its next message.
+  virtual void post_mail() = 0;
+  // Closes it as the user does; the window is destroyed once that is done.
+  virtual void close() = 0;
+};
+
+class Toolkit {
+ public:
+  virtual ~Toolkit() = default;
+  // Any thread.
+  virtual bool on_ui_thread() const = 0;
+  // Once, before the first window: what the services need then
+  // (the accessibility bridge).
+  virtual void before_first_window() {}
+  // Starts decoding the embedded pictures named, for the window about to be built.
+  virtual std::unique_ptr<StartPictures> decode_ahead(std::vector<std::string_view> names) = 0;
+  // The window of a state whose description is set, hidden.
+  virtual std::unique_ptr<NativeWindow> make_window(WindowState& state,
+                                                    StartPictures& pictures) = 0;
+  // The control of a record, hidden, at its rectangle, in the window, with
+  // its child identifier (which a native child window takes at creation);
+  // nothing when its settings cannot be read.
+  virtual std::unique_ptr<Control> make_control(const ControlRecord& record, std::int32_t child_id,
+                                                NativeWindow& window, StartPictures& pictures,
+                                                RaiseEvent raise) = 0;
+  // Any thread: the kind's work on a value written from a thread other than
+  // the UI thread (decoding a picture); nothing when the UI thread just sets
+  // the value. Reads only the record.
+  virtual std::unique_ptr<Prepared> prepare(const ControlRecord& record, int number,
+                                            Value& value) = 0;
+  // Runs the loop; it returns once the last window is closed.
+  virtual void run_loop() = 0;
+  // The error box with `text` (GBK), waiting for the user; elsewhere than on
+  // the UI thread, or without a display, the text goes to stderr.
+  virtual void error_box(const std::string& text_gbk) = 0;
+};
+
+// The copy menu of a label of a copy group (add_copy_group), as it opens
+// now: "复制" with the label's caption, "复制全部结果" with what `copy_all`
+// composes; an entry with nothing to copy is left out, and with neither the
+// menu does not open. The toolkit puts an entry's text on the clipboard as
+// Unicode.
+struct CopyEntry {
+  std::string_view label;  // UTF-8
+  std::string text;        // GBK
+};
+std::vector<CopyEntry> copy_menu(const std::string& caption_gbk,
+                                 const std::function<std::string()>& copy_all);
+
+// The layer's toolkit; each toolkit layer defines it.
+Toolkit& toolkit();
+
+// A loaded window's state, in the registry that any thread may consult.
+struct Pending {
+  std::string control;
+  int number;
+  Value value;
+  std::unique_ptr<Prepared> ready;
+};
+
+struct WindowState {
+  WindowHandle handle;
+  const WindowDescription* description = nullptr;
+  HandlerRegistry handlers;
+  std::unique_ptr<NativeWindow> top;
+  std::vector<std::unique_ptr<Control>> controls;  // by description index
+  std::vector<int> focus_order;                    // description indexes
+  // Values set from other threads, applied on the UI thread.
+  std::mutex mailbox_mutex;
+  std::vector<Pending> mailbox;
+};
+
+std::shared_ptr<WindowState> find_window(WindowHandle w);
+// The control named `name`, or nullptr.
+Control* lookup(WindowState& s, std::string_view name);
+// Takes the window out of the registry and destroys its native side.
+void destroy_window(std::uint32_t id);
+void destroy_all_windows();
+// On the UI thread: applies the writes waiting in the window's mailbox.
+void drain_mailbox(std::uint32_t id);
+
+// The focus cycle: the next (previous) control of the focus order from
+// control `from` (a description index, -1 for none) that `usable` accepts;
+// -1 when none does.
+int next_in_focus_cycle(const WindowState& s, int from, bool forward,
+                        const std::function<bool(const Control&)>& usable);
+// Moves the focus along the cycle to the next visible, enabled control;
+// `by_keys` for Tab and Shift+Tab (and Enter), not for a move that hiding or
+// disabling the focused control causes.
+void move_focus(WindowState& s, bool forward, bool by_keys);
+
+// The text of the fatal error box (GBK):
+//   "运行时出错!\r\n\r\n" ["错误代码：" code "\r\n\r\n"] ["错误信息：" message "\r\n"]
+std::string fatal_error_text(std::optional<std::int32_t> code,
+                             const std::optional<std::string>& message_gbk);
+
+// What a key press means to the window, after its key-down event ran.
+enum class KeyAction {
+  kNone,           // the control handles it
+  kSwallow,        // nothing happens (Esc, F1)
+  kFocusNext,      // Tab, or Enter where the window moves the focus with it
+  kFocusPrevious,  // Shift+Tab
+  kPress,          // Enter on a control that it presses
+};
+// `key` a virtual-key code, `state` key-state bits (kKeyCtrl ...), `index`
+// the control's description index or -1 for the window.
+KeyAction key_action(const WindowState& s, int index, std::int32_t key, std::int32_t state);
+// Runs what key_action decided; says whether the key was used up.
+bool act_on_key(WindowState& s, int index, KeyAction action);
+
+}  // namespace window

@@ -1,0 +1,21 @@
+// The runtime's own parts that the toolkit does not see.
+#pragma once
+
+#include <memory>
+
+#include "window/toolkit.h"
+
+namespace window {
+
+// Gives the state a handle and enters it in the registry.
+WindowHandle register_window(std::shared_ptr<WindowState> state);
+
+// From a thread other than the UI thread: queues the write for the UI
+// thread's next message. Returns false (the call is dropped) when the
+// window is gone.
+bool post_property(WindowHandle w, std::string_view control, int number, Value value,
+                   std::unique_ptr<Prepared> ready);
+
+[[noreturn]] void not_loaded();
+
+}  // namespace window

@@ -1,7 +1,0 @@
-// The timer: no window of its own; it ticks (its event 0) on the UI thread
-// while its interval is above 0, from the time its window opens. Its maker
-// is in control.h; the QTimer is a child of the window, named after the
-// control.
-#pragma once
-
-#include "control.h"
