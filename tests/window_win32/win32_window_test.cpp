@@ -482,8 +482,17 @@ TEST_F(Win32WindowTest, AnimationFramesShowTheirOwnPixelsEachTimeRound) {
   EXPECT_TRUE(shows(a->frames[0]));
   next();
   EXPECT_TRUE(shows(a->frames[1]));
+  // The same from a writer on another thread, as a fetch brings it.
+  std::thread([this, &gif] { window::set_property(w_, "图片框1", prop::kPicture, gif); }).join();
+  pump();
+  EXPECT_TRUE(shows(a->frames[0])) << "from another thread";
+  EXPECT_EQ(window::to_bytes(window::get_property(w_, "图片框1", prop::kPicture)), gif);
   window::set_property(w_, "图片框1", prop::kPicture, other);
   for (std::size_t k = 0; k < n; ++k, next()) EXPECT_TRUE(shows(b->frames[k])) << "frame " << k;
+  // And back, from another thread: the first picture's frames again.
+  std::thread([this, &gif] { window::set_property(w_, "图片框1", prop::kPicture, gif); }).join();
+  pump();
+  EXPECT_TRUE(shows(a->frames[0])) << "back from another thread";
   window::set_property(w_, "图片框1", prop::kPicture, window::Bytes{});
 }
 

@@ -228,7 +228,8 @@ class PicBox final : public Control {
         break;
       case prop::kPicture: {
         Bytes bytes = to_bytes(v);
-        std::optional<Picture> picture = decode_bytes(bytes);
+        std::optional<Picture> picture;
+        if (!same_bytes(bytes)) picture = decode_bytes(bytes);
         adopt_picture(std::move(bytes), std::move(picture));
         return;
       }
@@ -243,12 +244,21 @@ class PicBox final : public Control {
   }
   bool prepares_pictures(int number) const override { return number == prop::kPicture; }
   long accessible_role() const override { return ROLE_SYSTEM_GRAPHIC; }
+  bool shows_bytes(const Bytes& bytes) const override {
+    std::lock_guard lock(shown_mutex_);
+    return shown_ && *shown_ == bytes;
+  }
   void adopt_picture(Bytes bytes, std::optional<Picture> picture) override {
     // The bytes shown already (a fetch bringing the same banner again) give
-    // the same frames: the ones composed stay, the animation starts over.
-    const bool same = !from_description_ && bytes == bytes_;
-    bytes_ = std::move(bytes);
-    picture_ = std::move(picture);
+    // the same frames: those decoded and composed stay, the animation starts
+    // over.
+    const bool same = same_bytes(bytes);
+    if (!same) {
+      bytes_ = std::move(bytes);
+      picture_ = std::move(picture);
+      std::lock_guard lock(shown_mutex_);
+      shown_ = std::make_shared<const Bytes>(bytes_);
+    }
     from_description_ = false;
     dense_.reset();
     frame_ = 0;
@@ -307,6 +317,8 @@ class PicBox final : public Control {
 
  private:
   static constexpr UINT_PTR kFrameTimer = 1;
+  // A picture set at run time (the description's own counts as another).
+  bool same_bytes(const Bytes& bytes) const { return !from_description_ && bytes == bytes_; }
   void restart_animation() {
     KillTimer(hwnd_, kFrameTimer);
     if (opened_ && animate_) schedule();
@@ -346,6 +358,9 @@ class PicBox final : public Control {
   bool animate_ = true;
   bool opened_ = false;
   Bytes bytes_;
+  // The bytes set at run time, for writers on other threads to compare.
+  mutable std::mutex shown_mutex_;
+  std::shared_ptr<const Bytes> shown_;
   std::optional<Picture> picture_;
   std::optional<Picture> dense_;
   bool from_description_ = true, dense_tried_ = false;
