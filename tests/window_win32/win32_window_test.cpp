@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -419,6 +420,80 @@ TEST_F(Win32WindowTest, PicturesArePaintedFromTheDecodersPixels) {
   pump();
   check("handed over from a worker");
   EXPECT_EQ(window::to_bytes(window::get_property(w_, "图片框1", prop::kPicture)), bmp);
+}
+
+// The same GIF in other colours: every colour table, global and local, inverted.
+window::Bytes with_colour_tables_inverted(window::Bytes g) {
+  auto invert = [&g](std::size_t at, std::uint8_t packed) {
+    const std::size_t size = (packed & 0x80) ? 3u << ((packed & 7) + 1) : 0;
+    for (std::size_t i = at; i < at + size && i < g.size(); ++i)
+      g[i] = static_cast<std::uint8_t>(~g[i]);
+    return at + size;
+  };
+  auto skip_sub_blocks = [&g](std::size_t at) {
+    while (at < g.size() && g[at] != 0) at += g[at] + 1u;
+    return at + 1;
+  };
+  std::size_t at = invert(13, g[10]);
+  while (at < g.size() && g[at] != 0x3B) {
+    if (g[at] == 0x21) {
+      at = skip_sub_blocks(at + 2);
+    } else if (g[at] == 0x2C && at + 10 < g.size()) {
+      at = skip_sub_blocks(invert(at + 10, g[at + 9]) + 1);
+    } else {
+      break;
+    }
+  }
+  return g;
+}
+
+// An animation shows each frame from the decoder's pixels however often it
+// comes round, starts over at the first when the same bytes are set again,
+// and shows a new picture's frames, not the last one's, when other bytes of
+// as many frames are set.
+TEST_F(Win32WindowTest, AnimationFramesShowTheirOwnPixelsEachTimeRound) {
+  std::ifstream in(XHY_ANIMATED_GIF, std::ios::binary);
+  const window::Bytes gif((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(gif.size(), 13u) << XHY_ANIMATED_GIF;
+  const window::Bytes other = with_colour_tables_inverted(gif);
+  const auto a = decode::decode_picture(gif), b = decode::decode_picture(other);
+  ASSERT_TRUE(a && b);
+  ASSERT_GE(a->frames.size(), 3u);
+  ASSERT_EQ(a->frames.size(), b->frames.size());
+  ASSERT_FALSE(std::equal(a->frames[1].pixels.begin(), a->frames[1].pixels.end(),
+                          b->frames[1].pixels.begin(), b->frames[1].pixels.end()));
+  HWND box = hwnd("图片框1");
+  auto shows = [&](const decode::Frame& f) {
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> got = painted(box, w, h);
+    if (w != f.width || h != f.height) return false;
+    for (std::size_t i = 0; i < got.size(); ++i)
+      if (got[i] != (f.pixels[i] & 0xFFFFFF)) return false;
+    return true;
+  };
+  auto next = [&] { SendMessageW(box, WM_TIMER, 1, 0); };
+
+  window::set_property(w_, "图片框1", prop::kPicture, gif);
+  const std::size_t n = a->frames.size();
+  for (std::size_t k = 0; k < 2 * n + 1; ++k, next())
+    EXPECT_TRUE(shows(a->frames[k % n])) << "frame " << k % n << ", round " << k / n;
+  // Now on frame 1: the same bytes again start at frame 0.
+  window::set_property(w_, "图片框1", prop::kPicture, gif);
+  EXPECT_TRUE(shows(a->frames[0]));
+  next();
+  EXPECT_TRUE(shows(a->frames[1]));
+  // The same from a writer on another thread, as a fetch brings it.
+  std::thread([this, &gif] { window::set_property(w_, "图片框1", prop::kPicture, gif); }).join();
+  pump();
+  EXPECT_TRUE(shows(a->frames[0])) << "from another thread";
+  EXPECT_EQ(window::to_bytes(window::get_property(w_, "图片框1", prop::kPicture)), gif);
+  window::set_property(w_, "图片框1", prop::kPicture, other);
+  for (std::size_t k = 0; k < n; ++k, next()) EXPECT_TRUE(shows(b->frames[k])) << "frame " << k;
+  // And back, from another thread: the first picture's frames again.
+  std::thread([this, &gif] { window::set_property(w_, "图片框1", prop::kPicture, gif); }).join();
+  pump();
+  EXPECT_TRUE(shows(a->frames[0])) << "back from another thread";
+  window::set_property(w_, "图片框1", prop::kPicture, window::Bytes{});
 }
 
 // Another thread's writes arrive in their order at the UI thread's next

@@ -228,7 +228,8 @@ class PicBox final : public Control {
         break;
       case prop::kPicture: {
         Bytes bytes = to_bytes(v);
-        std::optional<Picture> picture = decode_bytes(bytes);
+        std::optional<Picture> picture;
+        if (!same_bytes(bytes)) picture = decode_bytes(bytes);
         adopt_picture(std::move(bytes), std::move(picture));
         return;
       }
@@ -243,14 +244,29 @@ class PicBox final : public Control {
   }
   bool prepares_pictures(int number) const override { return number == prop::kPicture; }
   long accessible_role() const override { return ROLE_SYSTEM_GRAPHIC; }
+  bool shows_bytes(const Bytes& bytes) const override {
+    std::lock_guard lock(shown_mutex_);
+    return shown_ && *shown_ == bytes;
+  }
   void adopt_picture(Bytes bytes, std::optional<Picture> picture) override {
-    bytes_ = std::move(bytes);
-    picture_ = std::move(picture);
+    // The bytes shown already (a fetch bringing the same banner again) give
+    // the same frames: those decoded and composed stay, the animation starts
+    // over.
+    const bool same = same_bytes(bytes);
+    if (!same) {
+      bytes_ = std::move(bytes);
+      picture_ = std::move(picture);
+      std::lock_guard lock(shown_mutex_);
+      shown_ = std::make_shared<const Bytes>(bytes_);
+    }
     from_description_ = false;
     dense_.reset();
     frame_ = 0;
     restart_animation();
-    redraw_all();
+    if (same)
+      RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    else
+      redraw_all();
   }
   void window_opened() override {
     opened_ = true;
@@ -269,13 +285,23 @@ class PicBox final : public Control {
 
   // The background, then the picture, composed once into a bitmap of the
   // box's size and put from there: the transparent labels over the box take
-  // their background from it at each of their paints.
+  // their background from it at each of their paints. An animation keeps one
+  // such bitmap for each frame, so that a frame shown again is only put.
   void paint(HDC dc) {
     RECT r{};
     GetClientRect(hwnd_, &r);
-    if (!composed_ || composed_size_.cx != r.right || composed_size_.cy != r.bottom) compose(dc, r);
+    if (composed_size_.cx != r.right || composed_size_.cy != r.bottom) drop_composed();
+    const std::size_t frames =
+        picture_ ? std::max<std::size_t>(picture_->decoded.frames.size(), 1) : 1;
+    if (composed_.size() != frames) {
+      drop_composed();
+      composed_.assign(frames, nullptr);
+    }
+    const std::size_t at = std::min(frame_, frames - 1);
+    if (!composed_[at]) composed_[at] = compose(dc, r);
+    composed_size_ = {r.right, r.bottom};
     HDC mem = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(mem, composed_);
+    HGDIOBJ old = SelectObject(mem, composed_[at]);
     BitBlt(dc, 0, 0, r.right, r.bottom, mem, 0, 0, SRCCOPY);
     SelectObject(mem, old);
     DeleteDC(mem);
@@ -285,12 +311,14 @@ class PicBox final : public Control {
   void tick() {
     if (!picture_ || picture_->decoded.frames.size() < 2) return;
     frame_ = (frame_ + 1) % picture_->decoded.frames.size();
-    redraw_all();
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
     schedule();
   }
 
  private:
   static constexpr UINT_PTR kFrameTimer = 1;
+  // A picture set at run time (the description's own counts as another).
+  bool same_bytes(const Bytes& bytes) const { return !from_description_ && bytes == bytes_; }
   void restart_animation() {
     KillTimer(hwnd_, kFrameTimer);
     if (opened_ && animate_) schedule();
@@ -300,22 +328,23 @@ class PicBox final : public Control {
     const int delay = std::max(picture_->decoded.frames[frame_].delay_ms, 10);
     SetTimer(hwnd_, kFrameTimer, static_cast<UINT>(delay), nullptr);
   }
-  void compose(HDC dc, const RECT& r) {
-    drop_composed();
-    composed_ = CreateCompatibleBitmap(dc, std::max<LONG>(r.right, 1), std::max<LONG>(r.bottom, 1));
-    composed_size_ = {r.right, r.bottom};
+  HBITMAP compose(HDC dc, const RECT& r) {
+    HBITMAP composed =
+        CreateCompatibleBitmap(dc, std::max<LONG>(r.right, 1), std::max<LONG>(r.bottom, 1));
     HDC mem = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(mem, composed_);
+    HGDIOBJ old = SelectObject(mem, composed);
     const COLORREF back = colour_ref(background_);
     fill(mem, r, back);
     if (picture_)
       draw_placed(window_, mem, *picture_, dense_ ? &*dense_ : nullptr, frame_, mode_, r, back);
     SelectObject(mem, old);
     DeleteDC(mem);
+    return composed;
   }
   void drop_composed() {
-    if (composed_) DeleteObject(composed_);
-    composed_ = nullptr;
+    for (HBITMAP b : composed_)
+      if (b) DeleteObject(b);
+    composed_.clear();
   }
   // The box and the transparent labels over it, composed anew.
   void redraw_all() {
@@ -329,11 +358,14 @@ class PicBox final : public Control {
   bool animate_ = true;
   bool opened_ = false;
   Bytes bytes_;
+  // The bytes set at run time, for writers on other threads to compare.
+  mutable std::mutex shown_mutex_;
+  std::shared_ptr<const Bytes> shown_;
   std::optional<Picture> picture_;
   std::optional<Picture> dense_;
   bool from_description_ = true, dense_tried_ = false;
   std::size_t frame_ = 0;
-  HBITMAP composed_ = nullptr;
+  std::vector<HBITMAP> composed_;  // by frame
   SIZE composed_size_{};
 };
 

@@ -792,9 +792,13 @@ void set_property(WindowHandle window, std::string_view control, int number, Val
     std::optional<Picture> picture;
     if (std::shared_ptr<WindowState> s = find_window(window); s && number >= prop::kFirstOwn) {
       if (Control* c = s->control(control); c && c->prepares_pictures(number)) {
-        prepared = true;
         if (!std::holds_alternative<Bytes>(value)) value = to_bytes(value);
-        picture = decode_bytes(std::get<Bytes>(value));
+        // The picture shown already goes over as a plain write, which the
+        // UI thread takes without a decode.
+        if (!c->shows_bytes(std::get<Bytes>(value))) {
+          prepared = true;
+          picture = decode_bytes(std::get<Bytes>(value));
+        }
       }
     }
     post_property(window, control, number, std::move(value), prepared, std::move(picture));

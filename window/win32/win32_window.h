@@ -74,6 +74,9 @@ class Control {
   // A picture's bytes and what the writing thread decoded of them, adopted here.
   virtual void adopt_picture(Bytes /*bytes*/, std::optional<Picture> /*picture*/) {}
   virtual bool prepares_pictures(int /*number*/) const { return false; }
+  // Whether `bytes` are the picture shown already (decoding them again would
+  // give what is shown); safe on any thread.
+  virtual bool shows_bytes(const Bytes& /*bytes*/) const { return false; }
   virtual Bytes save() const { return {}; }
   // Where the controls lying in this one go.
   virtual HWND holder() const { return hwnd_; }
