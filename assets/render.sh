@@ -101,6 +101,32 @@ for size in 16 22 24 32 48 64 128 256; do
     -define png:exclude-chunks=all -define png:include-chunks=none PNG24:"$here/icons/${size}x${size}.png"
 done
 
+# The Windows program's icon: the theme's sizes from 16 to 256 pixels in one
+# file, the small ones as bitmaps, 128 and 256 as PNG (as Windows stores them).
+convert "$here"/icons/{16x16,24x24,32x32,48x48,64x64}.png "$tmp/small.ico"
+python3 - "$tmp/small.ico" "$here/icons/128x128.png" "$here/icons/256x256.png" \
+  "$here/program_icon.ico" <<'PY'
+import struct, sys
+small, *pngs, out = sys.argv[1:]
+data = open(small, "rb").read()
+count = struct.unpack_from("<H", data, 4)[0]
+entries = []  # (width, height, bits, image bytes)
+for i in range(count):
+    w, h, _, _, _, bits, size, offset = struct.unpack_from("<BBBBHHII", data, 6 + 16 * i)
+    entries.append((w, h, bits, data[offset:offset + size]))
+for path in pngs:
+    png = open(path, "rb").read()
+    w, h = struct.unpack_from(">II", png, 16)
+    entries.append((w % 256, h % 256, 32, png))
+head = struct.pack("<HHH", 0, 1, len(entries))
+offset = 6 + 16 * len(entries)
+table, images = b"", b""
+for w, h, bits, image in entries:
+    table += struct.pack("<BBBBHHII", w, h, 0, 0, 1, bits, len(image), offset + len(images))
+    images += image
+open(out, "wb").write(head + table + images)
+PY
+
 # The demo banner: a few frames, each held for a while, looping forever.
 if [ -d "$demo/src" ]; then
   frames=()

@@ -39,7 +39,7 @@ add_custom_command(
 # What every installer of the program is built with; the version, the program
 # and the output file are added.
 set(XHY_NSIS_ARGS -V2 -INPUTCHARSET UTF8 -DPRODUCT_NAME=${XHY_PRODUCT_NAME}
-    -DPUBLISHER=${XHY_PUBLISHER} -DCOPYRIGHT=${XHY_COPYRIGHT} -DLICENSE=${licence} -DICON=${PROJECT_SOURCE_DIR}/assets/window_icon.ico)
+    -DPUBLISHER=${XHY_PUBLISHER} -DCOPYRIGHT=${XHY_COPYRIGHT} -DLICENSE=${licence} -DICON=${PROJECT_SOURCE_DIR}/assets/program_icon.ico)
 add_custom_command(
   OUTPUT ${setup}
   COMMAND ${XHY_MAKENSIS} ${XHY_NSIS_ARGS} -DVERSION=${version} -DEXE=${stage}/xinghengyi.exe
@@ -47,7 +47,7 @@ add_custom_command(
           ${dir}/installer.nsi
   COMMAND ${CMAKE_COMMAND} -E env "XHY_SIGN_COMMAND=${XHY_SIGN_COMMAND}" ${sign} ${setup}
   DEPENDS ${dir}/installer.nsi ${stage}/xinghengyi.exe ${licence}
-          ${PROJECT_SOURCE_DIR}/assets/window_icon.ico ${sign}
+          ${PROJECT_SOURCE_DIR}/assets/program_icon.ico ${sign}
   VERBATIM)
 
 add_custom_command(

@@ -161,10 +161,22 @@ def asciiz(data, pos):
     return data[pos:data.index(b"\0", pos)].decode("latin-1")
 
 
+def resources(windres, exe):
+    """An executable's resources as windres writes them out."""
+    return subprocess.run([windres, "-i", exe, "-O", "rc"], capture_output=True, timeout=60,
+                          check=True).stdout.decode("latin-1")
+
+
+def icon_sizes(rc):
+    """The widths in the first icon group (0 in the group stands for 256)."""
+    group = rc[rc.index("RT_GROUP_ICON"):]
+    group = group[:group.index("END")]
+    return sorted(int(w, 8) or 256 for w in re.findall(r'"\\([0-7]{3})\\[0-7]{3}\\', group))
+
+
 def version_record(windres, exe):
     """The string values of an executable's version record, as windres reads them."""
-    rc = subprocess.run([windres, "-i", exe, "-O", "rc"], capture_output=True, timeout=60,
-                        check=True).stdout.decode("latin-1")
+    rc = resources(windres, exe)
     values = {}
     for name, wide, text in re.findall(r'VALUE "(\w+)", (L?)"((?:[^"\\]|\\.)*)"', rc):
         text = re.sub(r"\\x([0-9a-fA-F]{4})", lambda m: chr(int(m.group(1), 16)), text)
@@ -174,6 +186,9 @@ def version_record(windres, exe):
 
 
 def check_version_records(windres, exe, installer):
+    sizes = icon_sizes(resources(windres, exe))
+    report(sizes[0] == 16 and sizes[-1] == 256 and {32, 48}.issubset(sizes),
+           "the program's icon holds 16 to 256 pixels", str(sizes))
     program, setup = version_record(windres, exe), version_record(windres, installer)
     report(program.get("FileVersion") == VERSION and program.get("ProductVersion") == VERSION,
            "the program's version record says " + VERSION, str(program))
