@@ -12,10 +12,10 @@
 
 #include "test_support/gbk.h"
 #include "window/gbk.h"
-#include "window/inspect.h"
 #include "window/interval_timer.h"
 #include "window/properties.h"
 #include "window/toolkit.h"
+#include "window/window_access.h"
 
 namespace window {
 namespace {

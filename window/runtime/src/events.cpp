@@ -1,6 +1,6 @@
 // Which handler an event runs, the focus cycle and the window's keys.
 #include "registry.h"
-#include "window/inspect.h"
+#include "window/window_access.h"
 
 namespace window {
 namespace {

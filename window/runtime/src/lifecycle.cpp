@@ -9,7 +9,7 @@
 
 #include "registry.h"
 #include "window/gbk.h"
-#include "window/inspect.h"
+#include "window/window_access.h"
 
 namespace window {
 namespace {

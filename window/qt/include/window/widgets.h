@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "window/inspect.h"
 #include "window/runtime.h"
+#include "window/window_access.h"
 
 class QObject;
 class QWidget;

@@ -1,5 +1,5 @@
-// A loaded window seen from outside (inspect.h).
-#include "window/inspect.h"
+// A loaded window seen from outside (window_access.h).
+#include "window/window_access.h"
 
 #include "registry.h"
 
