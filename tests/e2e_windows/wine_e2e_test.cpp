@@ -142,19 +142,9 @@ class WineProgramTest : public testing::Test {
   }
   std::string props() const { return output_of("xprop -id " + std::to_string(window_)); }
   static std::string clipboard() { return output_of("xclip -o -selection clipboard"); }
-  static std::vector<std::string> links() {
-    std::ifstream in(dir_->file("links"));
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
+  static std::vector<std::string> links() { return lines_of(dir_->file("links")); }
   static bool wait_for_links(std::size_t count, std::chrono::milliseconds timeout) {
-    const auto until = Clock::now() + timeout;
-    while (Clock::now() < until) {
-      if (links().size() >= count) return true;
-      std::this_thread::sleep_for(50ms);
-    }
-    return false;
+    return wait_for_lines(dir_->file("links"), count, timeout);
   }
 
   static VirtualDisplay* display_;

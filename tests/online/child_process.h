@@ -95,4 +95,24 @@ class TempDir {
   std::string path_;
 };
 
+// The lines of a file that a recording stand-in (a logging xdg-open, say)
+// appends to; none while it does not exist.
+inline std::vector<std::string> lines_of(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Whether the file holds at least `count` lines within the time.
+inline bool wait_for_lines(const std::string& path, std::size_t count,
+                           std::chrono::milliseconds timeout) {
+  const auto until = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < until) {
+    if (lines_of(path).size() >= count) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
 }  // namespace online_test

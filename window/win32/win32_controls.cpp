@@ -107,6 +107,28 @@ std::optional<LRESULT> forward_to_child(WindowState& s, UINT msg, WPARAM wp, LPA
   return std::nullopt;
 }
 
+// The painting messages of a kind that draws itself: no background erase (the
+// paint covers the whole client area), WM_PAINT and WM_PRINTCLIENT through
+// its paint(HDC).
+template <typename Drawn>
+std::optional<LRESULT> paint_message(Drawn& control, HWND h, UINT msg, WPARAM wp) {
+  switch (msg) {
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(h, &ps);
+      control.paint(dc);
+      EndPaint(h, &ps);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      control.paint(reinterpret_cast<HDC>(wp));
+      return 0;
+  }
+  return std::nullopt;
+}
+
 // ---------------------------------------------------------------- edit box
 
 class EditBox final : public Control {
@@ -373,19 +395,8 @@ LRESULT CALLBACK box_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto* box = reinterpret_cast<PicBox*>(GetWindowLongPtrW(h, GWLP_USERDATA));
   if (box) {
     if (auto r = forward_to_child(box->window(), msg, wp, lp)) return *r;
+    if (auto r = paint_message(*box, h, msg, wp)) return *r;
     switch (msg) {
-      case WM_ERASEBKGND:
-        return 1;
-      case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        box->paint(dc);
-        EndPaint(h, &ps);
-        return 0;
-      }
-      case WM_PRINTCLIENT:
-        box->paint(reinterpret_cast<HDC>(wp));
-        return 0;
       case WM_TIMER:
         box->tick();
         return 0;
@@ -685,19 +696,9 @@ class TransLabel final : public Control {
 
 LRESULT CALLBACK label_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto* label = reinterpret_cast<TransLabel*>(GetWindowLongPtrW(h, GWLP_USERDATA));
-  if (label) switch (msg) {
-      case WM_ERASEBKGND:
-        return 1;
-      case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        label->paint(dc);
-        EndPaint(h, &ps);
-        return 0;
-      }
-      case WM_PRINTCLIENT:
-        label->paint(reinterpret_cast<HDC>(wp));
-        return 0;
+  if (label) {
+    if (auto r = paint_message(*label, h, msg, wp)) return *r;
+    switch (msg) {
       case WM_RBUTTONUP:
         label->right_released(
             POINT{static_cast<std::int16_t>(LOWORD(lp)), static_cast<std::int16_t>(HIWORD(lp))});
@@ -712,6 +713,7 @@ LRESULT CALLBACK label_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         draw_menu_entry(*reinterpret_cast<const DRAWITEMSTRUCT*>(lp));
         return TRUE;
     }
+  }
   return DefWindowProcW(h, msg, wp, lp);
 }
 
@@ -977,19 +979,8 @@ LRESULT CALLBACK tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto* tab = reinterpret_cast<PageControl*>(GetWindowLongPtrW(h, GWLP_USERDATA));
   if (tab) {
     if (auto r = forward_to_child(tab->window(), msg, wp, lp)) return *r;
+    if (auto r = paint_message(*tab, h, msg, wp)) return *r;
     switch (msg) {
-      case WM_ERASEBKGND:
-        return 1;
-      case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(h, &ps);
-        tab->paint(dc);
-        EndPaint(h, &ps);
-        return 0;
-      }
-      case WM_PRINTCLIENT:
-        tab->paint(reinterpret_cast<HDC>(wp));
-        return 0;
       case WM_LBUTTONDOWN:
         tab->pressed(
             POINT{static_cast<std::int16_t>(LOWORD(lp)), static_cast<std::int16_t>(HIWORD(lp))});

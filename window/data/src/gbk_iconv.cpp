@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "gbk_user_area.h"
+#include "utf8_lead.h"
 
 namespace window {
 namespace {
@@ -51,16 +52,6 @@ Converter& from_gbk() {
 Converter& to_gbk() {
   thread_local Converter c("CP936", "UTF-8");
   return c;
-}
-
-// The length of the UTF-8 sequence that `lead` begins, or 0 for a byte that
-// cannot begin one.
-std::size_t sequence_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
 }
 
 // iconv refuses the user-defined pairs; they are read as code page 936 reads
@@ -112,7 +103,7 @@ std::string utf8_to_gbk(std::string_view utf8) {
   std::size_t pos = 0;
   while (pos < utf8.size()) {
     const unsigned char lead = static_cast<unsigned char>(utf8[pos]);
-    const std::size_t n = sequence_length(lead);
+    const std::size_t n = utf8_sequence_length(lead);
     if (n == 1) {
       out += static_cast<char>(lead);
       ++pos;

@@ -4,6 +4,8 @@
 
 #include "window/gbk.h"
 
+#include "utf8_lead.h"
+
 namespace window {
 namespace {
 
@@ -34,16 +36,6 @@ bool decode_one(const char* in, int n, wchar_t& c) {
   if (MultiByteToWideChar(kGbk, MB_ERR_INVALID_CHARS, in, n, wide, 2) != 1) return false;
   c = wide[0];
   return true;
-}
-
-// The length of the UTF-8 sequence that `lead` begins, or 0 for a byte that
-// cannot begin one.
-std::size_t sequence_length(unsigned char lead) {
-  if (lead < 0x80) return 1;
-  if (lead >= 0xC2 && lead <= 0xDF) return 2;
-  if (lead >= 0xE0 && lead <= 0xEF) return 3;
-  if (lead >= 0xF0 && lead <= 0xF4) return 4;
-  return 0;
 }
 
 // The code point of the n-byte UTF-8 sequence at `s`, or -1 when it is not
@@ -94,7 +86,7 @@ std::string utf8_to_gbk(std::string_view utf8) {
   std::size_t pos = 0;
   while (pos < utf8.size()) {
     const unsigned char* s = reinterpret_cast<const unsigned char*>(utf8.data()) + pos;
-    const std::size_t n = sequence_length(s[0]);
+    const std::size_t n = utf8_sequence_length(s[0]);
     if (n == 1) {
       out += static_cast<char>(s[0]);
       ++pos;
