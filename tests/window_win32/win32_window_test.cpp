@@ -15,16 +15,22 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "assets/assets.h"
 #include "decode/picture.h"
+#include "decode/placement.h"
+#include "decode/resample.h"
 #include "test_support/gbk.h"
 #include "window/description.h"
 #include "window/gbk.h"
 #include "window/runtime.h"
+#include "window/settings_stream.h"
 #include "window/widgets_win32.h"
 
 namespace {
@@ -74,9 +80,26 @@ struct Seen {
   EventArgs args;
 };
 
+// The screen's scale of a window, 96 at 100 %.
+int dpi_of(HWND h) {
+  using GetDpi = UINT(WINAPI*)(HWND);
+  if (auto f = reinterpret_cast<GetDpi>(reinterpret_cast<void*>(
+          GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow"))))
+    return static_cast<int>(f(h));
+  HDC dc = GetDC(h);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+  ReleaseDC(h, dc);
+  return dpi;
+}
+
 class Win32WindowTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
+    // Aware of each screen's scale, as the program's manifest declares it.
+    using SetAwareness = BOOL(WINAPI*)(HANDLE);
+    if (auto f = reinterpret_cast<SetAwareness>(reinterpret_cast<void*>(
+            GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext"))))
+      f(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     int argc = 0;
     window::init_services(argc, nullptr);
   }
@@ -363,8 +386,8 @@ window::Bytes four_colour_bmp() {
   return b;
 }
 
-// The box's pixels as it paints itself, 0x00RRGGBB.
-std::vector<std::uint32_t> painted(HWND box, int& w, int& h) {
+// The control's pixels as it paints itself, 0x00RRGGBB, over `unpainted`.
+std::vector<std::uint32_t> painted(HWND box, int& w, int& h, std::uint32_t unpainted = 0) {
   RECT r{};
   GetClientRect(box, &r);
   w = r.right, h = r.bottom;
@@ -375,6 +398,7 @@ std::vector<std::uint32_t> painted(HWND box, int& w, int& h) {
   HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   HDC dc = CreateCompatibleDC(screen);
   HGDIOBJ old = SelectObject(dc, dib);
+  std::fill_n(static_cast<std::uint32_t*>(bits), std::size_t(w) * h, unpainted);
   SendMessageW(box, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
   GdiFlush();
   std::vector<std::uint32_t> out(static_cast<const std::uint32_t*>(bits),
@@ -515,6 +539,195 @@ TEST_F(Win32WindowTest, WritesFromAnotherThreadArriveInOrder) {
   pump();
   EXPECT_FALSE(window::window_exists(gone));
   w_ = window::load_window(window::main_window_description(), {});
+}
+
+// ------------------------------------------------------ fonts and colours
+
+// The font each control of the description is drawn in: its stored block,
+// or an empty one (the default GUI font); nothing for a kind without text.
+std::optional<window::Font> described_font(const window::ControlRecord& r) {
+  if (const auto* e = std::get_if<window::EditBoxProps>(&r.props)) return e->font;
+  if (r.kind == window::Kind::kButton) return window::Font{};
+  const auto* stream = std::get_if<window::SettingsStream>(&r.props);
+  if (!stream) return std::nullopt;
+  if (r.kind == window::Kind::kTransLabel)
+    if (auto s = window::decode_trans_label(stream->data)) return s->font;
+  if (r.kind == window::Kind::kSuperBtn)
+    if (auto s = window::decode_super_btn(stream->data)) return s->font;
+  if (r.kind == window::Kind::kPageControl)
+    if (auto s = window::decode_page_control(stream->data)) return s->caption_font;
+  ADD_FAILURE() << r.name << ": settings that do not decode";
+  return std::nullopt;
+}
+
+// The face the system realises for a font.
+std::wstring text_face(HFONT font) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  wchar_t face[LF_FACESIZE] = {};
+  GetTextFaceW(dc, LF_FACESIZE, face);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return face;
+}
+
+// Whether the system has `face` itself, with a Chinese character and a digit.
+bool system_draws(const std::wstring& face) {
+  LOGFONTW lf{};
+  lf.lfHeight = -20;
+  lf.lfCharSet = DEFAULT_CHARSET;
+  face.copy(lf.lfFaceName, LF_FACESIZE - 1);
+  HFONT font = CreateFontIndirectW(&lf);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  wchar_t got[LF_FACESIZE] = {};
+  GetTextFaceW(dc, LF_FACESIZE, got);
+  WORD glyphs[2] = {};
+  const DWORD n = GetGlyphIndicesW(dc,
+                                   L"\u5434"
+                                   L"0",
+                                   2, glyphs, GGI_MARK_NONEXISTING_GLYPHS);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  auto drawn = [](WORD g) { return g != 0xFFFF && g != 0; };
+  return n == 2 && drawn(glyphs[0]) && drawn(glyphs[1]) && face == got;
+}
+
+// The embedded subset drawn where the system lacks a face: one per Windows
+// face, the brush and handwriting faces one together, a sans face for the rest.
+std::wstring stand_in(const std::wstring& face) {
+  const std::wstring brush = L"XHY AR PL UKai CN";
+  const std::map<std::wstring, std::wstring> subsets = {
+      {wide("微软雅黑"), L"XHY WenQuanYi Micro Hei"},
+      {wide("黑体"), L"XHY BIZ UDGothic"},
+      {wide("新宋体"), L"XHY AR PL SungtiL GB"},
+      {wide("幼圆"), L"XHY Noto Sans CJK SC"},
+      {wide("方正喵呜体"), brush},
+      {wide("行楷书法体"), brush},
+      {wide("方正字迹-童体毛笔字体"), brush}};
+  const auto it = subsets.find(face);
+  return it == subsets.end() ? L"XHY Noto Sans CJK SC" : it->second;
+}
+
+// Every control's font (WM_GETFONT) as the description gives it: the face,
+// or the embedded subset standing in for a face the system lacks (under wine,
+// every one), the height in pixels at the screen's scale, the weight, no
+// italic, underline or strike-out, and the stored font's other fields
+// replaced by the defaults and proof quality. A control without a font of its
+// own has the default GUI font.
+TEST_F(Win32WindowTest, EachControlHasTheFontItIsDescribedWith) {
+  const int dpi = dpi_of(window::window_hwnd(w_));
+  LOGFONTW gui{};
+  GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui);
+  int checked = 0;
+  for (const window::ControlRecord& r : window::main_window_description().controls) {
+    const std::optional<window::Font> font = described_font(r);
+    if (!font) continue;
+    SCOPED_TRACE(std::string(r.name));
+    const auto stored = window::decode_logfont(*font);
+    const std::wstring face = stored ? wide(window::gbk_to_utf8(stored->face)) : gui.lfFaceName;
+    const std::wstring want_face = system_draws(face) ? face : stand_in(face);
+    HFONT f =
+        reinterpret_cast<HFONT>(SendMessageW(window::control_hwnd(w_, r.name), WM_GETFONT, 0, 0));
+    ASSERT_NE(f, nullptr);
+    LOGFONTW got{};
+    ASSERT_EQ(GetObjectW(f, sizeof got, &got), static_cast<int>(sizeof got));
+    EXPECT_EQ(std::wstring(got.lfFaceName), want_face);
+    EXPECT_EQ(text_face(f), want_face) << "the face realised";
+    EXPECT_EQ(got.lfHeight, MulDiv(stored ? stored->height : gui.lfHeight, dpi, 96));
+    EXPECT_EQ(got.lfWeight, stored ? stored->weight : gui.lfWeight);
+    EXPECT_EQ(got.lfItalic, 0);
+    EXPECT_EQ(got.lfUnderline, 0);
+    EXPECT_EQ(got.lfStrikeOut, 0);
+    EXPECT_EQ(got.lfCharSet, DEFAULT_CHARSET);
+    if (stored) {
+      EXPECT_EQ(got.lfOutPrecision, OUT_DEFAULT_PRECIS);
+      EXPECT_EQ(got.lfClipPrecision, CLIP_DEFAULT_PRECIS);
+      EXPECT_EQ(got.lfQuality, PROOF_QUALITY);
+      EXPECT_EQ(got.lfPitchAndFamily, DEFAULT_PITCH);
+    }
+    ++checked;
+  }
+  // 9 edit boxes, 13 labels, the two buttons and the tab.
+  EXPECT_EQ(checked, 25);
+}
+
+// A stored colour (0x00BBGGRR) as painted pixels hold it (0x00RRGGBB).
+std::uint32_t rgb(std::uint32_t bgr) {
+  return (bgr & 0xFF) << 16 | (bgr & 0xFF00) | (bgr >> 16 & 0xFF);
+}
+
+int count(const std::vector<std::uint32_t>& pixels, std::uint32_t colour) {
+  return static_cast<int>(std::count(pixels.begin(), pixels.end(), colour));
+}
+
+// The colours as drawn. A shown label's caption adds pixels of its text
+// colour to what lies beneath it; an edit box shows its text in its colour on its
+// background; the calculate button fills its face with the background of the
+// pointer's state and writes its caption in that state's text colour, the
+// description's white on red in each, and each state's own pair once the six
+// colours differ.
+TEST_F(Win32WindowTest, EachControlIsDrawnInItsDescribedColours) {
+  constexpr std::uint32_t kUnpainted = 0x123456;
+  const std::string sample = gbk("吴88");
+  int w = 0, h = 0;
+  for (const window::ControlRecord& r : window::main_window_description().controls) {
+    SCOPED_TRACE(std::string(r.name));
+    HWND c = window::control_hwnd(w_, r.name);
+    if (r.kind == window::Kind::kTransLabel && (r.flags & window::kVisible)) {
+      const auto s = window::decode_trans_label(std::get<window::SettingsStream>(r.props).data);
+      ASSERT_TRUE(s);
+      window::set_property(w_, r.name, prop::kCaption, std::string());
+      const int bare = count(painted(c, w, h, kUnpainted), rgb(s->text_colour));
+      window::set_property(w_, r.name, prop::kCaption, sample);
+      const std::vector<std::uint32_t> got = painted(c, w, h, kUnpainted);
+      EXPECT_GT(count(got, rgb(s->text_colour)), bare + 10);
+      EXPECT_EQ(count(got, kUnpainted), 0);
+    } else if (const auto* e = std::get_if<window::EditBoxProps>(&r.props)) {
+      window::set_property(w_, r.name, prop::kContent, sample);
+      const std::vector<std::uint32_t> got = painted(c, w, h, kUnpainted);
+      EXPECT_GT(count(got, rgb(e->text_colour)), 10);
+      EXPECT_GT(count(got, rgb(e->background)), w * h / 2);
+      EXPECT_EQ(count(got, kUnpainted), 0);
+    }
+  }
+
+  namespace sb = prop::super_btn;
+  HWND button = hwnd("超级按钮1");
+  RECT on{};
+  GetWindowRect(button, &on);
+  struct Pair {
+    std::uint32_t fg, bk;  // 0x00BBGGRR
+  };
+  auto check_states = [&](Pair out, Pair in, Pair focus, const char* colours) {
+    SetFocus(hwnd("生命线"));
+    SetCursorPos(0, 0);
+    SendMessageW(button, WM_MOUSELEAVE, 0, 0);
+    for (const auto& [state, pair] :
+         {std::pair{"outside", out}, std::pair{"over", in}, std::pair{"focused", focus}}) {
+      if (std::string(state) == "over") {
+        SetCursorPos((on.left + on.right) / 2, (on.top + on.bottom) / 2);
+        SendMessageW(button, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+      } else if (std::string(state) == "focused") {
+        SetCursorPos(0, 0);
+        SendMessageW(button, WM_MOUSELEAVE, 0, 0);
+        SetFocus(button);
+      }
+      const std::vector<std::uint32_t> got = painted(button, w, h, kUnpainted);
+      EXPECT_GT(count(got, rgb(pair.bk)), w * h / 2) << colours << ", " << state;
+      EXPECT_GT(count(got, rgb(pair.fg)), 30) << colours << ", " << state;
+    }
+  };
+  const Pair white_on_red{0xFFFFFF, 0x0000FF};
+  check_states(white_on_red, white_on_red, white_on_red, "as described");
+  const Pair out{0xFFFF00, 0x800000}, in{0x00FFFF, 0x008000}, focus{0xFF00FF, 0x000080};
+  for (const auto& [number, colour] :
+       {std::pair{sb::kFgColourOut, out.fg}, std::pair{sb::kBkColourOut, out.bk},
+        std::pair{sb::kFgColourIn, in.fg}, std::pair{sb::kBkColourIn, in.bk},
+        std::pair{sb::kFgColourFocus, focus.fg}, std::pair{sb::kBkColourFocus, focus.bk}})
+    window::set_property(w_, "超级按钮1", number, window::Colour{colour});
+  check_states(out, in, focus, "six colours of their own");
 }
 
 // Runs this test program again with `variable` set to a file for it to

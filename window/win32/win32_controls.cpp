@@ -565,6 +565,7 @@ class TransLabel final : public Control {
     return true;
   }
   void apply_dpi() override { font_ = font_for(s_.font, window_.dpi); }
+  HFONT font() const { return font_; }
   bool offers_copy() const override { return true; }
   long accessible_role() const override { return ROLE_SYSTEM_STATICTEXT; }
   std::wstring accessible_name() const override { return to_wide(s_.caption); }
@@ -706,6 +707,8 @@ LRESULT CALLBACK label_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       case WM_SETCURSOR:
         SetCursor(LoadCursorW(nullptr, IDC_ARROW));
         return TRUE;
+      case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(label->font());
       case WM_MEASUREITEM:
         measure_menu_entry(*reinterpret_cast<MEASUREITEMSTRUCT*>(lp));
         return TRUE;
@@ -844,6 +847,7 @@ class PageControl final : public Control {
     font_ = font_for(s_.caption_font, window_.dpi);
     lay_out_tabs();
   }
+  HFONT font() const { return font_; }
   Value get(int number) const override {
     if (number == prop::kCurrentTab) return current_;
     return std::int32_t{0};
@@ -981,6 +985,8 @@ LRESULT CALLBACK tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (auto r = forward_to_child(tab->window(), msg, wp, lp)) return *r;
     if (auto r = paint_message(*tab, h, msg, wp)) return *r;
     switch (msg) {
+      case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(tab->font());
       case WM_LBUTTONDOWN:
         tab->pressed(
             POINT{static_cast<std::int16_t>(LOWORD(lp)), static_cast<std::int16_t>(HIWORD(lp))});

@@ -88,11 +88,13 @@ HFONT make_font(const Font& block, int dpi) {
     lf.lfItalic = f->italic;
     lf.lfUnderline = f->underline;
     lf.lfStrikeOut = f->strike_out;
+    // Whatever else the block holds, the font is made with the defaults and
+    // proof quality: the same block draws the same on every system.
     lf.lfCharSet = DEFAULT_CHARSET;
-    lf.lfOutPrecision = f->out_precision;
-    lf.lfClipPrecision = f->clip_precision;
-    lf.lfQuality = f->quality;
-    lf.lfPitchAndFamily = f->pitch_and_family;
+    lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    lf.lfQuality = PROOF_QUALITY;
+    lf.lfPitchAndFamily = DEFAULT_PITCH;
     face = to_wide(f->face);
   } else {
     lf = default_gui_logfont();
