@@ -71,7 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
              2,
              1,
              {0xFF1E1E1E, 0xFF969696}},
-        Case{"checker_2x2_to_1x1_is_the_average", 2, 2, {kBlack, kWhite, kWhite, kBlack}, 1, 1,
+        Case{"checker_2x2_to_1x1_is_the_average",
+             2,
+             2,
+             {kBlack, kWhite, kWhite, kBlack},
+             1,
+             1,
              {kMid}},
         Case{"each_direction_by_itself",
              2,
@@ -96,7 +101,12 @@ INSTANTIATE_TEST_SUITE_P(
              3,
              1,
              {0xFFFF0000, 0x80FF0000, 0x00000000}},
-        Case{"same_size_copies_even_transparent_colours", 2, 1, {0x00123456, 0x80FFFFFF}, 2, 1,
+        Case{"same_size_copies_even_transparent_colours",
+             2,
+             1,
+             {0x00123456, 0x80FFFFFF},
+             2,
+             1,
              {0x00123456, 0x80FFFFFF}}),
     [](const auto& info) { return std::string(info.param.rule); });
 
@@ -109,9 +119,9 @@ TEST(Resample, OneColourStaysThatColour) {
                                    std::pair{std::pair{640, 38}, std::pair{960, 57}},
                                    std::pair{std::pair{1280, 76}, std::pair{800, 47}},
                                    std::pair{std::pair{5, 3}, std::pair{3, 9}}}) {
-      const Frame f = frame_of(from.first, from.second,
-                               std::vector<std::uint32_t>(std::size_t(from.first) * from.second,
-                                                          colour));
+      const Frame f =
+          frame_of(from.first, from.second,
+                   std::vector<std::uint32_t>(std::size_t(from.first) * from.second, colour));
       const Frame got = resample(f, to.first, to.second);
       ASSERT_EQ(got.pixels.size(), std::size_t(to.first) * to.second);
       int wrong = 0;

@@ -446,6 +446,58 @@ TEST_F(Win32WindowTest, PicturesArePaintedFromTheDecodersPixels) {
   EXPECT_EQ(window::to_bytes(window::get_property(w_, "图片框1", prop::kPicture)), bmp);
 }
 
+// A picture on this screen: resampled smoothly to its size scaled (an
+// embedded picture from its 2x render above 100 %, a picture set at run time
+// from its own pixels), then placed by the box's display mode from there and
+// blended over the box's background. At 100 %, and from the 2x render at
+// 200 %, that is the decoder's pixels themselves.
+TEST_F(Win32WindowTest, PicturesAreResampledToTheScreensScale) {
+  const int dpi = dpi_of(window::window_hwnd(w_));
+  auto px = [dpi](int v) { return MulDiv(v, dpi, 96); };
+  auto decoded = [](window::Bytes bytes) {
+    auto p = decode::decode_picture(bytes);
+    EXPECT_TRUE(p && !p->frames.empty());
+    return p ? p->frames[0] : decode::Frame{};
+  };
+  auto embedded = [](std::string_view name) {
+    const std::span<const std::uint8_t> b = assets::get(name);
+    return window::Bytes(b.begin(), b.end());
+  };
+  const window::Bytes bmp = four_colour_bmp();
+  window::set_property(w_, "图片框1", prop::kPicture, bmp);
+  struct Row {
+    const char* box;
+    decode::Frame source;
+    int natural_width, natural_height;
+    bool stretched;  // display mode 1, else 0
+  };
+  const Row rows[] = {
+      {"图片框4", decoded(embedded(dpi > 96 ? "hand@2x.png" : "hand.png")), 125, 38, false},
+      {"图片框1", decoded(bmp), 2, 2, true},
+  };
+  for (const Row& r : rows) {
+    const decode::Frame scaled =
+        decode::resample(r.source, px(r.natural_width), px(r.natural_height));
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> got = painted(hwnd(r.box), w, h);
+    int wrong = 0;
+    std::string first;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        int sx = x, sy = y;
+        if (r.stretched) sx = x * scaled.width / w, sy = y * scaled.height / h;
+        const std::uint32_t want =
+            sx < scaled.width && sy < scaled.height
+                ? decode::blend_over(scaled.pixels[std::size_t(sy) * scaled.width + sx], 0) &
+                      0xFFFFFF
+                : 0;
+        if (got[std::size_t(y) * w + x] == want) continue;
+        if (!wrong++) first = std::to_string(x) + "," + std::to_string(y);
+      }
+    EXPECT_EQ(wrong, 0) << r.box << " at " << dpi << " dpi, first at " << first;
+  }
+}
+
 // The same GIF in other colours: every colour table, global and local, inverted.
 window::Bytes with_colour_tables_inverted(window::Bytes g) {
   auto invert = [&g](std::size_t at, std::uint8_t packed) {

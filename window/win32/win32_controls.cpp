@@ -59,18 +59,20 @@ std::optional<Picture> dense_picture(std::string_view name, const std::optional<
 
 // Draws the picture's frame into the box (its pixels) as a display mode
 // places it, the picture's size scaled with the screen; `dense`, its 2x
-// render, gives the pixels above 100 %.
+// render, gives the pixels above 100 %: shrinking the larger render keeps
+// more of the drawing than growing the smaller one.
 void draw_placed(const WindowState& w, HDC dc, const Picture& p, const Picture* dense,
                  std::size_t frame, int mode, RECT box, COLORREF background) {
   if (p.empty()) return;
   const std::size_t i = std::min(frame, p.decoded.frames.size() - 1);
   const decode::Frame& f = p.decoded.frames[i];
-  const decode::Rect at = decode::place_picture(mode, box.right - box.left, box.bottom - box.top,
-                                                w.px(f.width), w.px(f.height));
+  const SIZE shown{w.px(f.width), w.px(f.height)};
+  const decode::Rect at =
+      decode::place_picture(mode, box.right - box.left, box.bottom - box.top, shown.cx, shown.cy);
   RECT dest{box.left + at.x, box.top + at.y, box.left + at.x + at.width,
             box.top + at.y + at.height};
   const bool use_dense = dense && w.dpi > 96 && i < dense->decoded.frames.size();
-  draw_frame(dc, use_dense ? dense->decoded.frames[i] : f, dest, background, box);
+  draw_frame(dc, use_dense ? dense->decoded.frames[i] : f, dest, background, box, shown);
 }
 
 void fill(HDC dc, const RECT& r, COLORREF c) {
@@ -1070,11 +1072,15 @@ COLORREF colour_ref(std::uint32_t bgr) {
   return static_cast<COLORREF>(bgr & 0xFFFFFF);
 }
 
-void draw_frame(HDC dc, const decode::Frame& f, RECT at, COLORREF background, const RECT& clip) {
+void draw_frame(HDC dc, const decode::Frame& frame, RECT at, COLORREF background, const RECT& clip,
+                SIZE size) {
   RECT shown{};
-  if (!IntersectRect(&shown, &at, &clip) || f.width <= 0 || f.height <= 0) return;
+  if (!IntersectRect(&shown, &at, &clip) || frame.width <= 0 || frame.height <= 0) return;
   const int w = shown.right - shown.left, h = shown.bottom - shown.top;
   const int aw = at.right - at.left, ah = at.bottom - at.top;
+  if (size.cx <= 0 || size.cy <= 0) size = {aw, ah};
+  const decode::Frame f = scaled_frame(frame, size.cx, size.cy);
+  if (f.pixels.empty()) return;
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
   bi.bmiHeader.biWidth = w;
