@@ -105,14 +105,16 @@ Frame resample(const Frame& source, int width, int height) {
                           down = taps_for(source.height, height);
   // Across each source row first, then down each new column.
   std::vector<Sum> rows(static_cast<std::size_t>(width) * static_cast<std::size_t>(source.height));
+  std::vector<Sum> row(static_cast<std::size_t>(source.width));
   for (int y = 0; y < source.height; ++y) {
-    const std::uint32_t* row = source.pixels.data() + static_cast<std::size_t>(y) * source.width;
+    const std::uint32_t* from = source.pixels.data() + static_cast<std::size_t>(y) * source.width;
+    std::transform(from, from + source.width, row.begin(), premultiplied);
     Sum* to = rows.data() + static_cast<std::size_t>(y) * width;
     for (int x = 0; x < width; ++x) {
       const Taps& t = across[static_cast<std::size_t>(x)];
       Sum s;
       for (std::size_t k = 0; k < t.weights.size(); ++k) {
-        const Sum p = premultiplied(row[static_cast<std::size_t>(t.first) + k]);
+        const Sum& p = row[static_cast<std::size_t>(t.first) + k];
         const double w = t.weights[k];
         s.r += p.r * w, s.g += p.g * w, s.b += p.b * w, s.a += p.a * w;
       }
