@@ -113,6 +113,8 @@ std::optional<LRESULT> forward_to_child(WindowState& s, UINT msg, WPARAM wp, LPA
 template <typename Drawn>
 std::optional<LRESULT> paint_message(Drawn& control, HWND h, UINT msg, WPARAM wp) {
   switch (msg) {
+    case WM_NCPAINT:
+      return 0;  // no frame: nothing lies outside the client area
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT: {
@@ -127,6 +129,14 @@ std::optional<LRESULT> paint_message(Drawn& control, HWND h, UINT msg, WPARAM wp
       return 0;
   }
   return std::nullopt;
+}
+
+// The kinds of the system's classes are made without a border: their
+// frames, where they have one, are drawn in the client area, so there is
+// no non-client area to paint.
+LRESULT skip_frame(bool& done) {
+  done = true;
+  return 0;
 }
 
 // ---------------------------------------------------------------- edit box
@@ -164,8 +174,11 @@ class EditBox final : public Control {
       height = line;
       rect.height = window_.logical(line);
     }
-    SetWindowPos(hwnd_, nullptr, 0, 0, window_.px(rect.width), height,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT now{};
+    GetWindowRect(hwnd_, &now);
+    if (now.right - now.left != window_.px(rect.width) || now.bottom - now.top != height)
+      SetWindowPos(hwnd_, nullptr, 0, 0, window_.px(rect.width), height,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   bool can_focus() const override { return true; }
   long accessible_role() const override { return ROLE_SYSTEM_TEXT; }
@@ -184,6 +197,7 @@ class EditBox final : public Control {
     return reinterpret_cast<LRESULT>(brush_);
   }
   LRESULT handle(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool& done) override {
+    if (msg == WM_NCPAINT) return skip_frame(done);
     if (msg != WM_PAINT) return Control::handle(h, msg, wp, lp, done);
     // A plain 1-pixel frame in the grey of a themed edit border, so the
     // empty boxes show on the black panels.
@@ -425,6 +439,10 @@ class PushButton final : public Control {
     if (window_.dpi > 96 && !dense_face_) dense_face_ = dense_picture(props_.picture, face_);
   }
   bool can_focus() const override { return true; }
+  LRESULT handle(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool& done) override {
+    if (msg == WM_NCPAINT) return skip_frame(done);
+    return Control::handle(h, msg, wp, lp, done);
+  }
   long accessible_role() const override { return ROLE_SYSTEM_PUSHBUTTON; }
   // Its caption, or its name when it has none (a face bitmap alone).
   std::wstring accessible_name() const override {
@@ -752,6 +770,7 @@ class SuperBtn final : public Control {
   }
   Bytes save() const override { return encode(s_); }
   LRESULT handle(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool& done) override {
+    if (msg == WM_NCPAINT) return skip_frame(done);
     if (msg == WM_MOUSEMOVE && !over_) {
       over_ = true;
       TRACKMOUSEEVENT t{sizeof(t), TME_LEAVE, h, 0};
