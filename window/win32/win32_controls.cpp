@@ -319,16 +319,24 @@ class PicBox final : public Control {
   void paint_background(HDC dc) override { paint(dc); }
   std::optional<LRESULT> from_parent(UINT, WPARAM, LPARAM) override { return std::nullopt; }
 
-  // The background, then the picture, composed once into a bitmap of the
-  // box's size and put from there: the transparent labels over the box take
-  // their background from it at each of their paints. An animation keeps one
-  // such bitmap for each frame, so that a frame shown again is only put.
+  // The background, then the picture. A box that holds controls has them
+  // composed once into a bitmap of the box's size and put from there: the
+  // transparent labels over the box take their background from it at each
+  // of their paints. An animation keeps one such bitmap for each frame, so
+  // that a frame shown again is only put. A still box with nothing in it
+  // draws straight into the screen: it paints seldom, and a bitmap of its
+  // size would be kept for nothing.
   void paint(HDC dc) {
     RECT r{};
     GetClientRect(hwnd_, &r);
-    if (composed_size_.cx != r.right || composed_size_.cy != r.bottom) drop_composed();
     const std::size_t frames =
         picture_ ? std::max<std::size_t>(picture_->decoded.frames.size(), 1) : 1;
+    if (frames < 2 && !GetWindow(hwnd_, GW_CHILD)) {
+      drop_composed();
+      draw(dc, r);
+      return;
+    }
+    if (composed_size_.cx != r.right || composed_size_.cy != r.bottom) drop_composed();
     if (composed_.size() != frames) {
       drop_composed();
       composed_.assign(frames, nullptr);
@@ -364,15 +372,18 @@ class PicBox final : public Control {
     const int delay = std::max(picture_->decoded.frames[frame_].delay_ms, 10);
     SetTimer(hwnd_, kFrameTimer, static_cast<UINT>(delay), nullptr);
   }
+  void draw(HDC dc, const RECT& r) {
+    const COLORREF back = colour_ref(background_);
+    fill(dc, r, back);
+    if (picture_)
+      draw_placed(window_, dc, *picture_, dense_ ? &*dense_ : nullptr, frame_, mode_, r, back);
+  }
   HBITMAP compose(HDC dc, const RECT& r) {
     HBITMAP composed =
         CreateCompatibleBitmap(dc, std::max<LONG>(r.right, 1), std::max<LONG>(r.bottom, 1));
     HDC mem = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(mem, composed);
-    const COLORREF back = colour_ref(background_);
-    fill(mem, r, back);
-    if (picture_)
-      draw_placed(window_, mem, *picture_, dense_ ? &*dense_ : nullptr, frame_, mode_, r, back);
+    draw(mem, r);
     SelectObject(mem, old);
     DeleteDC(mem);
     return composed;
