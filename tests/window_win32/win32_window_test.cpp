@@ -264,6 +264,29 @@ TEST_F(Win32WindowTest, ScreenReadersGetNamesAndRoles) {
   if (SUCCEEDED(com)) CoUninitialize();
 }
 
+// This prefix has none of the Windows faces the description names: each
+// font is made from the embedded subset that stands in for its face,
+// registered by the time the font is made.
+TEST_F(Win32WindowTest, MissingFacesAreDrawnWithTheEmbeddedSubsets) {
+  struct Row {
+    const char* control;
+    const wchar_t* face;
+  };
+  for (const Row& r :
+       {Row{"生命线", L"XHY WenQuanYi Micro Hei"}, Row{"编辑框1", L"XHY BIZ UDGothic"},
+        Row{"超级按钮1", L"XHY WenQuanYi Micro Hei"}}) {
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd(r.control), WM_GETFONT, 0, 0));
+    ASSERT_NE(font, nullptr) << r.control;
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font);
+    wchar_t face[LF_FACESIZE] = {};
+    GetTextFaceW(dc, LF_FACESIZE, face);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    EXPECT_EQ(std::wstring(face), r.face) << r.control;
+  }
+}
+
 // Window messages become the common events with the arguments the Linux
 // build gives: positions in the control, key state, virtual keys, wheel
 // notches, characters as GBK bytes.

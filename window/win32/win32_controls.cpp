@@ -115,6 +115,8 @@ std::optional<LRESULT> forward_to_child(WindowState& s, UINT msg, WPARAM wp, LPA
 template <typename Drawn>
 std::optional<LRESULT> paint_message(Drawn& control, HWND h, UINT msg, WPARAM wp) {
   switch (msg) {
+    case WM_NCPAINT:
+      return 0;  // no frame: nothing lies outside the client area
     case WM_ERASEBKGND:
       return 1;
     case WM_PAINT: {
@@ -129,6 +131,14 @@ std::optional<LRESULT> paint_message(Drawn& control, HWND h, UINT msg, WPARAM wp
       return 0;
   }
   return std::nullopt;
+}
+
+// The kinds of the system's classes are made without a border: their
+// frames, where they have one, are drawn in the client area, so there is
+// no non-client area to paint.
+LRESULT skip_frame(bool& done) {
+  done = true;
+  return 0;
 }
 
 // ---------------------------------------------------------------- edit box
@@ -166,8 +176,11 @@ class EditBox final : public Control {
       height = line;
       rect.height = window_.logical(line);
     }
-    SetWindowPos(hwnd_, nullptr, 0, 0, window_.px(rect.width), height,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT now{};
+    GetWindowRect(hwnd_, &now);
+    if (now.right - now.left != window_.px(rect.width) || now.bottom - now.top != height)
+      SetWindowPos(hwnd_, nullptr, 0, 0, window_.px(rect.width), height,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   bool can_focus() const override { return true; }
   long accessible_role() const override { return ROLE_SYSTEM_TEXT; }
@@ -186,6 +199,7 @@ class EditBox final : public Control {
     return reinterpret_cast<LRESULT>(brush_);
   }
   LRESULT handle(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool& done) override {
+    if (msg == WM_NCPAINT) return skip_frame(done);
     if (msg != WM_PAINT) return Control::handle(h, msg, wp, lp, done);
     // A plain 1-pixel frame in the grey of a themed edit border, so the
     // empty boxes show on the black panels.
@@ -307,16 +321,24 @@ class PicBox final : public Control {
   void paint_background(HDC dc) override { paint(dc); }
   std::optional<LRESULT> from_parent(UINT, WPARAM, LPARAM) override { return std::nullopt; }
 
-  // The background, then the picture, composed once into a bitmap of the
-  // box's size and put from there: the transparent labels over the box take
-  // their background from it at each of their paints. An animation keeps one
-  // such bitmap for each frame, so that a frame shown again is only put.
+  // The background, then the picture. A box that holds controls has them
+  // composed once into a bitmap of the box's size and put from there: the
+  // transparent labels over the box take their background from it at each
+  // of their paints. An animation keeps one such bitmap for each frame, so
+  // that a frame shown again is only put. A still box with nothing in it
+  // draws straight into the screen: it paints seldom, and a bitmap of its
+  // size would be kept for nothing.
   void paint(HDC dc) {
     RECT r{};
     GetClientRect(hwnd_, &r);
-    if (composed_size_.cx != r.right || composed_size_.cy != r.bottom) drop_composed();
     const std::size_t frames =
         picture_ ? std::max<std::size_t>(picture_->decoded.frames.size(), 1) : 1;
+    if (frames < 2 && !GetWindow(hwnd_, GW_CHILD)) {
+      drop_composed();
+      draw(dc, r);
+      return;
+    }
+    if (composed_size_.cx != r.right || composed_size_.cy != r.bottom) drop_composed();
     if (composed_.size() != frames) {
       drop_composed();
       composed_.assign(frames, nullptr);
@@ -352,15 +374,18 @@ class PicBox final : public Control {
     const int delay = std::max(picture_->decoded.frames[frame_].delay_ms, 10);
     SetTimer(hwnd_, kFrameTimer, static_cast<UINT>(delay), nullptr);
   }
+  void draw(HDC dc, const RECT& r) {
+    const COLORREF back = colour_ref(background_);
+    fill(dc, r, back);
+    if (picture_)
+      draw_placed(window_, dc, *picture_, dense_ ? &*dense_ : nullptr, frame_, mode_, r, back);
+  }
   HBITMAP compose(HDC dc, const RECT& r) {
     HBITMAP composed =
         CreateCompatibleBitmap(dc, std::max<LONG>(r.right, 1), std::max<LONG>(r.bottom, 1));
     HDC mem = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(mem, composed);
-    const COLORREF back = colour_ref(background_);
-    fill(mem, r, back);
-    if (picture_)
-      draw_placed(window_, mem, *picture_, dense_ ? &*dense_ : nullptr, frame_, mode_, r, back);
+    draw(mem, r);
     SelectObject(mem, old);
     DeleteDC(mem);
     return composed;
@@ -427,6 +452,10 @@ class PushButton final : public Control {
     if (window_.dpi > 96 && !dense_face_) dense_face_ = dense_picture(props_.picture, face_);
   }
   bool can_focus() const override { return true; }
+  LRESULT handle(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool& done) override {
+    if (msg == WM_NCPAINT) return skip_frame(done);
+    return Control::handle(h, msg, wp, lp, done);
+  }
   long accessible_role() const override { return ROLE_SYSTEM_PUSHBUTTON; }
   // Its caption, or its name when it has none (a face bitmap alone).
   std::wstring accessible_name() const override {
@@ -757,6 +786,7 @@ class SuperBtn final : public Control {
   }
   Bytes save() const override { return encode(s_); }
   LRESULT handle(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool& done) override {
+    if (msg == WM_NCPAINT) return skip_frame(done);
     if (msg == WM_MOUSEMOVE && !over_) {
       over_ = true;
       TRACKMOUSEEVENT t{sizeof(t), TME_LEAVE, h, 0};

@@ -699,7 +699,6 @@ void init_services(int&, char**) {
   INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
   InitCommonControlsEx(&icc);
   register_classes();
-  register_embedded_faces();
 }
 
 void register_exit_routine(void (*routine)()) {

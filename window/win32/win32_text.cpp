@@ -33,6 +33,45 @@ constexpr std::array kStandIns = {
 constexpr std::wstring_view kBrushSubset = L"XHY AR PL UKai CN";
 constexpr std::wstring_view kSansSubset = L"XHY Noto Sans CJK SC";
 
+// The embedded files of each subset that stands in, by the weight each was
+// drawn at (0: the family's only file, for every weight).
+struct SubsetFile {
+  std::wstring_view family;
+  std::string_view file;
+  int weight;
+};
+constexpr std::array kSubsetFiles = {
+    SubsetFile{L"XHY WenQuanYi Micro Hei", "wqy_microhei.ttf", 0},
+    SubsetFile{L"XHY BIZ UDGothic", "bizud_gothic_regular.ttf", FW_NORMAL},
+    SubsetFile{L"XHY BIZ UDGothic", "bizud_gothic_bold.ttf", FW_BOLD},
+    SubsetFile{L"XHY AR PL SungtiL GB", "sungtil_gb.ttf", 0},
+    SubsetFile{L"XHY Noto Sans CJK SC", "noto_sans_cjk_sc_regular.otf", FW_NORMAL},
+    SubsetFile{L"XHY Noto Sans CJK SC", "noto_sans_cjk_sc_bold.otf", FW_BOLD},
+    SubsetFile{L"XHY AR PL UKai CN", "ukai_cn.ttf", 0},
+};
+
+// Registers, once each, the files of `family` that a font of `weight` may be
+// drawn from, before the first font of it is made. The system copies the
+// bytes, so a face registered only when a font first stands in with it
+// costs nothing where the Windows face is installed. A weight between the
+// two files' could match either, so it registers both.
+void register_subset(std::wstring_view family, int weight) {
+  static std::array<bool, kSubsetFiles.size()> registered{};
+  if (weight == FW_DONTCARE) weight = FW_NORMAL;
+  for (std::size_t i = 0; i < kSubsetFiles.size(); ++i) {
+    const SubsetFile& f = kSubsetFiles[i];
+    if (registered[i] || f.family != family) continue;
+    const bool fits = f.weight == 0 || (f.weight == FW_NORMAL && weight < FW_BOLD) ||
+                      (f.weight == FW_BOLD && weight > FW_NORMAL);
+    if (!fits) continue;
+    registered[i] = true;
+    const std::span<const std::uint8_t> bytes = assets::faces::get(f.file);
+    DWORD installed = 0;
+    AddFontMemResourceEx(const_cast<std::uint8_t*>(bytes.data()), static_cast<DWORD>(bytes.size()),
+                         nullptr, &installed);
+  }
+}
+
 // The characters a face must draw to be used: a Chinese one and a digit.
 constexpr wchar_t kProbe[] =
     L"\u5434"
@@ -107,7 +146,9 @@ HFONT make_font(const Font& block, int dpi) {
     if (draws(font, face)) return font;
     DeleteObject(font);
   }
-  set_face(lf, stand_in_for(face));
+  const std::wstring subset = stand_in_for(face);
+  register_subset(subset, lf.lfWeight);
+  set_face(lf, subset);
   return CreateFontIndirectW(&lf);
 }
 
@@ -191,19 +232,6 @@ HFONT font_for(const Font& block, int dpi) {
   HFONT f = make_font(block, dpi);
   fonts.emplace(std::move(key), f);
   return f;
-}
-
-void register_embedded_faces() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  // Private to this process; the bytes are copied by the system.
-  for (std::string_view name : assets::faces::names()) {
-    const std::span<const std::uint8_t> bytes = assets::faces::get(name);
-    DWORD installed = 0;
-    AddFontMemResourceEx(const_cast<std::uint8_t*>(bytes.data()), static_cast<DWORD>(bytes.size()),
-                         nullptr, &installed);
-  }
 }
 
 std::wstring face_of(HFONT font) {

@@ -191,10 +191,10 @@ std::string from_wide(std::wstring_view text);
 
 // Fonts: a stored block to a GDI font by its Windows face name; a face the
 // system lacks (no glyph for the program's own characters) is drawn with the
-// embedded subset that stands in for it. Empty block: the default GUI font.
+// embedded subset that stands in for it, registered for the process at its
+// first use. Empty block: the default GUI font.
 // The fonts live until the process ends; the same block gives the same font.
 HFONT font_for(const Font& block, int dpi = 96);
-void register_embedded_faces();
 // A font for a text of the layer's own (the copy menu's entries): the
 // system's GUI face when it draws every character, else a Chinese face of
 // the system's.
