@@ -2,8 +2,6 @@
 // control's child window made from its record, input to events, the thread
 // rule, the message loop and the error box.
 
-#include <algorithm>
-
 #include "assets/assets.h"
 #include "win32_window.h"
 #include "window/gbk.h"
