@@ -164,6 +164,67 @@ TEST_F(Win32WindowTest, ControlsLieWhereTheDescriptionPutsThem) {
     EXPECT_EQ(text_of(hwnd(control)), wide(caption)) << control;
 }
 
+// A control lies in its parent wherever the parent stands in the
+// description, before it or after it; the child identifiers count from the
+// description's last record, 100 for it.
+TEST(Win32Layout, AChildLiesInItsParentWhereverTheParentIsDescribed) {
+  int argc = 0;
+  window::init_services(argc, nullptr);
+  using window::ControlRecord, window::Kind;
+  const window::KindProps box = window::PicBoxProps{};
+  const ControlRecord outer{.name = "外框",
+                            .kind = Kind::kPicBox,
+                            .rect = {10, 20, 200, 100},
+                            .flags = window::kVisible,
+                            .props = box};
+  const ControlRecord inner{.name = "内框",
+                            .kind = Kind::kPicBox,
+                            .parent = "外框",
+                            .rect = {5, 6, 50, 40},
+                            .flags = window::kVisible,
+                            .props = box};
+  for (const bool parent_first : {true, false}) {
+    SCOPED_TRACE(parent_first ? "parent first" : "parent last");
+    window::WindowDescription d;
+    d.window.client = {0, 0, 320, 200};
+    d.controls = parent_first ? std::vector{outer, inner} : std::vector{inner, outer};
+    const WindowHandle w = window::load_window(d, {});
+    HWND in = window::control_hwnd(w, "内框"), out = window::control_hwnd(w, "外框");
+    ASSERT_TRUE(in && out);
+    EXPECT_EQ(GetParent(in), out);
+    EXPECT_EQ(GetParent(out), window::window_hwnd(w));
+    const RECT at = rect_in_parent(in);
+    EXPECT_EQ(at.left, 5);
+    EXPECT_EQ(at.top, 6);
+    EXPECT_EQ(at.right - at.left, 50);
+    EXPECT_EQ(at.bottom - at.top, 40);
+    EXPECT_TRUE(IsWindowVisible(in));
+    EXPECT_EQ(GetDlgCtrlID(parent_first ? in : out), 100);
+    EXPECT_EQ(GetDlgCtrlID(parent_first ? out : in), 110);
+    EXPECT_EQ(window::control_child_id(w, "内框"), GetDlgCtrlID(in));
+    window::close_window(w);
+    pump();
+  }
+}
+
+// Loading gives the focus to the first of the focus order and tells that
+// control once.
+TEST(Win32Focus, LoadingRaisesOneFocusEvent) {
+  int argc = 0;
+  window::init_services(argc, nullptr);
+  std::vector<std::string> focused;
+  window::set_event_observer([&focused](WindowHandle, std::string_view c, int e, const EventArgs&) {
+    if (e == event::kFocusGained) focused.emplace_back(c);
+  });
+  const WindowHandle w = window::load_window(window::main_window_description(), {});
+  pump(200);
+  window::set_event_observer({});
+  EXPECT_EQ(focused, std::vector<std::string>{"超级按钮1"});
+  EXPECT_EQ(GetFocus(), window::control_hwnd(w, "超级按钮1"));
+  window::close_window(w);
+  pump();
+}
+
 // The focus starts on the calculate button and goes round the focus order
 // with Tab, back with Shift+Tab; Enter in an edit box moves it on; Esc does
 // not close the window.

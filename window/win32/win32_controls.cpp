@@ -11,6 +11,7 @@
 #include "decode/placement.h"
 #include "win32_window.h"
 #include "window/gbk.h"
+#include "window/interval_timer.h"
 
 namespace window::win32 {
 namespace {
@@ -26,7 +27,7 @@ std::wstring window_text(HWND h) {
 }
 
 // A child window at the logical rectangle `r`, scaled to the window's screen.
-HWND create_child(const WindowState& w, const wchar_t* cls, const std::wstring& text, DWORD style,
+HWND create_child(const Win32Window& w, const wchar_t* cls, const std::wstring& text, DWORD style,
                   const Rect& r, HWND parent, int id) {
   return CreateWindowExW(0, cls, text.c_str(), kChild | style, w.px(r.left), w.px(r.top),
                          w.px(r.width), w.px(r.height), parent,
@@ -61,7 +62,7 @@ std::optional<Picture> dense_picture(std::string_view name, const std::optional<
 // places it, the picture's size scaled with the screen; `dense`, its 2x
 // render, gives the pixels above 100 %: shrinking the larger render keeps
 // more of the drawing than growing the smaller one.
-void draw_placed(const WindowState& w, HDC dc, const Picture& p, const Picture* dense,
+void draw_placed(const Win32Window& w, HDC dc, const Picture& p, const Picture* dense,
                  std::size_t frame, int mode, RECT box, COLORREF background) {
   if (p.empty()) return;
   const std::size_t i = std::min(frame, p.decoded.frames.size() - 1);
@@ -71,7 +72,7 @@ void draw_placed(const WindowState& w, HDC dc, const Picture& p, const Picture* 
       decode::place_picture(mode, box.right - box.left, box.bottom - box.top, shown.cx, shown.cy);
   RECT dest{box.left + at.x, box.top + at.y, box.left + at.x + at.width,
             box.top + at.y + at.height};
-  const bool use_dense = dense && w.dpi > 96 && i < dense->decoded.frames.size();
+  const bool use_dense = dense && w.dpi() > 96 && i < dense->decoded.frames.size();
   draw_frame(dc, use_dense ? dense->decoded.frames[i] : f, dest, background, box, shown);
 }
 
@@ -83,29 +84,29 @@ void fill(HDC dc, const RECT& r, COLORREF c) {
 
 // Paints what lies under `child` in its parent into `dc`, in the child's
 // coordinates.
-void paint_under(WindowState& s, HWND child, HDC dc) {
+void paint_under(Win32Window& s, HWND child, HDC dc) {
   HWND parent = GetParent(child);
   POINT origin{0, 0};
   MapWindowPoints(child, parent, &origin, 1);
   const int saved = SaveDC(dc);
   SetViewportOrgEx(dc, -origin.x, -origin.y, nullptr);
-  if (Control* p = s.control_of(parent)) {
+  if (Win32Control* p = s.control_of(parent)) {
     p->paint_background(dc);
   } else {
     RECT r{};
     GetClientRect(parent, &r);
-    fill(dc, r, colour_ref(s.description->window.background));
+    fill(dc, r, colour_ref(s.state().description->window.background));
   }
   RestoreDC(dc, saved);
 }
 
 // Parent side of the children's notifications: forwarded to the child's control.
-std::optional<LRESULT> forward_to_child(WindowState& s, UINT msg, WPARAM wp, LPARAM lp) {
+std::optional<LRESULT> forward_to_child(Win32Window& s, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg != WM_COMMAND && msg != WM_DRAWITEM && msg != WM_CTLCOLOREDIT && msg != WM_CTLCOLORSTATIC)
     return std::nullopt;
   HWND child = msg == WM_DRAWITEM ? reinterpret_cast<DRAWITEMSTRUCT*>(lp)->hwndItem
                                   : reinterpret_cast<HWND>(lp);
-  if (Control* c = s.control_of(child)) return c->from_parent(msg, wp, lp);
+  if (Win32Control* c = s.control_of(child)) return c->from_parent(msg, wp, lp);
   return std::nullopt;
 }
 
@@ -143,22 +144,22 @@ LRESULT skip_frame(bool& done) {
 
 // ---------------------------------------------------------------- edit box
 
-class EditBox final : public Control {
+class EditBox final : public Win32Control {
  public:
-  EditBox(WindowState& w, int i, const ControlRecord& r)
-      : Control(w, i, r), props_(std::get<EditBoxProps>(r.props)) {}
+  EditBox(Win32Window& w, int i, const ControlRecord& r, RaiseEvent raise)
+      : Win32Control(w, i, r, std::move(raise)), props_(std::get<EditBoxProps>(r.props)) {}
   ~EditBox() override {
     if (brush_) DeleteObject(brush_);
   }
-  bool create(HWND parent, int id) override {
-    hwnd_ = create_child(window_, L"EDIT", L"", ES_AUTOHSCROLL | ES_LEFT, rect, parent, id);
+  bool create(HWND parent, int id, PicturesAhead&) override {
+    hwnd_ = create_child(window_, L"EDIT", L"", ES_AUTOHSCROLL | ES_LEFT, rect_, parent, id);
     if (!hwnd_) return false;
     brush_ = CreateSolidBrush(colour_ref(props_.background));
     apply_dpi();
     return true;
   }
   void apply_dpi() override {
-    font_ = font_for(props_.font, window_.dpi);
+    font_ = font_for(props_.font, window_.dpi());
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     const int margin = window_.px(2);
     SendMessageW(hwnd_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
@@ -171,15 +172,15 @@ class EditBox final : public Control {
     SelectObject(dc, old);
     ReleaseDC(hwnd_, dc);
     const int line = tm.tmHeight + 2 * window_.px(kEdgeHeight);
-    int height = window_.px(rect.height);
+    int height = window_.px(rect_.height);
     if (height < line) {
       height = line;
-      rect.height = window_.logical(line);
+      rect_.height = window_.logical(line);
     }
     RECT now{};
     GetWindowRect(hwnd_, &now);
-    if (now.right - now.left != window_.px(rect.width) || now.bottom - now.top != height)
-      SetWindowPos(hwnd_, nullptr, 0, 0, window_.px(rect.width), height,
+    if (now.right - now.left != window_.px(rect_.width) || now.bottom - now.top != height)
+      SetWindowPos(hwnd_, nullptr, 0, 0, window_.px(rect_.width), height,
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   bool can_focus() const override { return true; }
@@ -200,7 +201,7 @@ class EditBox final : public Control {
   }
   LRESULT handle(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool& done) override {
     if (msg == WM_NCPAINT) return skip_frame(done);
-    if (msg != WM_PAINT) return Control::handle(h, msg, wp, lp, done);
+    if (msg != WM_PAINT) return Win32Control::handle(h, msg, wp, lp, done);
     // A plain 1-pixel frame in the grey of a themed edit border, so the
     // empty boxes show on the black panels.
     const LRESULT r = DefSubclassProc(h, msg, wp, lp);
@@ -223,10 +224,22 @@ class EditBox final : public Control {
 
 // ---------------------------------------------------------------- picture box
 
-class PicBox final : public Control {
+// A picture property's bytes with their decoded picture, from the writer's thread.
+struct DecodedPicture final : Prepared {
+  Bytes bytes;
+  std::optional<Picture> picture;
+};
+
+class PicBox;
+// The boxes by their records, for writers on other threads to ask whether a
+// box shows their bytes already.
+std::mutex g_boxes_mutex;
+std::map<const ControlRecord*, const PicBox*> g_boxes;
+
+class PicBox final : public Win32Control {
  public:
-  PicBox(WindowState& w, int i, const ControlRecord& r)
-      : Control(w, i, r), props_(std::get<PicBoxProps>(r.props)) {
+  PicBox(Win32Window& w, int i, const ControlRecord& r, RaiseEvent raise)
+      : Win32Control(w, i, r, std::move(raise)), props_(std::get<PicBoxProps>(r.props)) {
     mode_ = props_.display_mode;
     background_ = props_.background;
     animate_ = props_.animate;
@@ -234,12 +247,14 @@ class PicBox final : public Control {
       const auto b = assets::get(props_.picture);
       bytes_.assign(b.begin(), b.end());
     }
+    std::lock_guard lock(g_boxes_mutex);
+    g_boxes[&r] = this;
   }
-  bool create(HWND parent, int id) override {
-    hwnd_ = create_child(window_, kBoxClass, L"", WS_CLIPCHILDREN, rect, parent, id);
+  bool create(HWND parent, int id, PicturesAhead& pictures) override {
+    hwnd_ = create_child(window_, kBoxClass, L"", WS_CLIPCHILDREN, rect_, parent, id);
     if (!hwnd_) return false;
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    if (!props_.picture.empty()) picture_ = window_.embedded_picture(props_.picture);
+    if (!props_.picture.empty()) picture_ = pictures.picture(props_.picture);
     apply_dpi();
     return true;
   }
@@ -280,13 +295,20 @@ class PicBox final : public Control {
     }
     redraw_all();
   }
-  bool prepares_pictures(int number) const override { return number == prop::kPicture; }
   long accessible_role() const override { return ROLE_SYSTEM_GRAPHIC; }
-  bool shows_bytes(const Bytes& bytes) const override {
+  // Whether `bytes` are the picture shown already (decoding them again would
+  // give what is shown); safe on any thread.
+  bool shows_bytes(const Bytes& bytes) const {
     std::lock_guard lock(shown_mutex_);
     return shown_ && *shown_ == bytes;
   }
-  void adopt_picture(Bytes bytes, std::optional<Picture> picture) override {
+  // The bytes and the frames move into the box; nothing is copied.
+  void adopt(int number, std::unique_ptr<Prepared> ready) override {
+    if (number != prop::kPicture) return;
+    auto& decoded = static_cast<DecodedPicture&>(*ready);
+    adopt_picture(std::move(decoded.bytes), std::move(decoded.picture));
+  }
+  void adopt_picture(Bytes bytes, std::optional<Picture> picture) {
     // The bytes shown already (a fetch bringing the same banner again) give
     // the same frames: those decoded and composed stay, the animation starts
     // over.
@@ -312,14 +334,13 @@ class PicBox final : public Control {
   }
   // The embedded picture's 2x render, decoded once the screen is above 100 %.
   void apply_dpi() override {
-    if (window_.dpi > 96 && !dense_tried_ && from_description_) {
+    if (window_.dpi() > 96 && !dense_tried_ && from_description_) {
       dense_tried_ = true;
       dense_ = dense_picture(props_.picture, picture_);
       drop_composed();
     }
   }
   void paint_background(HDC dc) override { paint(dc); }
-  std::optional<LRESULT> from_parent(UINT, WPARAM, LPARAM) override { return std::nullopt; }
 
   // The background, then the picture. A box that holds controls has them
   // composed once into a bitmap of the box's size and put from there: the
@@ -352,7 +373,12 @@ class PicBox final : public Control {
     SelectObject(mem, old);
     DeleteDC(mem);
   }
-  ~PicBox() override { drop_composed(); }
+  ~PicBox() override {
+    drop_composed();
+    std::lock_guard lock(g_boxes_mutex);
+    if (auto it = g_boxes.find(&record()); it != g_boxes.end() && it->second == this)
+      g_boxes.erase(it);
+  }
 
   void tick() {
     if (!picture_ || picture_->decoded.frames.size() < 2) return;
@@ -434,33 +460,33 @@ LRESULT CALLBACK box_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 // ---------------------------------------------------------------- push button
 
-class PushButton final : public Control {
+class PushButton final : public Win32Control {
  public:
-  PushButton(WindowState& w, int i, const ControlRecord& r)
-      : Control(w, i, r), props_(std::get<ButtonProps>(r.props)) {}
-  bool create(HWND parent, int id) override {
+  PushButton(Win32Window& w, int i, const ControlRecord& r, RaiseEvent raise)
+      : Win32Control(w, i, r, std::move(raise)), props_(std::get<ButtonProps>(r.props)) {}
+  bool create(HWND parent, int id, PicturesAhead& pictures) override {
     hwnd_ = create_child(window_, L"BUTTON", to_wide(props_.caption), BS_OWNERDRAW | BS_MULTILINE,
-                         rect, parent, id);
+                         rect_, parent, id);
     if (!hwnd_) return false;
-    if (!props_.picture.empty()) face_ = window_.embedded_picture(props_.picture);
+    if (!props_.picture.empty()) face_ = pictures.picture(props_.picture);
     apply_dpi();
     return true;
   }
   void apply_dpi() override {
-    font_ = font_for({}, window_.dpi);
+    font_ = font_for({}, window_.dpi());
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-    if (window_.dpi > 96 && !dense_face_) dense_face_ = dense_picture(props_.picture, face_);
+    if (window_.dpi() > 96 && !dense_face_) dense_face_ = dense_picture(props_.picture, face_);
   }
   bool can_focus() const override { return true; }
   LRESULT handle(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool& done) override {
     if (msg == WM_NCPAINT) return skip_frame(done);
-    return Control::handle(h, msg, wp, lp, done);
+    return Win32Control::handle(h, msg, wp, lp, done);
   }
   long accessible_role() const override { return ROLE_SYSTEM_PUSHBUTTON; }
   // Its caption, or its name when it has none (a face bitmap alone).
   std::wstring accessible_name() const override {
     const std::wstring caption = window_text(hwnd_);
-    return caption.empty() ? Control::accessible_name() : caption;
+    return caption.empty() ? Win32Control::accessible_name() : caption;
   }
   Value get(int number) const override {
     if (number == prop::kCaption) return from_wide(window_text(hwnd_));
@@ -473,7 +499,7 @@ class PushButton final : public Control {
   }
   std::optional<LRESULT> from_parent(UINT msg, WPARAM wp, LPARAM lp) override {
     if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
-      fire_event(window_.handle, record_.name, event::kClicked);
+      raise_(event::kClicked);
       return 0;
     }
     if (msg != WM_DRAWITEM) return std::nullopt;
@@ -487,7 +513,7 @@ class PushButton final : public Control {
       const decode::Frame& f = face_->decoded.frames[0];
       const int w = window_.px(f.width), h = window_.px(f.height), shift = down ? window_.px(1) : 0;
       const int x = (r.right - r.left - w) / 2 + shift, y = (r.bottom - r.top - h) / 2 + shift;
-      const bool dense = window_.dpi > 96 && dense_face_;
+      const bool dense = window_.dpi() > 96 && dense_face_;
       draw_frame(di->hDC, dense ? dense_face_->decoded.frames[0] : f, RECT{x, y, x + w, y + h},
                  GetSysColor(COLOR_BTNFACE), inner);
     }
@@ -514,44 +540,46 @@ class PushButton final : public Control {
 
 // ---------------------------------------------------------------- timer
 
-class Timer final : public Control {
+// A timer of the top-level window, by an identifier of its own there.
+class WindowTimer final : public NativeTimer {
  public:
-  Timer(WindowState& w, int i, const ControlRecord& r) : Control(w, i, r) {
-    interval_ = std::get<TimerProps>(r.props).interval;
-  }
-  bool create(HWND, int) override { return true; }
-  Value get(int number) const override {
-    if (number == prop::kInterval) return interval_;
-    return std::int32_t{0};
-  }
-  // The same interval changes nothing; another restarts the timer, 0 stops it.
-  void set(int number, const Value& v) override {
-    if (number != prop::kInterval) return;
-    const std::int32_t ms = std::max(to_int(v), 0);
-    if (ms == interval_) return;
-    interval_ = ms;
-    restart();
-  }
-  // Held until the window is on screen, so that no tick comes sooner after
-  // the window appears than one interval.
-  void window_opened() override {
-    opened_ = true;
-    restart();
-  }
+  WindowTimer(HWND top, UINT_PTR id) : top_(top), id_(id) {}
+  void start(std::int32_t ms) override { SetTimer(top_, id_, static_cast<UINT>(ms), nullptr); }
+  void stop() override { KillTimer(top_, id_); }
 
  private:
-  void restart() {
-    const UINT_PTR id = static_cast<UINT_PTR>(index_) + 1;
-    KillTimer(window_.top, id);
-    if (opened_ && interval_ > 0) SetTimer(window_.top, id, static_cast<UINT>(interval_), nullptr);
+  HWND top_;
+  UINT_PTR id_;
+};
+
+// A timer has no child window: it ticks on the window while its interval is
+// above 0, by the rules of IntervalTimer.
+class Timer final : public Win32Control {
+ public:
+  Timer(Win32Window& w, int i, const ControlRecord& r, RaiseEvent raise)
+      : Win32Control(w, i, r, std::move(raise)),
+        timer_(std::make_unique<WindowTimer>(w.hwnd(), id())) {
+    w.add_timer(id(), raise_);
+    timer_.set_interval(std::get<TimerProps>(r.props).interval);
   }
-  std::int32_t interval_ = 0;
-  bool opened_ = false;
+  bool create(HWND, int, PicturesAhead&) override { return true; }
+  Value get(int number) const override {
+    if (number == prop::kInterval) return timer_.interval();
+    return std::int32_t{0};
+  }
+  void set(int number, const Value& v) override {
+    if (number == prop::kInterval) timer_.set_interval(to_int(v));
+  }
+  void window_opened() override { timer_.window_opened(); }
+
+ private:
+  UINT_PTR id() const { return static_cast<UINT_PTR>(index_) + 1; }
+  IntervalTimer timer_;
 };
 
 // ---------------------------------------------------------------- copy menu
 
-constexpr wchar_t kCopy[] = L"\u590d\u5236";                             // 复制
+// The longest entry, whose characters the entries' face must draw.
 constexpr wchar_t kCopyAll[] = L"\u590d\u5236\u5168\u90e8\u7ed3\u679c";  // 复制全部结果
 
 const wchar_t* menu_entry_text(ULONG_PTR data) {
@@ -584,18 +612,18 @@ void draw_menu_entry(const DRAWITEMSTRUCT& di) {
 
 // ---------------------------------------------------------------- transparent label
 
-class TransLabel final : public Control {
+class TransLabel final : public Win32Control {
  public:
-  TransLabel(WindowState& w, int i, const ControlRecord& r, TransLabelSettings s)
-      : Control(w, i, r), s_(clamped(std::move(s))) {}
-  bool create(HWND parent, int id) override {
-    hwnd_ = create_child(window_, kLabelClass, to_wide(s_.caption), 0, rect, parent, id);
+  TransLabel(Win32Window& w, int i, const ControlRecord& r, RaiseEvent raise, TransLabelSettings s)
+      : Win32Control(w, i, r, std::move(raise)), s_(clamped(std::move(s))) {}
+  bool create(HWND parent, int id, PicturesAhead&) override {
+    hwnd_ = create_child(window_, kLabelClass, to_wide(s_.caption), 0, rect_, parent, id);
     if (!hwnd_) return false;
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     apply_dpi();
     return true;
   }
-  void apply_dpi() override { font_ = font_for(s_.font, window_.dpi); }
+  void apply_dpi() override { font_ = font_for(s_.font, window_.dpi()); }
   HFONT font() const { return font_; }
   bool offers_copy() const override { return true; }
   long accessible_role() const override { return ROLE_SYSTEM_STATICTEXT; }
@@ -679,9 +707,10 @@ class TransLabel final : public Control {
     RECT r{};
     GetClientRect(hwnd_, &r);
     if (!PtInRect(&r, at)) return;
-    const std::wstring own = to_wide(s_.caption);
-    const std::wstring all = copy_all_ ? to_wide(copy_all_()) : std::wstring();
-    if (own.empty() && all.empty()) return;
+    const std::vector<CopyEntry> entries = copy_menu(s_.caption, copy_all_);
+    if (entries.empty()) return;
+    std::vector<std::wstring> labels;
+    for (const CopyEntry& e : entries) labels.push_back(from_utf8(e.label));
     HMENU menu = CreatePopupMenu();
     // The entries draw themselves in a face that has their characters (the
     // system's menu font may have no Chinese: an English edition); each
@@ -697,14 +726,14 @@ class TransLabel final : public Control {
       item.dwItemData = reinterpret_cast<ULONG_PTR>(text);
       InsertMenuItemW(menu, GetMenuItemCount(menu), TRUE, &item);
     };
-    if (!own.empty()) add(1, kCopy);
-    if (!all.empty()) add(2, kCopyAll);
+    for (std::size_t i = 0; i < labels.size(); ++i)
+      add(static_cast<UINT>(i + 1), labels[i].c_str());
     ClientToScreen(hwnd_, &at);
     const int chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY, at.x,
                                       at.y, 0, hwnd_, nullptr);
     DestroyMenu(menu);
-    if (chosen == 1) put_on_clipboard(own);
-    if (chosen == 2) put_on_clipboard(all);
+    if (chosen >= 1 && static_cast<std::size_t>(chosen) <= entries.size())
+      put_on_clipboard(to_wide(entries[static_cast<std::size_t>(chosen) - 1].text));
   }
 
  private:
@@ -753,23 +782,25 @@ LRESULT CALLBACK label_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 // ---------------------------------------------------------------- super button
 
-class SuperBtn final : public Control {
+class SuperBtn final : public Win32Control {
  public:
-  SuperBtn(WindowState& w, int i, const ControlRecord& r, SuperBtnSettings s)
-      : Control(w, i, r), s_(std::move(s)) {}
-  bool create(HWND parent, int id) override {
-    hwnd_ = create_child(window_, L"BUTTON", to_wide(s_.caption), BS_OWNERDRAW, rect, parent, id);
+  SuperBtn(Win32Window& w, int i, const ControlRecord& r, RaiseEvent raise, SuperBtnSettings s)
+      : Win32Control(w, i, r, std::move(raise)), s_(std::move(s)) {}
+  bool create(HWND parent, int id, PicturesAhead&) override {
+    hwnd_ = create_child(window_, L"BUTTON", to_wide(s_.caption), BS_OWNERDRAW, rect_, parent, id);
     if (!hwnd_) return false;
     checked_ = s_.checked != 0;
     apply_dpi();
     return true;
   }
   void apply_dpi() override {
-    font_ = font_for(s_.font, window_.dpi);
+    font_ = font_for(s_.font, window_.dpi());
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   }
   bool can_focus() const override { return true; }
-  bool enter_clicks() const override { return s_.default_style == 1; }
+  // Enter clicks it in its default style.
+  bool presses_on_enter() const override { return s_.default_style == 1; }
+  void press() override { SendMessageW(hwnd_, BM_CLICK, 0, 0); }
   long accessible_role() const override { return ROLE_SYSTEM_PUSHBUTTON; }
   std::wstring accessible_name() const override { return to_wide(s_.caption); }
   Value get(int number) const override {
@@ -798,12 +829,12 @@ class SuperBtn final : public Control {
     } else if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS) {
       InvalidateRect(h, nullptr, FALSE);
     }
-    return Control::handle(h, msg, wp, lp, done);
+    return Win32Control::handle(h, msg, wp, lp, done);
   }
   std::optional<LRESULT> from_parent(UINT msg, WPARAM wp, LPARAM lp) override {
     if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
       if (s_.check_box) checked_ = !checked_;
-      fire_event(window_.handle, record_.name, event::kClicked);
+      raise_(event::kClicked);
       return 0;
     }
     if (msg != WM_DRAWITEM) return std::nullopt;
@@ -862,21 +893,22 @@ class SuperBtn final : public Control {
 
 // ---------------------------------------------------------------- advanced tab
 
-class PageControl final : public Control {
+class PageControl final : public Win32Control {
  public:
-  PageControl(WindowState& w, int i, const ControlRecord& r, PageControlSettings s)
-      : Control(w, i, r), s_(std::move(s)) {}
-  bool create(HWND parent, int id) override {
+  PageControl(Win32Window& w, int i, const ControlRecord& r, RaiseEvent raise,
+              PageControlSettings s)
+      : Win32Control(w, i, r, std::move(raise)), s_(std::move(s)) {}
+  bool create(HWND parent, int id, PicturesAhead&) override {
     std::wstring caption;
     if (!s_.tabs.empty()) caption = to_wide(s_.tabs[0].caption);
-    hwnd_ = create_child(window_, kTabClass, caption, WS_CLIPCHILDREN, rect, parent, id);
+    hwnd_ = create_child(window_, kTabClass, caption, WS_CLIPCHILDREN, rect_, parent, id);
     if (!hwnd_) return false;
     SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     apply_dpi();
     return true;
   }
   void apply_dpi() override {
-    font_ = font_for(s_.caption_font, window_.dpi);
+    font_ = font_for(s_.caption_font, window_.dpi());
     lay_out_tabs();
   }
   HFONT font() const { return font_; }
@@ -903,7 +935,10 @@ class PageControl final : public Control {
         window_.focus_leaves_hidden();
       }
   }
-  void add_to_page(HWND child, int page) override { pages_.push_back({child, page, true}); }
+  void put_on_page(Control& child, int page) override {
+    if (HWND h = static_cast<Win32Control&>(child).hwnd()) pages_.push_back({h, page, true});
+  }
+  void show_current_page() override { show_pages(); }
   void paint_background(HDC dc) override { paint(dc); }
 
   bool select(int tab) {
@@ -912,8 +947,7 @@ class PageControl final : public Control {
     if (!t.visible || !t.enabled) return false;
     current_ = tab;
     SetWindowTextW(hwnd_, to_wide(t.caption).c_str());
-    for (Page& p : pages_) ShowWindow(p.hwnd, p.page == current_ && p.wanted ? SW_SHOWNA : SW_HIDE);
-    window_.focus_leaves_hidden();
+    show_pages();
     InvalidateRect(hwnd_, nullptr, TRUE);
     return true;
   }
@@ -986,6 +1020,11 @@ class PageControl final : public Control {
     int page;
     bool wanted;
   };
+  // The current page's children that are shown, and no other page's.
+  void show_pages() {
+    for (Page& p : pages_) ShowWindow(p.hwnd, p.page == current_ && p.wanted ? SW_SHOWNA : SW_HIDE);
+    window_.focus_leaves_hidden();
+  }
   void lay_out_tabs() {
     HDC dc = GetDC(hwnd_);
     HGDIOBJ old = SelectObject(dc, font_);
@@ -1033,44 +1072,38 @@ Bytes settings_of(const ControlRecord& r) {
   return {};
 }
 
-std::unique_ptr<Control> make_kind(WindowState& w, int i, const ControlRecord& r);
-
 }  // namespace
 
-std::unique_ptr<Control> make_control(WindowState& w, int i, const ControlRecord& r) {
-  std::unique_ptr<Control> c = make_kind(w, i, r);
-  if (c) c->rect = r.rect;
-  return c;
-}
-
-namespace {
-
-std::unique_ptr<Control> make_kind(WindowState& w, int i, const ControlRecord& r) {
+std::unique_ptr<Win32Control> make_kind(Win32Window& w, int i, const ControlRecord& r,
+                                        RaiseEvent raise) {
   switch (r.kind) {
     case Kind::kEditBox:
-      if (std::holds_alternative<EditBoxProps>(r.props)) return std::make_unique<EditBox>(w, i, r);
+      if (std::holds_alternative<EditBoxProps>(r.props))
+        return std::make_unique<EditBox>(w, i, r, std::move(raise));
       break;
     case Kind::kPicBox:
-      if (std::holds_alternative<PicBoxProps>(r.props)) return std::make_unique<PicBox>(w, i, r);
+      if (std::holds_alternative<PicBoxProps>(r.props))
+        return std::make_unique<PicBox>(w, i, r, std::move(raise));
       break;
     case Kind::kButton:
       if (std::holds_alternative<ButtonProps>(r.props))
-        return std::make_unique<PushButton>(w, i, r);
+        return std::make_unique<PushButton>(w, i, r, std::move(raise));
       break;
     case Kind::kTimer:
-      if (std::holds_alternative<TimerProps>(r.props)) return std::make_unique<Timer>(w, i, r);
+      if (std::holds_alternative<TimerProps>(r.props))
+        return std::make_unique<Timer>(w, i, r, std::move(raise));
       break;
     case Kind::kTransLabel:
       if (auto s = decode_trans_label(settings_of(r)))
-        return std::make_unique<TransLabel>(w, i, r, std::move(*s));
+        return std::make_unique<TransLabel>(w, i, r, std::move(raise), std::move(*s));
       break;
     case Kind::kSuperBtn:
       if (auto s = decode_super_btn(settings_of(r)))
-        return std::make_unique<SuperBtn>(w, i, r, std::move(*s));
+        return std::make_unique<SuperBtn>(w, i, r, std::move(raise), std::move(*s));
       break;
     case Kind::kPageControl:
       if (auto s = decode_page_control(settings_of(r)))
-        return std::make_unique<PageControl>(w, i, r, std::move(*s));
+        return std::make_unique<PageControl>(w, i, r, std::move(raise), std::move(*s));
       break;
     case Kind::kWindow:
       break;
@@ -1078,7 +1111,22 @@ std::unique_ptr<Control> make_kind(WindowState& w, int i, const ControlRecord& r
   return nullptr;
 }
 
-}  // namespace
+std::unique_ptr<Prepared> prepare_picture(const ControlRecord& r, int number, Value& value) {
+  if (r.kind != Kind::kPicBox || number != prop::kPicture) return nullptr;
+  if (!std::holds_alternative<Bytes>(value)) value = to_bytes(value);
+  Bytes& bytes = std::get<Bytes>(value);
+  {
+    // The picture shown already goes over as a plain write, which the UI
+    // thread takes without a decode.
+    std::lock_guard lock(g_boxes_mutex);
+    if (auto it = g_boxes.find(&r); it != g_boxes.end() && it->second->shows_bytes(bytes))
+      return nullptr;
+  }
+  auto ready = std::make_unique<DecodedPicture>();
+  ready->picture = decode_bytes(bytes);
+  ready->bytes = std::move(bytes);
+  return ready;
+}
 
 void register_classes() {
   auto add = [](const wchar_t* name, WNDPROC proc, UINT style) {

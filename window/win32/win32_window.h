@@ -1,6 +1,7 @@
-// The Win32 layer's own state: one record per loaded window, one per control
-// (each control a real child window of its kind's class), and what the kinds
-// need from each other. UI thread only, except the registry and the mailbox.
+// The Win32 layer under the shared runtime (window/toolkit.h): the top-level
+// window as its NativeWindow, each control a real child window of its kind's
+// class, and what the kinds need from each other. UI thread only, except
+// where it says otherwise.
 #pragma once
 
 #ifndef NOMINMAX
@@ -25,6 +26,7 @@
 #include "window/description.h"
 #include "window/runtime.h"
 #include "window/settings_stream.h"
+#include "window/toolkit.h"
 
 namespace window::win32 {
 
@@ -43,53 +45,57 @@ struct Picture {
 };
 std::optional<Picture> decode_bytes(const Bytes& bytes);
 
-class Control;
-struct WindowState;
-
-// The events that a control raises through the runtime.
-using Raise = std::function<void(int event, EventArgs args)>;
-
-class Control {
+// The embedded pictures of a window, each decoded on a thread of its own
+// while the windows are made; a control waits only for its own.
+class PicturesAhead final : public StartPictures {
  public:
-  Control(WindowState& window, int index, const ControlRecord& record)
-      : window_(window), index_(index), record_(record) {}
-  virtual ~Control() = default;
-  Control(const Control&) = delete;
-  Control& operator=(const Control&) = delete;
+  explicit PicturesAhead(const std::vector<std::string_view>& names);
+  // The picture of an embedded file, decoded now when it was not asked for.
+  std::optional<Picture> picture(std::string_view name);
 
-  const ControlRecord& record() const { return record_; }
+ private:
+  std::map<std::string, std::shared_future<std::optional<Picture>>, std::less<>> ahead_;
+};
+
+class Win32Window;
+
+// A control of this layer: every Control of its windows is one.
+class Win32Control : public Control {
+ public:
+  Win32Control(Win32Window& window, int index, const ControlRecord& record, RaiseEvent raise)
+      : Control(record),
+        window_(window),
+        index_(index),
+        raise_(std::move(raise)),
+        rect_(record.rect) {}
+
   int index() const { return index_; }
-  WindowState& window() const { return window_; }
+  Win32Window& window() const { return window_; }
   HWND hwnd() const { return hwnd_; }
   // Creates the child window under `parent` at the record's rectangle, hidden.
-  virtual bool create(HWND parent, int child_id) = 0;
-  virtual bool can_focus() const { return false; }
-  // A transparent label: the copy menu can be offered on it.
-  virtual bool offers_copy() const { return false; }
-  virtual void offer_copy(std::function<std::string()> /*copy_all*/) {}
-  // The kind's own properties, prop::kFirstOwn and up; a number that is not
-  // the kind's reads 0 and writes nothing.
-  virtual Value get(int number) const = 0;
-  virtual void set(int number, const Value& v) = 0;
-  // A picture's bytes and what the writing thread decoded of them, adopted here.
-  virtual void adopt_picture(Bytes /*bytes*/, std::optional<Picture> /*picture*/) {}
-  virtual bool prepares_pictures(int /*number*/) const { return false; }
-  // Whether `bytes` are the picture shown already (decoding them again would
-  // give what is shown); safe on any thread.
-  virtual bool shows_bytes(const Bytes& /*bytes*/) const { return false; }
-  virtual Bytes save() const { return {}; }
+  virtual bool create(HWND parent, int child_id, PicturesAhead& pictures) = 0;
+
+  // The common state, on the child window.
+  Rect rect() const override { return rect_; }
+  void set_rect(const Rect& r) override;
+  bool shown() const override;
+  void set_shown(bool shown) override;
+  bool enabled() const override;
+  void set_enabled(bool enabled) override;
+  bool visible() const override;
+  bool holds_children() const override { return holder() != nullptr; }
+  void hold(Control& child) override;
+  void raise() override;
+
+  // The child window at the control's rectangle, scaled to the screen.
+  void place();
   // Where the controls lying in this one go.
   virtual HWND holder() const { return hwnd_; }
   // Paints what lies under a transparent child: the control's own background.
   virtual void paint_background(HDC /*dc*/) {}
-  // The window is on screen for the first time.
-  virtual void window_opened() {}
   // For the advanced tab: a child shown only while its page is current.
   virtual bool holds_page_child(HWND /*child*/) const { return false; }
   virtual void set_page_child_wanted(HWND /*child*/, bool /*visible*/) {}
-  virtual void add_to_page(HWND /*child*/, int /*page*/) {}
-  // A super button that Enter clicks.
-  virtual bool enter_clicks() const { return false; }
   // What a screen reader is told of the control: its role (ROLE_SYSTEM_...;
   // 0 leaves the system's object as it is) and its name.
   virtual long accessible_role() const { return 0; }
@@ -101,69 +107,94 @@ class Control {
   virtual std::optional<LRESULT> from_parent(UINT /*msg*/, WPARAM /*wp*/, LPARAM /*lp*/) {
     return std::nullopt;
   }
-
   // The screen's scale changed: fonts and pixel sizes made again.
   virtual void apply_dpi() {}
 
-  std::string tag;
-  std::int32_t pointer = 0;
-  std::int32_t child_id = 0;
+ protected:
+  // The window goes before its controls: nothing but the child window's
+  // messages, which end with it, may reach the window from a control.
+  Win32Window& window_;
+  int index_;  // in the description
+  RaiseEvent raise_;
   // Where the control is in its parent, in the description's units (pixels
   // at 96 dpi); the child window lies at this rectangle scaled.
-  Rect rect;
-
- protected:
-  WindowState& window_;
-  int index_;
-  const ControlRecord& record_;
+  Rect rect_;
   HWND hwnd_ = nullptr;
 };
 
-// A property write from another thread, waiting for the UI thread.
-struct Pending {
-  std::string control;
-  int number;
-  Value value;
-  bool prepared = false;
-  std::optional<Picture> picture;
-};
+// The top-level window of a loaded window.
+class Win32Window final : public NativeWindow {
+ public:
+  explicit Win32Window(WindowState& state) : state_(state) {}
+  ~Win32Window() override;
+  Win32Window(const Win32Window&) = delete;
+  Win32Window& operator=(const Win32Window&) = delete;
+  // The classic fixed frame around the client size, hidden, centred by its
+  // outer rectangle on the primary display.
+  bool create();
 
-struct WindowState {
-  WindowHandle handle;
-  const WindowDescription* description = nullptr;
-  HandlerRegistry handlers;
-  HWND top = nullptr;
-  HICON icon_small = nullptr, icon_big = nullptr;
-  std::vector<std::unique_ptr<Control>> controls;  // by description index
-  std::vector<int> focus_order;
-  std::map<HWND, int> by_hwnd;  // -1: the window itself
-  bool opened = false;
-  HWND last_focus = nullptr;
+  WindowState& state() const { return state_; }
+  HWND hwnd() const { return hwnd_; }
   // The window's screen scale: 96 is 100 %. The description's units scale
   // by dpi / 96 into the child windows' pixels.
-  int dpi = 96;
-  int px(int v) const { return MulDiv(v, dpi, 96); }
-  int logical(int v) const { return MulDiv(v, 96, dpi); }
-  std::mutex mailbox_mutex;
-  std::vector<Pending> mailbox;
-  // The embedded pictures of the description, decoded on threads of their
-  // own while the windows are made.
-  std::map<std::string, std::shared_future<std::optional<Picture>>, std::less<>> pictures_ahead;
-  std::optional<Picture> embedded_picture(std::string_view name);
+  int dpi() const { return dpi_; }
+  int px(int v) const { return MulDiv(v, dpi_, 96); }
+  int logical(int v) const { return MulDiv(v, 96, dpi_); }
 
-  Control* control(std::string_view name);
-  Control* control_of(HWND h);
-  // To the next (previous) visible, enabled control of the focus order.
-  void move_focus(bool forward, bool by_keys = true);
+  Rect outer_rect() const override;
+  bool shown() const override { return IsWindowVisible(hwnd_) != FALSE; }
+  void set_shown(bool shown) override { ShowWindow(hwnd_, shown ? SW_SHOW : SW_HIDE); }
+  bool enabled() const override { return IsWindowEnabled(hwnd_) != FALSE; }
+  void relay_events() override;
+  int show_with_focus() override;
+  int focused() const override;
+  void focus(int index, Move how) override;
+  void open() override;
+  void post_mail() override { PostMessageW(hwnd_, kTakeMail, 0, 0); }
+  void close() override;
+
+  // The control of a child window of this window, or nullptr.
+  Win32Control* control_of(HWND h) const;
+  Win32Control& control(int index) const;
+  // A control's child window is made: its messages find it from now on.
+  void add_child(HWND h, int index) { by_hwnd_[h] = index; }
+  // A timer's ticks, by the identifier it sets on this window.
+  void add_timer(UINT_PTR id, RaiseEvent tick) { timers_[id] = std::move(tick); }
   // The control with the focus was hidden: the focus goes on without a key.
   void focus_leaves_hidden();
-  void open();
+  // While the window is being shown the loader raises the focus event itself.
+  bool showing() const { return showing_; }
+
+  // The top-level window's messages, from its creation on.
+  LRESULT handle(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+
+ private:
+  // The focus back where it was, or on the first of the focus order.
+  void give_focus();
+
+  WindowState& state_;
+  // Set once at creation: other threads post to it. Destroyed as the user
+  // closes it, before this object goes.
+  HWND hwnd_ = nullptr;
+  bool destroyed_ = false;
+  HICON icon_small_ = nullptr, icon_big_ = nullptr;
+  std::map<HWND, int> by_hwnd_;
+  std::map<UINT_PTR, RaiseEvent> timers_;
+  HWND last_focus_ = nullptr;
+  int dpi_ = 96;
+  bool opened_ = false;
+  bool showing_ = false;
 };
 
-std::unique_ptr<Control> make_control(WindowState& w, int index, const ControlRecord& r);
+// The toolkit's making of a control: the kind of the record, or nothing when
+// its settings cannot be read.
+std::unique_ptr<Win32Control> make_kind(Win32Window& window, int index, const ControlRecord& r,
+                                        RaiseEvent raise);
+// Any thread: a picture written to a picture box, decoded; nothing when the
+// box shows those bytes already (the write goes over as it is) or the
+// property is not a picture.
+std::unique_ptr<Prepared> prepare_picture(const ControlRecord& r, int number, Value& value);
 
-// The registry, usable from any thread.
-std::shared_ptr<WindowState> find_window(WindowHandle w);
 bool on_ui_thread();
 HINSTANCE instance();
 
@@ -174,8 +205,8 @@ inline constexpr wchar_t kBoxClass[] = L"XinghengyiPicture";
 inline constexpr wchar_t kLabelClass[] = L"XinghengyiLabel";
 inline constexpr wchar_t kTabClass[] = L"XinghengyiTab";
 
-// Every child window's messages pass here first: the common events, the
-// window's keys, then the kind.
+// The top-level window's procedure; every child window's messages pass
+// through child_proc first: the common events, the window's keys, then the kind.
 LRESULT CALLBACK top_window_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK child_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
 

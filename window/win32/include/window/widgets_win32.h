@@ -1,6 +1,7 @@
 // The native windows behind a loaded window, for tests and tools that drive
 // it with real input messages. Not for handlers: they use properties
-// (runtime.h). The Win32 counterpart of widgets.h.
+// (runtime.h). The Win32 counterpart of widgets.h; the rest of the outside
+// view is the shared one (window_access.h).
 #pragma once
 
 #ifndef NOMINMAX
@@ -8,12 +9,10 @@
 #endif
 #include <windows.h>
 
-#include <functional>
-#include <string>
 #include <string_view>
-#include <vector>
 
 #include "window/runtime.h"
+#include "window/window_access.h"
 
 namespace window {
 
@@ -22,23 +21,5 @@ HWND window_hwnd(WindowHandle window);
 
 // The child window of a control, or nullptr (unknown control, or a timer).
 HWND control_hwnd(WindowHandle window, std::string_view control);
-
-// The child identifier given at creation (100, 110, ... in creation order).
-int control_child_id(WindowHandle window, std::string_view control);
-
-// The current settings of an extension control as a stream; empty otherwise.
-Bytes save_control(WindowHandle window, std::string_view control);
-
-// The focus order, by control name.
-std::vector<std::string> focus_order(WindowHandle window);
-
-// Sees every event that fire_event is given, bound or not, before its handler
-// runs. An empty function removes the observer.
-using EventObserver =
-    std::function<void(WindowHandle, std::string_view control, int event, const EventArgs&)>;
-void set_event_observer(EventObserver observer);
-
-// Closes and destroys the window at once (as the user closing it does).
-void close_window(WindowHandle window);
 
 }  // namespace window
