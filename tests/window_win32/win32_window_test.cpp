@@ -325,6 +325,17 @@ TEST_F(Win32WindowTest, ScreenReadersGetNamesAndRoles) {
   if (SUCCEEDED(com)) CoUninitialize();
 }
 
+// The face the system realises for a font.
+std::wstring text_face(HFONT font) {
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  wchar_t face[LF_FACESIZE] = {};
+  GetTextFaceW(dc, LF_FACESIZE, face);
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  return face;
+}
+
 // This prefix has none of the Windows faces the description names: each
 // font is made from the embedded subset that stands in for its face,
 // registered by the time the font is made.
@@ -338,13 +349,7 @@ TEST_F(Win32WindowTest, MissingFacesAreDrawnWithTheEmbeddedSubsets) {
         Row{"超级按钮1", L"XHY WenQuanYi Micro Hei"}}) {
     const auto font = reinterpret_cast<HFONT>(SendMessageW(hwnd(r.control), WM_GETFONT, 0, 0));
     ASSERT_NE(font, nullptr) << r.control;
-    HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font);
-    wchar_t face[LF_FACESIZE] = {};
-    GetTextFaceW(dc, LF_FACESIZE, face);
-    SelectObject(dc, old);
-    ReleaseDC(nullptr, dc);
-    EXPECT_EQ(std::wstring(face), r.face) << r.control;
+    EXPECT_EQ(text_face(font), r.face) << r.control;
   }
 }
 
@@ -694,17 +699,6 @@ std::optional<window::Font> described_font(const window::ControlRecord& r) {
     if (auto s = window::decode_page_control(stream->data)) return s->caption_font;
   ADD_FAILURE() << r.name << ": settings that do not decode";
   return std::nullopt;
-}
-
-// The face the system realises for a font.
-std::wstring text_face(HFONT font) {
-  HDC dc = GetDC(nullptr);
-  HGDIOBJ old = SelectObject(dc, font);
-  wchar_t face[LF_FACESIZE] = {};
-  GetTextFaceW(dc, LF_FACESIZE, face);
-  SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
-  return face;
 }
 
 // Whether the system has `face` itself, with a Chinese character and a digit.
