@@ -12,6 +12,9 @@ namespace win32 {
 namespace {
 
 DWORD g_ui_thread = 0;
+// The controls whose child windows pass their messages through child_proc,
+// by window; UI thread only.
+std::unordered_map<HWND, Win32Control*> g_chained;
 // Top-level windows not yet destroyed: the loop ends with the last.
 int g_windows = 0;
 
@@ -132,7 +135,7 @@ std::optional<LRESULT> relay_input(Win32Window& top, Win32Control* c, HWND h, UI
       break;
     }
     case WM_GETDLGCODE:
-      return DLGC_WANTALLKEYS | DefSubclassProc(h, msg, wp, lp);
+      return DLGC_WANTALLKEYS | c->call_base(h, msg, wp, lp);
     case WM_GETOBJECT:
       if (c && c->accessible_role())
         if (auto r = answer_get_object(h, wp, lp, c->accessible_name(), from_utf8(c->record().name),
@@ -252,9 +255,7 @@ Rect Win32Window::outer_rect() const {
 }
 
 void Win32Window::relay_events() {
-  for (auto& c : state_.controls)
-    if (HWND h = static_cast<Win32Control&>(*c).hwnd())
-      SetWindowSubclass(h, child_proc, 1, reinterpret_cast<DWORD_PTR>(c.get()));
+  for (auto& c : state_.controls) static_cast<Win32Control&>(*c).chain_proc();
 }
 
 int Win32Window::show_with_focus() {
@@ -487,9 +488,30 @@ LRESULT Win32Control::handle(HWND, UINT, WPARAM, LPARAM, bool& done) {
   return 0;
 }
 
-LRESULT CALLBACK child_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
-  auto* c = reinterpret_cast<Win32Control*>(ref);
-  if (msg == WM_NCDESTROY) RemoveWindowSubclass(h, child_proc, 1);
+void Win32Control::chain_proc() {
+  if (!hwnd_ || base_proc_) return;
+  // In the map before the first message can come through child_proc.
+  g_chained[hwnd_] = this;
+  base_proc_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(child_proc)));
+}
+
+LRESULT Win32Control::call_base(HWND h, UINT msg, WPARAM wp, LPARAM lp) const {
+  return base_proc_ ? CallWindowProcW(base_proc_, h, msg, wp, lp) : DefWindowProcW(h, msg, wp, lp);
+}
+
+LRESULT CALLBACK child_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  auto it = g_chained.find(h);
+  if (it == g_chained.end()) return DefWindowProcW(h, msg, wp, lp);
+  Win32Control* c = it->second;
+  if (msg == WM_NCDESTROY) {
+    // The window's last message goes to its own procedure; nothing of ours
+    // runs for it any more.
+    g_chained.erase(it);
+    const WNDPROC base = c->base_proc();
+    SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base));
+    return CallWindowProcW(base, h, msg, wp, lp);
+  }
   const WindowHandle w = c->window().state().handle;
   // The common events first; the control's own handling follows, unless an
   // event's handler closed the window.
@@ -498,7 +520,7 @@ LRESULT CALLBACK child_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DW
   bool done = false;
   const LRESULT r = c->handle(h, msg, wp, lp, done);
   if (done) return r;
-  return DefSubclassProc(h, msg, wp, lp);
+  return c->call_base(h, msg, wp, lp);
 }
 
 // ---------------------------------------------------------------- pictures
@@ -543,8 +565,6 @@ void init_services(int&, char**) {
   if (done) return;
   done = true;
   g_ui_thread = GetCurrentThreadId();
-  INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
-  InitCommonControlsEx(&icc);
   register_classes();
 }
 
