@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -164,6 +165,11 @@ class Win32Window final : public NativeWindow {
   Win32Control& control(int index) const;
   // A control's child window is made: its messages find it from now on.
   void add_child(HWND h, int index) { by_hwnd_[h] = index; }
+  // While the window loads: the children of `parent` lie in the order the
+  // description gives them, earliest in front (made so), or no longer.
+  void made_in_order(HWND parent) { in_order_.insert(parent); }
+  void out_of_order(HWND parent) { in_order_.erase(parent); }
+  bool in_order(HWND parent) const { return in_order_.count(parent) != 0; }
   // A timer's ticks, by the identifier it sets on this window.
   void add_timer(UINT_PTR id, RaiseEvent tick) { timers_[id] = std::move(tick); }
   // The control with the focus was hidden: the focus goes on without a key.
@@ -186,6 +192,7 @@ class Win32Window final : public NativeWindow {
   HICON icon_small_ = nullptr, icon_big_ = nullptr;
   std::map<HWND, int> by_hwnd_;
   std::map<UINT_PTR, RaiseEvent> timers_;
+  std::set<HWND> in_order_;
   HWND last_focus_ = nullptr;
   int dpi_ = 96;
   bool opened_ = false;
