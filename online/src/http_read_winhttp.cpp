@@ -287,6 +287,16 @@ std::string header_bytes(const std::wstring& text) {
   return bytes;
 }
 
+// Whether a host is an IPv4 or IPv6 address rather than a name.
+bool is_address_literal(const std::string& host) {
+  if (host.find(':') != std::string::npos) return true;
+  unsigned part[4];
+  char rest = 0;
+  return std::sscanf(host.c_str(), "%3u.%3u.%3u.%3u%c", &part[0], &part[1], &part[2], &part[3],
+                     &rest) == 4 &&
+         std::all_of(part, part + 4, [](unsigned p) { return p <= 255; });
+}
+
 // The limits of one request, kept across its redirects.
 class Limits {
  public:
@@ -304,13 +314,18 @@ class Limits {
   // than the low-speed rule allows. The head of the answer has a limit of
   // its own, apart from the wait for each byte: a few hundred bytes that
   // take the low-speed time are a server that hangs.
-  void set_timeouts(HINTERNET request) const {
+  //
+  // An address literal needs no look-up, and none is given a limit: with one,
+  // the library makes the look-up on a pool thread of its own to time it,
+  // and that thread, started anew for each fetch, is most of a fetch's work
+  // when the server is near.
+  void set_timeouts(HINTERNET request, bool look_up) const {
     auto cap = [&](milliseconds time) {
       return int(std::clamp<long long>(std::min(time, left()).count(), 1, 0x7fffffff));
     };
     const int connect = cap(options_.connect_timeout);
     const int wait = cap(options_.low_speed_time);
-    WinHttpSetTimeouts(request, connect, connect, wait, wait);
+    WinHttpSetTimeouts(request, look_up ? connect : 0, connect, wait, wait);
     DWORD head = DWORD(wait);
     WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &head, sizeof head);
   }
@@ -360,6 +375,7 @@ std::optional<std::string> request_once(const std::string& address, Limits& limi
                                           L"HTTP/1.0", WINHTTP_NO_REFERER, accept, flags));
   if (!request) return std::nullopt;
   HINTERNET r = request.get();
+  const bool look_up = !is_address_literal(parts->host);
   // Its own connection, closed with the handle; redirects are followed
   // here, under the same limits, and nothing is kept between requests.
   DWORD features = WINHTTP_DISABLE_KEEP_ALIVE | WINHTTP_DISABLE_REDIRECTS |
@@ -383,7 +399,7 @@ std::optional<std::string> request_once(const std::string& address, Limits& limi
   if (!WinHttpAddRequestHeaders(r, headers.c_str(), DWORD(-1L), WINHTTP_ADDREQ_FLAG_ADD)) {
     return std::nullopt;
   }
-  limits.set_timeouts(r);
+  limits.set_timeouts(r, look_up);
   if (!WinHttpSendRequest(r, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
       !WinHttpReceiveResponse(r, nullptr)) {
     return std::nullopt;
@@ -410,7 +426,7 @@ std::optional<std::string> request_once(const std::string& address, Limits& limi
   std::string buffer(piece, '\0');
   const std::size_t max_body = options.max_body;
   while (body.size() < max_body) {
-    limits.set_timeouts(r);
+    limits.set_timeouts(r, look_up);
     DWORD available = 0;
     if (limits.expired() || !WinHttpQueryDataAvailable(r, &available) || available == 0) break;
     const DWORD want = DWORD(std::min<std::size_t>({available, piece, max_body - body.size()}));

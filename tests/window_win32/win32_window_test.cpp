@@ -17,6 +17,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -162,6 +163,31 @@ TEST_F(Win32WindowTest, ControlsLieWhereTheDescriptionPutsThem) {
        {std::pair{"超级按钮1", "计算"}, std::pair{"透明标签29", "澄川投研社 "},
         std::pair{"透明标签32", "每周大盘图解"}, std::pair{"高级选择夹1", "K线在0.500上方"}})
     EXPECT_EQ(text_of(hwnd(control)), wide(caption)) << control;
+}
+
+// Among the children of each parent, one earlier in the description lies in
+// front of every later one.
+TEST_F(Win32WindowTest, EarlierInTheDescriptionLiesInFront) {
+  const window::WindowDescription& d = window::main_window_description();
+  std::map<HWND, int> index;
+  std::set<HWND> parents;
+  for (std::size_t k = 0; k < d.controls.size(); ++k)
+    if (HWND h = window::control_hwnd(w_, d.controls[k].name)) {
+      index[h] = static_cast<int>(k);
+      parents.insert(GetParent(h));
+    }
+  std::size_t seen = 0;
+  for (HWND parent : parents) {
+    int above = -1;
+    for (HWND c = GetWindow(parent, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+      auto it = index.find(c);
+      if (it == index.end()) continue;
+      ++seen;
+      EXPECT_GT(it->second, above) << d.controls[static_cast<std::size_t>(it->second)].name;
+      above = it->second;
+    }
+  }
+  EXPECT_EQ(seen, index.size());
 }
 
 // A control lies in its parent wherever the parent stands in the

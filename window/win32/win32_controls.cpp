@@ -204,7 +204,7 @@ class EditBox final : public Win32Control {
     if (msg != WM_PAINT) return Win32Control::handle(h, msg, wp, lp, done);
     // A plain 1-pixel frame in the grey of a themed edit border, so the
     // empty boxes show on the black panels.
-    const LRESULT r = DefSubclassProc(h, msg, wp, lp);
+    const LRESULT r = call_base(h, msg, wp, lp);
     HDC dc = GetDC(h);
     RECT rc{};
     GetClientRect(h, &rc);

@@ -2,6 +2,8 @@
 // control's child window made from its record, input to events, the thread
 // rule, the message loop and the error box.
 
+#include <algorithm>
+
 #include "assets/assets.h"
 #include "win32_window.h"
 #include "window/gbk.h"
@@ -12,6 +14,9 @@ namespace win32 {
 namespace {
 
 DWORD g_ui_thread = 0;
+// The controls whose child windows pass their messages through child_proc,
+// by window; UI thread only.
+std::unordered_map<HWND, Win32Control*> g_chained;
 // Top-level windows not yet destroyed: the loop ends with the last.
 int g_windows = 0;
 
@@ -132,7 +137,7 @@ std::optional<LRESULT> relay_input(Win32Window& top, Win32Control* c, HWND h, UI
       break;
     }
     case WM_GETDLGCODE:
-      return DLGC_WANTALLKEYS | DefSubclassProc(h, msg, wp, lp);
+      return DLGC_WANTALLKEYS | c->call_base(h, msg, wp, lp);
     case WM_GETOBJECT:
       if (c && c->accessible_role())
         if (auto r = answer_get_object(h, wp, lp, c->accessible_name(), from_utf8(c->record().name),
@@ -161,6 +166,8 @@ class Win32Toolkit final : public Toolkit {
                                         NativeWindow& window, StartPictures& pictures,
                                         RaiseEvent raise) override;
 
+  bool controls_made(WindowState& s, StartPictures& pictures) override;
+
   std::unique_ptr<Prepared> prepare(const ControlRecord& r, int number, Value& value) override {
     return prepare_picture(r, number, value);
   }
@@ -185,28 +192,57 @@ class Win32Toolkit final : public Toolkit {
   }
 };
 
-// The child window of a control is made under its parent's when the parent
-// is made already (it comes later in the description, and the controls are
-// made from the last back); otherwise under the window, and the parent takes
-// it when it holds it.
-std::unique_ptr<Control> Win32Toolkit::make_control(const ControlRecord& r, std::int32_t child_id,
-                                                    NativeWindow& window, StartPictures& pictures,
+// The control objects come first; their child windows follow together once
+// all are made (controls_made).
+std::unique_ptr<Control> Win32Toolkit::make_control(const ControlRecord& r, std::int32_t,
+                                                    NativeWindow& window, StartPictures&,
                                                     RaiseEvent raise) {
   auto& top = static_cast<Win32Window&>(window);
   const WindowState& s = top.state();
   const int index = static_cast<int>(&r - s.description->controls.data());
-  std::unique_ptr<Win32Control> c = make_kind(top, index, r, std::move(raise));
-  if (!c) return nullptr;
-  HWND parent = top.hwnd();
-  if (const int p = r.parent.empty() ? -1 : find_control(*s.description, r.parent); p > index)
-    if (HWND holder = static_cast<Win32Control&>(*s.controls[static_cast<std::size_t>(p)]).holder())
-      parent = holder;
-  if (!c->create(parent, child_id, static_cast<PicturesAhead&>(pictures))) return nullptr;
-  if (HWND h = c->hwnd()) {
-    top.add_child(h, index);
-    if (r.flags & kDisabled) EnableWindow(h, FALSE);
+  return make_kind(top, index, r, std::move(raise));
+}
+
+// The child windows, each under its parent's holder: parents before the
+// controls they hold, and the children of one parent in the description's
+// order. A new child window goes below its siblings, so this order is the
+// stacking itself (earlier in front) and the loader's raise pass has nothing
+// to move.
+bool Win32Toolkit::controls_made(WindowState& s, StartPictures& pictures) {
+  auto& top = static_cast<Win32Window&>(*s.top);
+  const WindowDescription& d = *s.description;
+  const std::size_t n = d.controls.size();
+  std::vector<int> parent(n, -1), depth(n, 0);
+  for (std::size_t k = 0; k < n; ++k)
+    if (!d.controls[k].parent.empty()) parent[k] = find_control(d, d.controls[k].parent);
+  for (std::size_t k = 0; k < n; ++k)
+    // A chain longer than the controls is a loop: those stay under the window.
+    for (int p = parent[k], steps = 0; p >= 0 && steps <= static_cast<int>(n);
+         p = parent[static_cast<std::size_t>(p)], ++steps)
+      ++depth[k];
+  std::vector<int> order(n);
+  for (std::size_t k = 0; k < n; ++k) order[k] = static_cast<int>(k);
+  std::stable_sort(order.begin(), order.end(), [&depth](int a, int b) {
+    return depth[static_cast<std::size_t>(a)] < depth[static_cast<std::size_t>(b)];
+  });
+  std::vector<bool> made(n, false);
+  for (int index : order) {
+    const auto k = static_cast<std::size_t>(index);
+    auto& c = static_cast<Win32Control&>(*s.controls[k]);
+    HWND into = top.hwnd();
+    if (const int p = parent[k]; p >= 0 && made[static_cast<std::size_t>(p)])
+      if (HWND holder =
+              static_cast<Win32Control&>(*s.controls[static_cast<std::size_t>(p)]).holder())
+        into = holder;
+    if (!c.create(into, c.child_id, static_cast<PicturesAhead&>(pictures))) return false;
+    made[k] = true;
+    if (HWND h = c.hwnd()) {
+      top.add_child(h, index);
+      top.made_in_order(into);
+      if (d.controls[k].flags & kDisabled) EnableWindow(h, FALSE);
+    }
   }
-  return c;
+  return true;
 }
 
 }  // namespace
@@ -252,9 +288,9 @@ Rect Win32Window::outer_rect() const {
 }
 
 void Win32Window::relay_events() {
-  for (auto& c : state_.controls)
-    if (HWND h = static_cast<Win32Control&>(*c).hwnd())
-      SetWindowSubclass(h, child_proc, 1, reinterpret_cast<DWORD_PTR>(c.get()));
+  // The loader's stacking is done: a raise from now on moves the window.
+  in_order_.clear();
+  for (auto& c : state_.controls) static_cast<Win32Control&>(*c).chain_proc();
 }
 
 int Win32Window::show_with_focus() {
@@ -470,12 +506,16 @@ void Win32Control::hold(Control& child) {
   auto& c = static_cast<Win32Control&>(child);
   if (!c.hwnd_ || GetParent(c.hwnd_) == holder()) return;
   SetParent(c.hwnd_, holder());
+  // Put on top of the holder's children, out of the order they were made in.
+  window_.out_of_order(holder());
   c.place();
 }
 
-// Stacking among siblings: the loader raises from the last to the first.
+// Stacking among siblings: the loader raises from the last to the first,
+// which leaves children made in the description's order where they are.
 void Win32Control::raise() {
-  if (hwnd_) SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  if (!hwnd_ || window_.in_order(GetParent(hwnd_))) return;
+  SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 std::wstring Win32Control::accessible_name() const {
@@ -487,9 +527,30 @@ LRESULT Win32Control::handle(HWND, UINT, WPARAM, LPARAM, bool& done) {
   return 0;
 }
 
-LRESULT CALLBACK child_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
-  auto* c = reinterpret_cast<Win32Control*>(ref);
-  if (msg == WM_NCDESTROY) RemoveWindowSubclass(h, child_proc, 1);
+void Win32Control::chain_proc() {
+  if (!hwnd_ || base_proc_) return;
+  // In the map before the first message can come through child_proc.
+  g_chained[hwnd_] = this;
+  base_proc_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(child_proc)));
+}
+
+LRESULT Win32Control::call_base(HWND h, UINT msg, WPARAM wp, LPARAM lp) const {
+  return base_proc_ ? CallWindowProcW(base_proc_, h, msg, wp, lp) : DefWindowProcW(h, msg, wp, lp);
+}
+
+LRESULT CALLBACK child_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  auto it = g_chained.find(h);
+  if (it == g_chained.end()) return DefWindowProcW(h, msg, wp, lp);
+  Win32Control* c = it->second;
+  if (msg == WM_NCDESTROY) {
+    // The window's last message goes to its own procedure; nothing of ours
+    // runs for it any more.
+    g_chained.erase(it);
+    const WNDPROC base = c->base_proc();
+    SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base));
+    return CallWindowProcW(base, h, msg, wp, lp);
+  }
   const WindowHandle w = c->window().state().handle;
   // The common events first; the control's own handling follows, unless an
   // event's handler closed the window.
@@ -498,7 +559,7 @@ LRESULT CALLBACK child_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DW
   bool done = false;
   const LRESULT r = c->handle(h, msg, wp, lp, done);
   if (done) return r;
-  return DefSubclassProc(h, msg, wp, lp);
+  return c->call_base(h, msg, wp, lp);
 }
 
 // ---------------------------------------------------------------- pictures
@@ -543,8 +604,6 @@ void init_services(int&, char**) {
   if (done) return;
   done = true;
   g_ui_thread = GetCurrentThreadId();
-  INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_STANDARD_CLASSES | ICC_TAB_CLASSES};
-  InitCommonControlsEx(&icc);
   register_classes();
 }
 

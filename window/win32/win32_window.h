@@ -8,8 +8,6 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-// After windows.h, which it needs.
-#include <commctrl.h>
 
 #include <cstdint>
 #include <functional>
@@ -18,8 +16,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "decode/picture.h"
@@ -100,6 +100,12 @@ class Win32Control : public Control {
   // 0 leaves the system's object as it is) and its name.
   virtual long accessible_role() const { return 0; }
   virtual std::wstring accessible_name() const;
+  // The child window's messages through child_proc from now on, its class's
+  // procedure after it.
+  void chain_proc();
+  WNDPROC base_proc() const { return base_proc_; }
+  // The class's procedure of the child window, for what the kind passes on.
+  LRESULT call_base(HWND h, UINT msg, WPARAM wp, LPARAM lp) const;
   // The kind's window procedure, for messages the layer does not take.
   virtual LRESULT handle(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool& done);
   // A message of the child window to its parent that concerns this control
@@ -120,6 +126,7 @@ class Win32Control : public Control {
   // at 96 dpi); the child window lies at this rectangle scaled.
   Rect rect_;
   HWND hwnd_ = nullptr;
+  WNDPROC base_proc_ = nullptr;
 };
 
 // The top-level window of a loaded window.
@@ -158,6 +165,11 @@ class Win32Window final : public NativeWindow {
   Win32Control& control(int index) const;
   // A control's child window is made: its messages find it from now on.
   void add_child(HWND h, int index) { by_hwnd_[h] = index; }
+  // While the window loads: the children of `parent` lie in the order the
+  // description gives them, earliest in front (made so), or no longer.
+  void made_in_order(HWND parent) { in_order_.insert(parent); }
+  void out_of_order(HWND parent) { in_order_.erase(parent); }
+  bool in_order(HWND parent) const { return in_order_.count(parent) != 0; }
   // A timer's ticks, by the identifier it sets on this window.
   void add_timer(UINT_PTR id, RaiseEvent tick) { timers_[id] = std::move(tick); }
   // The control with the focus was hidden: the focus goes on without a key.
@@ -180,6 +192,7 @@ class Win32Window final : public NativeWindow {
   HICON icon_small_ = nullptr, icon_big_ = nullptr;
   std::map<HWND, int> by_hwnd_;
   std::map<UINT_PTR, RaiseEvent> timers_;
+  std::set<HWND> in_order_;
   HWND last_focus_ = nullptr;
   int dpi_ = 96;
   bool opened_ = false;
@@ -208,7 +221,7 @@ inline constexpr wchar_t kTabClass[] = L"XinghengyiTab";
 // The top-level window's procedure; every child window's messages pass
 // through child_proc first: the common events, the window's keys, then the kind.
 LRESULT CALLBACK top_window_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
-LRESULT CALLBACK child_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR ref);
+LRESULT CALLBACK child_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 
 // The answer to WM_GETOBJECT for the client area: the system's accessible
 // object with this name, description and role; nothing for other objects.

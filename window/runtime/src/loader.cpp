@@ -124,6 +124,7 @@ WindowHandle load_window(const WindowDescription& d, HandlerRegistry handlers) {
   s.top = tk.make_window(s, *pictures);
   const WindowHandle handle = register_window(state);
   create_controls(s, *pictures);
+  if (!tk.controls_made(s, *pictures)) load_failed(handle);
   place_controls(s);
   order_focus(s);
   s.top->relay_events();

@@ -154,6 +154,11 @@ class Toolkit {
   virtual std::unique_ptr<Control> make_control(const ControlRecord& record, std::int32_t child_id,
                                                 NativeWindow& window, StartPictures& pictures,
                                                 RaiseEvent raise) = 0;
+  // After every control of the window is made (each with its child
+  // identifier), before they go into their parents: a toolkit that makes its
+  // native children only now, in an order of its own. False when one of
+  // them cannot be made.
+  virtual bool controls_made(WindowState& /*state*/, StartPictures& /*pictures*/) { return true; }
   // Any thread: the kind's work on a value written from a thread other than
   // the UI thread (decoding a picture); nothing when the UI thread just sets
   // the value. Reads only the record.
