@@ -27,6 +27,7 @@
 #include "decode/picture.h"
 #include "decode/placement.h"
 #include "decode/resample.h"
+#include "decode/stored_pixels.h"
 #include "test_support/gbk.h"
 #include "window/description.h"
 #include "window/gbk.h"
@@ -611,6 +612,41 @@ TEST_F(Win32WindowTest, PicturesAreResampledToTheScreensScale) {
       }
     EXPECT_EQ(wrong, 0) << r.box << " at " << dpi << " dpi, first at " << first;
   }
+}
+
+// The pictures shown at start come from the pixels kept beside them, which
+// the build machine's decoder made: they must be what this system's decoder
+// makes of the pictures themselves, or the window at start would differ
+// from the same picture set at run time. Two JPEG decoders may round a
+// channel differently by one step, no more.
+TEST(Win32StartPictures, KeptPixelsAreWhatTheDecoderGives) {
+  int kept = 0;
+  for (std::string_view name : assets::names()) {
+    if (!name.ends_with(".pixels")) continue;
+    ++kept;
+    const std::string_view picture = name.substr(0, name.size() - 7);
+    const auto stored = decode::read_stored_pixels(assets::get(name));
+    const auto decoded = decode::decode_picture(assets::get(picture));
+    ASSERT_TRUE(stored) << name;
+    ASSERT_TRUE(decoded && decoded->frames.size() == 1) << picture;
+    const decode::Frame &a = stored->frames[0], &b = decoded->frames[0];
+    ASSERT_EQ(a.width, b.width) << picture;
+    ASSERT_EQ(a.height, b.height) << picture;
+    const int allowed = picture.ends_with(".jpg") ? 1 : 0;
+    int most = 0, differ = 0;
+    for (std::size_t i = 0; i < a.pixels.size(); ++i) {
+      int here = 0;
+      for (int shift = 0; shift < 32; shift += 8)
+        here = std::max(
+            here, std::abs(int(a.pixels[i] >> shift & 0xFF) - int(b.pixels[i] >> shift & 0xFF)));
+      most = std::max(most, here);
+      differ += here > 0;
+    }
+    EXPECT_LE(most, allowed) << picture << ": " << differ << " of " << a.pixels.size()
+                             << " pixels differ";
+    EXPECT_EQ(stored->has_alpha, decoded->has_alpha) << picture;
+  }
+  EXPECT_EQ(kept, 6) << "every picture a window shows at start at 100 % is kept";
 }
 
 // The same GIF in other colours: every colour table, global and local, inverted.

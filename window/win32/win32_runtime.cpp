@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "assets/assets.h"
+#include "decode/stored_pixels.h"
 #include "win32_window.h"
 #include "window/gbk.h"
 #include "window/widgets_win32.h"
@@ -564,11 +565,24 @@ LRESULT CALLBACK child_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 
 // ---------------------------------------------------------------- pictures
 
+namespace {
+
+// The pixels kept beside an embedded picture (NAME.pixels), or nothing.
+std::span<const std::uint8_t> stored_pixels_of(std::string_view name) {
+  std::string stored(name);
+  stored += ".pixels";
+  return assets::get(stored);
+}
+
+}  // namespace
+
 PicturesAhead::PicturesAhead(const std::vector<std::string_view>& names) {
   for (std::string_view name : names) {
     // An icon file is the window's, which the system reads at the sizes it
     // asks for; nothing decodes it here.
     if (name.empty() || name.ends_with(".ico") || ahead_.count(name)) continue;
+    // Reading kept pixels takes less than starting a thread.
+    if (!stored_pixels_of(name).empty()) continue;
     ahead_.emplace(std::string(name), std::async(std::launch::async, [name] {
                                         const auto b = assets::get(name);
                                         return decode_bytes(Bytes(b.begin(), b.end()));
@@ -578,6 +592,8 @@ PicturesAhead::PicturesAhead(const std::vector<std::string_view>& names) {
 
 std::optional<Picture> PicturesAhead::picture(std::string_view name) {
   if (auto it = ahead_.find(name); it != ahead_.end()) return it->second.get();
+  if (auto kept = decode::read_stored_pixels(stored_pixels_of(name)))
+    return Picture{std::move(*kept)};
   const auto b = assets::get(name);
   return decode_bytes(Bytes(b.begin(), b.end()));
 }

@@ -45,8 +45,9 @@ struct Picture {
 };
 std::optional<Picture> decode_bytes(const Bytes& bytes);
 
-// The embedded pictures of a window, each decoded on a thread of its own
-// while the windows are made; a control waits only for its own.
+// The embedded pictures of a window. Those kept as their pixels are read
+// when a control asks; the others are each decoded on a thread of its own
+// while the windows are made, and a control waits only for its own.
 class PicturesAhead final : public StartPictures {
  public:
   explicit PicturesAhead(const std::vector<std::string_view>& names);
