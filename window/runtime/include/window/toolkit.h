@@ -166,8 +166,9 @@ class Toolkit {
                                             Value& value) = 0;
   // Runs the loop; it returns once the last window is closed.
   virtual void run_loop() = 0;
-  // The error box with `text` (GBK), waiting for the user; elsewhere than on
-  // the UI thread, or without a display, the text goes to stderr.
+  // Any thread: the error box with `text` (GBK), waiting for the user. Where
+  // the toolkit can show no box (without a display; with Qt, elsewhere than
+  // on the UI thread) the text goes to stderr.
   virtual void error_box(const std::string& text_gbk) = 0;
 };
 
