@@ -23,6 +23,7 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::uint8_t> stored = decode::store_pixels(picture->frames[0]);
   std::ofstream out(argv[2], std::ios::binary);
-  out.write(reinterpret_cast<const char*>(stored.data()), static_cast<std::streamsize>(stored.size()));
+  out.write(reinterpret_cast<const char*>(stored.data()),
+            static_cast<std::streamsize>(stored.size()));
   return out ? 0 : 1;
 }
