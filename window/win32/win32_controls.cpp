@@ -100,6 +100,36 @@ void paint_under(Win32Window& s, HWND child, HDC dc) {
   RestoreDC(dc, saved);
 }
 
+// The memory bitmap a transparent label is composed in before it goes to
+// the screen: one for every label, kept and grown to the largest asked for,
+// as making a bitmap and its DC costs more than a label's drawing. UI thread
+// only; each paint covers the part it puts.
+class Scratch {
+ public:
+  HDC dc_for(HDC like, LONG width, LONG height) {
+    width = std::max<LONG>(width, 1), height = std::max<LONG>(height, 1);
+    if (!mem_) mem_ = CreateCompatibleDC(like);
+    if (width > size_.cx || height > size_.cy) {
+      size_ = {std::max(width, size_.cx), std::max(height, size_.cy)};
+      HBITMAP grown = CreateCompatibleBitmap(like, size_.cx, size_.cy);
+      HGDIOBJ old = SelectObject(mem_, grown);
+      if (bitmap_) DeleteObject(old);
+      bitmap_ = grown;
+    }
+    return mem_;
+  }
+
+ private:
+  HDC mem_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  SIZE size_{};
+};
+
+Scratch& label_scratch() {
+  static Scratch scratch;
+  return scratch;
+}
+
 // Parent side of the children's notifications: forwarded to the child's control.
 std::optional<LRESULT> forward_to_child(Win32Window& s, UINT msg, WPARAM wp, LPARAM lp) {
   if (msg != WM_COMMAND && msg != WM_DRAWITEM && msg != WM_CTLCOLOREDIT && msg != WM_CTLCOLORSTATIC)
@@ -203,15 +233,20 @@ class EditBox final : public Win32Control {
     if (msg == WM_NCPAINT) return skip_frame(done);
     if (msg != WM_PAINT) return Win32Control::handle(h, msg, wp, lp, done);
     // A plain 1-pixel frame in the grey of a themed edit border, so the
-    // empty boxes show on the black panels.
-    const LRESULT r = call_base(h, msg, wp, lp);
-    HDC dc = GetDC(h);
+    // empty boxes show on the black panels. The box paints into the same
+    // device context (its WM_PAINT takes one in wParam), so the paint asks
+    // the system for one only; the clipping it leaves there is undone.
+    PAINTSTRUCT ps;
+    HDC dc = wp ? reinterpret_cast<HDC>(wp) : BeginPaint(h, &ps);
+    const int saved = SaveDC(dc);
+    const LRESULT r = call_base(h, msg, reinterpret_cast<WPARAM>(dc), lp);
+    RestoreDC(dc, saved);
     RECT rc{};
     GetClientRect(h, &rc);
     HBRUSH b = CreateSolidBrush(RGB(0x7A, 0x7A, 0x7A));
     FrameRect(dc, &rc, b);
     DeleteObject(b);
-    ReleaseDC(h, dc);
+    if (!wp) EndPaint(h, &ps);
     done = true;
     return r;
   }
@@ -660,10 +695,7 @@ class TransLabel final : public Win32Control {
   void paint(HDC dc) {
     RECT r{};
     GetClientRect(hwnd_, &r);
-    HDC mem = CreateCompatibleDC(dc);
-    HBITMAP bmp =
-        CreateCompatibleBitmap(dc, std::max<LONG>(r.right, 1), std::max<LONG>(r.bottom, 1));
-    HGDIOBJ old = SelectObject(mem, bmp);
+    HDC mem = label_scratch().dc_for(dc, r.right, r.bottom);
     paint_under(window_, hwnd_, mem);
     if (!s_.caption.empty()) {
       const std::wstring text = to_wide(s_.caption);
@@ -696,9 +728,6 @@ class TransLabel final : public Win32Control {
       SelectObject(mem, old_font);
     }
     BitBlt(dc, 0, 0, r.right, r.bottom, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteObject(bmp);
-    DeleteDC(mem);
   }
 
   // After the release's events have run, as a context menu follows a click.
