@@ -233,20 +233,15 @@ class EditBox final : public Win32Control {
     if (msg == WM_NCPAINT) return skip_frame(done);
     if (msg != WM_PAINT) return Win32Control::handle(h, msg, wp, lp, done);
     // A plain 1-pixel frame in the grey of a themed edit border, so the
-    // empty boxes show on the black panels. The box paints into the same
-    // device context (its WM_PAINT takes one in wParam), so the paint asks
-    // the system for one only; the clipping it leaves there is undone.
-    PAINTSTRUCT ps;
-    HDC dc = wp ? reinterpret_cast<HDC>(wp) : BeginPaint(h, &ps);
-    const int saved = SaveDC(dc);
-    const LRESULT r = call_base(h, msg, reinterpret_cast<WPARAM>(dc), lp);
-    RestoreDC(dc, saved);
+    // empty boxes show on the black panels.
+    const LRESULT r = call_base(h, msg, wp, lp);
+    HDC dc = GetDC(h);
     RECT rc{};
     GetClientRect(h, &rc);
     HBRUSH b = CreateSolidBrush(RGB(0x7A, 0x7A, 0x7A));
     FrameRect(dc, &rc, b);
     DeleteObject(b);
-    if (!wp) EndPaint(h, &ps);
+    ReleaseDC(h, dc);
     done = true;
     return r;
   }
