@@ -41,3 +41,16 @@ set(XHY_PUBLISHER "青岚算理工坊")
 set(XHY_PRODUCT_NAME "T1.2星衡仪")
 set(XHY_DESCRIPTION "星衡仪")
 set(XHY_COPYRIGHT "© 2026 青岚算理工坊")
+
+# The build machine's own tools (cmake/host/), built once for it: the
+# folders that run one depend on xhy_host_tools and find it in
+# XHY_HOST_TOOLS.
+include(ExternalProject)
+set(XHY_HOST_TOOLS ${CMAKE_BINARY_DIR}/host_tools)
+ExternalProject_Add(xhy_host_tools
+  SOURCE_DIR ${CMAKE_CURRENT_LIST_DIR}/host
+  BINARY_DIR ${XHY_HOST_TOOLS}
+  CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
+  INSTALL_COMMAND ""
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${XHY_HOST_TOOLS}/store_pixels ${XHY_HOST_TOOLS}/decode_write_pack)

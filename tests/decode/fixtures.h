@@ -3,11 +3,14 @@
 // The fuzzer's seed corpus is written from the same table.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "decode/picture.h"
 #include "writers.h"
 
 namespace decode_test {
@@ -57,6 +60,16 @@ inline std::uint8_t a_of(std::uint32_t p) {
 
 inline Fixture still(std::string name, Bytes bytes, int w, int h, Pixels pixels, bool alpha) {
   return {std::move(name), std::move(bytes), {{w, h, std::move(pixels), {}, 0}}, alpha, 0};
+}
+
+// A frame over pixels of its own, for the tests of what is done to frames.
+inline decode::Frame frame_of(int w, int h, const std::vector<std::uint32_t>& pixels) {
+  decode::Frame f;
+  f.width = w, f.height = h;
+  f.memory = std::shared_ptr<std::uint32_t[]>(new std::uint32_t[pixels.size()]);
+  std::copy(pixels.begin(), pixels.end(), f.memory.get());
+  f.pixels = std::span<std::uint32_t>(f.memory.get(), pixels.size());
+  return f;
 }
 
 std::vector<Fixture> bitmap_fixtures();  // BMP, ICO and CUR, in fixtures_bitmaps.cpp

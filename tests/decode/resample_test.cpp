@@ -6,18 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "fixtures.h"
+
 namespace decode {
 namespace {
 
-// A frame over pixels of its own.
-Frame frame_of(int w, int h, std::vector<std::uint32_t> pixels) {
-  Frame f;
-  f.width = w, f.height = h;
-  f.memory = std::shared_ptr<std::uint32_t[]>(new std::uint32_t[pixels.size()]);
-  std::copy(pixels.begin(), pixels.end(), f.memory.get());
-  f.pixels = std::span<std::uint32_t>(f.memory.get(), pixels.size());
-  return f;
-}
+using decode_test::frame_of;
 
 std::string hex(std::uint32_t v) {
   char b[12];

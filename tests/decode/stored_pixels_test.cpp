@@ -5,17 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "fixtures.h"
+
 namespace decode {
 namespace {
 
-Frame frame_of(int w, int h, const std::vector<std::uint32_t>& pixels) {
-  Frame f;
-  f.width = w, f.height = h;
-  f.memory = std::shared_ptr<std::uint32_t[]>(new std::uint32_t[pixels.size()]);
-  std::copy(pixels.begin(), pixels.end(), f.memory.get());
-  f.pixels = std::span<std::uint32_t>(f.memory.get(), pixels.size());
-  return f;
-}
+using decode_test::frame_of;
 
 // Runs longer than one code holds, literals longer than one code holds, a
 // run of two, single pixels between runs, alpha: 23 x 20 pixels.
