@@ -26,9 +26,15 @@ std::wstring window_text(HWND h) {
   return t;
 }
 
-// A child window at the logical rectangle `r`, scaled to the window's screen.
-HWND create_child(const Win32Window& w, const wchar_t* cls, const std::wstring& text, DWORD style,
-                  const Rect& r, HWND parent, int id) {
+// The child window of control `c` at its rectangle, scaled to the window's
+// screen. It is made visible when the control starts shown: the window
+// itself is still hidden, and showing each child afterwards would cost a
+// trip to the system apiece.
+HWND create_child(const Win32Control& c, const wchar_t* cls, const std::wstring& text, DWORD style,
+                  HWND parent, int id) {
+  const Win32Window& w = c.window();
+  const Rect r = c.rect();
+  if (c.record().flags & kVisible) style |= WS_VISIBLE;
   return CreateWindowExW(0, cls, text.c_str(), kChild | style, w.px(r.left), w.px(r.top),
                          w.px(r.width), w.px(r.height), parent,
                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), instance(), nullptr);
@@ -106,8 +112,14 @@ void paint_under(Win32Window& s, HWND child, HDC dc) {
 // only; each paint covers the part it puts.
 class Scratch {
  public:
+  // A size to come: the first bitmap is made as large at once, not grown
+  // paint by paint (each bitmap of the screen's kind is asked of the system).
+  void reserve(LONG width, LONG height) {
+    reserved_ = {std::max(width, reserved_.cx), std::max(height, reserved_.cy)};
+  }
   HDC dc_for(HDC like, LONG width, LONG height) {
-    width = std::max<LONG>(width, 1), height = std::max<LONG>(height, 1);
+    width = std::max({width, reserved_.cx, LONG{1}});
+    height = std::max({height, reserved_.cy, LONG{1}});
     if (!mem_) mem_ = CreateCompatibleDC(like);
     if (width > size_.cx || height > size_.cy) {
       size_ = {std::max(width, size_.cx), std::max(height, size_.cy)};
@@ -122,7 +134,7 @@ class Scratch {
  private:
   HDC mem_ = nullptr;
   HBITMAP bitmap_ = nullptr;
-  SIZE size_{};
+  SIZE size_{}, reserved_{};
 };
 
 Scratch& label_scratch() {
@@ -182,7 +194,7 @@ class EditBox final : public Win32Control {
     if (brush_) DeleteObject(brush_);
   }
   bool create(HWND parent, int id, PicturesAhead&) override {
-    hwnd_ = create_child(window_, L"EDIT", L"", ES_AUTOHSCROLL | ES_LEFT, rect_, parent, id);
+    hwnd_ = create_child(*this, L"EDIT", L"", ES_AUTOHSCROLL | ES_LEFT, parent, id);
     if (!hwnd_) return false;
     brush_ = CreateSolidBrush(colour_ref(props_.background));
     apply_dpi();
@@ -195,12 +207,11 @@ class EditBox final : public Win32Control {
     SendMessageW(hwnd_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
     // One line of the font, ascent plus descent, and the edges: a box drawn
     // lower grows to it.
-    HDC dc = GetDC(hwnd_);
+    HDC dc = measuring_dc();
     HGDIOBJ old = SelectObject(dc, font_);
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
     SelectObject(dc, old);
-    ReleaseDC(hwnd_, dc);
     const int line = tm.tmHeight + 2 * window_.px(kEdgeHeight);
     int height = window_.px(rect_.height);
     if (height < line) {
@@ -266,8 +277,11 @@ class PicBox;
 std::mutex g_boxes_mutex;
 std::map<const ControlRecord*, const PicBox*> g_boxes;
 
+LRESULT CALLBACK box_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+
 class PicBox final : public Win32Control {
  public:
+  WNDPROC own_proc() const override { return box_proc; }
   PicBox(Win32Window& w, int i, const ControlRecord& r, RaiseEvent raise)
       : Win32Control(w, i, r, std::move(raise)), props_(std::get<PicBoxProps>(r.props)) {
     mode_ = props_.display_mode;
@@ -281,9 +295,9 @@ class PicBox final : public Win32Control {
     g_boxes[&r] = this;
   }
   bool create(HWND parent, int id, PicturesAhead& pictures) override {
-    hwnd_ = create_child(window_, kBoxClass, L"", WS_CLIPCHILDREN, rect_, parent, id);
+    hwnd_ = create_child(*this, kBoxClass, L"", WS_CLIPCHILDREN, parent, id);
     if (!hwnd_) return false;
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    own_window(hwnd_, *this);
     if (!props_.picture.empty()) picture_ = pictures.picture(props_.picture);
     apply_dpi();
     return true;
@@ -475,7 +489,7 @@ class PicBox final : public Win32Control {
 };
 
 LRESULT CALLBACK box_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* box = reinterpret_cast<PicBox*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+  auto* box = static_cast<PicBox*>(own_control(h));
   if (box) {
     if (auto r = forward_to_child(box->window(), msg, wp, lp)) return *r;
     if (auto r = paint_message(*box, h, msg, wp)) return *r;
@@ -495,8 +509,8 @@ class PushButton final : public Win32Control {
   PushButton(Win32Window& w, int i, const ControlRecord& r, RaiseEvent raise)
       : Win32Control(w, i, r, std::move(raise)), props_(std::get<ButtonProps>(r.props)) {}
   bool create(HWND parent, int id, PicturesAhead& pictures) override {
-    hwnd_ = create_child(window_, L"BUTTON", to_wide(props_.caption), BS_OWNERDRAW | BS_MULTILINE,
-                         rect_, parent, id);
+    hwnd_ = create_child(*this, L"BUTTON", to_wide(props_.caption), BS_OWNERDRAW | BS_MULTILINE,
+                         parent, id);
     if (!hwnd_) return false;
     if (!props_.picture.empty()) face_ = pictures.picture(props_.picture);
     apply_dpi();
@@ -617,13 +631,12 @@ const wchar_t* menu_entry_text(ULONG_PTR data) {
 }
 
 void measure_menu_entry(MEASUREITEMSTRUCT& mi) {
-  HDC dc = GetDC(nullptr);
+  HDC dc = measuring_dc();
   const wchar_t* text = menu_entry_text(mi.itemData);
   HGDIOBJ old = SelectObject(dc, ui_font_for(kCopyAll));
   SIZE size{};
   GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
   SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
   mi.itemWidth = static_cast<UINT>(size.cx + 2 * GetSystemMetrics(SM_CXMENUCHECK));
   mi.itemHeight = static_cast<UINT>(std::max<LONG>(size.cy + 6, GetSystemMetrics(SM_CYMENU)));
 }
@@ -642,18 +655,24 @@ void draw_menu_entry(const DRAWITEMSTRUCT& di) {
 
 // ---------------------------------------------------------------- transparent label
 
+LRESULT CALLBACK label_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+
 class TransLabel final : public Win32Control {
  public:
+  WNDPROC own_proc() const override { return label_proc; }
   TransLabel(Win32Window& w, int i, const ControlRecord& r, RaiseEvent raise, TransLabelSettings s)
       : Win32Control(w, i, r, std::move(raise)), s_(clamped(std::move(s))) {}
   bool create(HWND parent, int id, PicturesAhead&) override {
-    hwnd_ = create_child(window_, kLabelClass, to_wide(s_.caption), 0, rect_, parent, id);
+    hwnd_ = create_child(*this, kLabelClass, to_wide(s_.caption), 0, parent, id);
     if (!hwnd_) return false;
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    own_window(hwnd_, *this);
     apply_dpi();
     return true;
   }
-  void apply_dpi() override { font_ = font_for(s_.font, window_.dpi()); }
+  void apply_dpi() override {
+    font_ = font_for(s_.font, window_.dpi());
+    label_scratch().reserve(window_.px(rect_.width), window_.px(rect_.height));
+  }
   HFONT font() const { return font_; }
   bool offers_copy() const override { return true; }
   long accessible_role() const override { return ROLE_SYSTEM_STATICTEXT; }
@@ -780,7 +799,7 @@ class TransLabel final : public Win32Control {
 };
 
 LRESULT CALLBACK label_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* label = reinterpret_cast<TransLabel*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+  auto* label = static_cast<TransLabel*>(own_control(h));
   if (label) {
     if (auto r = paint_message(*label, h, msg, wp)) return *r;
     switch (msg) {
@@ -811,7 +830,7 @@ class SuperBtn final : public Win32Control {
   SuperBtn(Win32Window& w, int i, const ControlRecord& r, RaiseEvent raise, SuperBtnSettings s)
       : Win32Control(w, i, r, std::move(raise)), s_(std::move(s)) {}
   bool create(HWND parent, int id, PicturesAhead&) override {
-    hwnd_ = create_child(window_, L"BUTTON", to_wide(s_.caption), BS_OWNERDRAW, rect_, parent, id);
+    hwnd_ = create_child(*this, L"BUTTON", to_wide(s_.caption), BS_OWNERDRAW, parent, id);
     if (!hwnd_) return false;
     checked_ = s_.checked != 0;
     apply_dpi();
@@ -917,17 +936,20 @@ class SuperBtn final : public Win32Control {
 
 // ---------------------------------------------------------------- advanced tab
 
+LRESULT CALLBACK tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+
 class PageControl final : public Win32Control {
  public:
+  WNDPROC own_proc() const override { return tab_proc; }
   PageControl(Win32Window& w, int i, const ControlRecord& r, RaiseEvent raise,
               PageControlSettings s)
       : Win32Control(w, i, r, std::move(raise)), s_(std::move(s)) {}
   bool create(HWND parent, int id, PicturesAhead&) override {
     std::wstring caption;
     if (!s_.tabs.empty()) caption = to_wide(s_.tabs[0].caption);
-    hwnd_ = create_child(window_, kTabClass, caption, WS_CLIPCHILDREN, rect_, parent, id);
+    hwnd_ = create_child(*this, kTabClass, caption, WS_CLIPCHILDREN, parent, id);
     if (!hwnd_) return false;
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    own_window(hwnd_, *this);
     apply_dpi();
     return true;
   }
@@ -1050,7 +1072,7 @@ class PageControl final : public Win32Control {
     window_.focus_leaves_hidden();
   }
   void lay_out_tabs() {
-    HDC dc = GetDC(hwnd_);
+    HDC dc = measuring_dc();
     HGDIOBJ old = SelectObject(dc, font_);
     tabs_.assign(s_.tabs.size(), RECT{});
     int left = window_.px(2);
@@ -1064,7 +1086,6 @@ class PageControl final : public Win32Control {
       left += w;
     }
     SelectObject(dc, old);
-    ReleaseDC(hwnd_, dc);
   }
 
   PageControlSettings s_;
@@ -1075,7 +1096,7 @@ class PageControl final : public Win32Control {
 };
 
 LRESULT CALLBACK tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-  auto* tab = reinterpret_cast<PageControl*>(GetWindowLongPtrW(h, GWLP_USERDATA));
+  auto* tab = static_cast<PageControl*>(own_control(h));
   if (tab) {
     if (auto r = forward_to_child(tab->window(), msg, wp, lp)) return *r;
     if (auto r = paint_message(*tab, h, msg, wp)) return *r;
@@ -1164,9 +1185,9 @@ void register_classes() {
     RegisterClassExW(&wc);
   };
   add(kTopClass, top_window_proc, CS_DBLCLKS);
-  add(kBoxClass, box_proc, CS_DBLCLKS);
-  add(kLabelClass, label_proc, CS_DBLCLKS);
-  add(kTabClass, tab_proc, CS_DBLCLKS);
+  add(kBoxClass, own_class_proc, CS_DBLCLKS);
+  add(kLabelClass, own_class_proc, CS_DBLCLKS);
+  add(kTabClass, own_class_proc, CS_DBLCLKS);
 }
 
 COLORREF colour_ref(std::uint32_t bgr) {

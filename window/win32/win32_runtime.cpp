@@ -18,6 +18,10 @@ DWORD g_ui_thread = 0;
 // The controls whose child windows pass their messages through child_proc,
 // by window; UI thread only.
 std::unordered_map<HWND, Win32Control*> g_chained;
+// The controls of this layer's own classes, by window, from just after the
+// window is made: kept here, not in the window's own data, which the system
+// would be asked for at each write. UI thread only.
+std::unordered_map<HWND, Win32Control*> g_own;
 // Top-level windows not yet destroyed: the loop ends with the last.
 int g_windows = 0;
 
@@ -296,7 +300,19 @@ void Win32Window::relay_events() {
 
 int Win32Window::show_with_focus() {
   showing_ = true;
-  ShowWindow(hwnd_, SW_SHOWNORMAL);
+  // A show state from the launcher (a shortcut set to start minimised) is
+  // honoured by ShowWindow. Without one the window is shown by position,
+  // with the children's erase left to their first paints just below: erased
+  // while the window appears, each would ask the system for a device context
+  // of its own, and wine serves that slowly.
+  STARTUPINFOW start{};
+  start.cb = sizeof start;
+  GetStartupInfoW(&start);
+  if (start.dwFlags & STARTF_USESHOWWINDOW)
+    ShowWindow(hwnd_, SW_SHOWNORMAL);
+  else
+    SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW | SWP_DEFERERASE);
   // The window opens when it is shown, painted or not (it may start
   // minimised): its timers and animations count from here.
   open();
@@ -532,8 +548,32 @@ void Win32Control::chain_proc() {
   if (!hwnd_ || base_proc_) return;
   // In the map before the first message can come through child_proc.
   g_chained[hwnd_] = this;
+  // A class of this layer sends its messages through child_proc itself
+  // (own_class_proc); a system class's window procedure is replaced.
+  if (WNDPROC own = own_proc()) {
+    base_proc_ = own;
+    return;
+  }
   base_proc_ = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(child_proc)));
+}
+
+void own_window(HWND h, Win32Control& c) {
+  g_own[h] = &c;
+}
+
+Win32Control* own_control(HWND h) {
+  const auto it = g_own.find(h);
+  return it == g_own.end() ? nullptr : it->second;
+}
+
+LRESULT CALLBACK own_class_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  if (g_chained.count(h)) return child_proc(h, msg, wp, lp);
+  const auto it = g_own.find(h);
+  if (it == g_own.end()) return DefWindowProcW(h, msg, wp, lp);
+  const WNDPROC kind = it->second->own_proc();
+  if (msg == WM_NCDESTROY) g_own.erase(it);
+  return kind(h, msg, wp, lp);
 }
 
 LRESULT Win32Control::call_base(HWND h, UINT msg, WPARAM wp, LPARAM lp) const {
@@ -548,6 +588,7 @@ LRESULT CALLBACK child_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     // The window's last message goes to its own procedure; nothing of ours
     // runs for it any more.
     g_chained.erase(it);
+    if (c->own_proc()) return own_class_proc(h, msg, wp, lp);
     const WNDPROC base = c->base_proc();
     SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base));
     return CallWindowProcW(base, h, msg, wp, lp);

@@ -88,14 +88,13 @@ std::wstring stand_in_for(std::wstring_view face) {
 // Whether the font as the system made it is the face asked for and draws
 // the probe characters.
 bool draws(HFONT font, std::wstring_view face) {
-  HDC dc = GetDC(nullptr);
+  HDC dc = measuring_dc();
   HGDIOBJ old = SelectObject(dc, font);
   wchar_t got[LF_FACESIZE] = {};
   GetTextFaceW(dc, LF_FACESIZE, got);
   WORD glyphs[2] = {};
   const DWORD n = GetGlyphIndicesW(dc, kProbe, 2, glyphs, GGI_MARK_NONEXISTING_GLYPHS);
   SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
   // A missing glyph is marked, or (as some systems answer) given the
   // .notdef glyph, index 0.
   auto missing = [](WORD g) { return g == 0xFFFF || g == 0; };
@@ -154,13 +153,12 @@ HFONT make_font(const Font& block, int dpi) {
 
 // Whether the font draws every character of `text`.
 bool draws_all(HFONT font, std::wstring_view text) {
-  HDC dc = GetDC(nullptr);
+  HDC dc = measuring_dc();
   HGDIOBJ old = SelectObject(dc, font);
   std::vector<WORD> glyphs(text.size());
   const DWORD n = GetGlyphIndicesW(dc, std::wstring(text).c_str(), static_cast<int>(text.size()),
                                    glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
   SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
   return n != GDI_ERROR &&
          std::none_of(glyphs.begin(), glyphs.end(), [](WORD g) { return g == 0xFFFF || g == 0; });
 }
@@ -235,13 +233,20 @@ HFONT font_for(const Font& block, int dpi) {
 }
 
 std::wstring face_of(HFONT font) {
-  HDC dc = GetDC(nullptr);
+  HDC dc = measuring_dc();
   HGDIOBJ old = SelectObject(dc, font);
   wchar_t got[LF_FACESIZE] = {};
   GetTextFaceW(dc, LF_FACESIZE, got);
   SelectObject(dc, old);
-  ReleaseDC(nullptr, dc);
   return got;
+}
+
+HDC measuring_dc() {
+  // Kept for the process: the screen's or a window's device context is
+  // asked of the system each time (under wine a round trip or more, and ten
+  // for a window not yet shown), a memory one of the screen's kind is not.
+  static HDC dc = CreateCompatibleDC(nullptr);
+  return dc;
 }
 
 }  // namespace window::win32

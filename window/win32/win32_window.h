@@ -104,6 +104,9 @@ class Win32Control : public Control {
   // The child window's messages through child_proc from now on, its class's
   // procedure after it.
   void chain_proc();
+  // For a kind of this layer's own classes: its window procedure, which
+  // finds the control through own_control.
+  virtual WNDPROC own_proc() const { return nullptr; }
   WNDPROC base_proc() const { return base_proc_; }
   // The class's procedure of the child window, for what the kind passes on.
   LRESULT call_base(HWND h, UINT msg, WPARAM wp, LPARAM lp) const;
@@ -223,6 +226,14 @@ inline constexpr wchar_t kTabClass[] = L"XinghengyiTab";
 // through child_proc first: the common events, the window's keys, then the kind.
 LRESULT CALLBACK top_window_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 LRESULT CALLBACK child_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+// The procedure of this layer's own classes: child_proc once the control's
+// messages are relayed, the kind's own_proc before, the system's default for
+// the messages of the window's making.
+LRESULT CALLBACK own_class_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+// The control of a child window of this layer's own classes (own_window,
+// from its making on), or nullptr.
+void own_window(HWND h, Win32Control& c);
+Win32Control* own_control(HWND h);
 
 // The answer to WM_GETOBJECT for the client area: the system's accessible
 // object with this name, description and role; nothing for other objects.
@@ -246,6 +257,10 @@ HFONT font_for(const Font& block, int dpi = 96);
 HFONT ui_font_for(std::wstring_view text);
 // The face a font was made with, for tests and accessibility.
 std::wstring face_of(HFONT font);
+// A memory device context of the screen's kind for measuring text and
+// asking fonts what they draw (UI thread only; whatever is selected into it
+// is selected back out by the caller).
+HDC measuring_dc();
 
 // 0x00BBGGRR, kSystemFace for the button face now.
 COLORREF colour_ref(std::uint32_t bgr);
