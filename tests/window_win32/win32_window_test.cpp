@@ -21,6 +21,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "assets/assets.h"
@@ -164,6 +165,55 @@ TEST_F(Win32WindowTest, ControlsLieWhereTheDescriptionPutsThem) {
        {std::pair{"超级按钮1", "计算"}, std::pair{"透明标签29", "澄川投研社 "},
         std::pair{"透明标签32", "每周大盘图解"}, std::pair{"高级选择夹1", "K线在0.500上方"}})
     EXPECT_EQ(text_of(hwnd(control)), wide(caption)) << control;
+}
+
+// An icon's pixels drawn at `size` over black, as the system draws it.
+std::vector<std::uint32_t> icon_pixels(HICON icon, int size) {
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = size;
+  bi.bmiHeader.biHeight = -size;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP b = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, b);
+  DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+  GdiFlush();
+  const auto* p = static_cast<const std::uint32_t*>(bits);
+  std::vector<std::uint32_t> out(p, p + static_cast<std::size_t>(size) * size);
+  SelectObject(dc, old);
+  DeleteObject(b);
+  DeleteDC(dc);
+  return out;
+}
+
+// The window has the described icon at the system's two sizes, whether it
+// holds them itself or through its class: without them the system would
+// show a default icon of its own.
+TEST_F(Win32WindowTest, TheWindowShowsTheDescribedIcon) {
+  HWND top = window::window_hwnd(w_);
+  const auto bytes = assets::get(window::main_window_description().window.icon);
+  ASSERT_GE(bytes.size(), 6u);
+  for (const auto& [which, metric, from_class] :
+       {std::tuple{ICON_BIG, SM_CXICON, GCLP_HICON},
+        std::tuple{ICON_SMALL, SM_CXSMICON, GCLP_HICONSM}}) {
+    const int size = GetSystemMetrics(metric);
+    SCOPED_TRACE(size);
+    auto icon = reinterpret_cast<HICON>(SendMessageW(top, WM_GETICON, which, 0));
+    if (!icon) icon = reinterpret_cast<HICON>(GetClassLongPtrW(top, from_class));
+    ASSERT_NE(icon, nullptr);
+    auto* data = const_cast<PBYTE>(bytes.data());
+    const int offset = LookupIconIdFromDirectoryEx(data, TRUE, size, size, LR_DEFAULTCOLOR);
+    ASSERT_GT(offset, 0);
+    HICON expected =
+        CreateIconFromResourceEx(data + offset, static_cast<DWORD>(bytes.size() - offset), TRUE,
+                                 0x00030000, size, size, LR_DEFAULTCOLOR);
+    ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(icon_pixels(icon, size), icon_pixels(expected, size));
+    DestroyIcon(expected);
+  }
 }
 
 // Among the children of each parent, one earlier in the description lies in
