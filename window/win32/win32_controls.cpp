@@ -27,9 +27,8 @@ std::wstring window_text(HWND h) {
 }
 
 // The child window of control `c` at its rectangle, scaled to the window's
-// screen. It is made visible when the control starts shown: the window
-// itself is still hidden, and showing each child afterwards would cost a
-// trip to the system apiece.
+// screen; visible from its making when the control starts shown (the window
+// itself is still hidden), which asks less of the system than a show after.
 HWND create_child(const Win32Control& c, const wchar_t* cls, const std::wstring& text, DWORD style,
                   HWND parent, int id) {
   const Win32Window& w = c.window();

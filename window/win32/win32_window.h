@@ -73,7 +73,8 @@ class Win32Control : public Control {
   int index() const { return index_; }
   Win32Window& window() const { return window_; }
   HWND hwnd() const { return hwnd_; }
-  // Creates the child window under `parent` at the record's rectangle, hidden.
+  // Creates the child window under `parent` at the record's rectangle,
+  // visible only when the record starts shown.
   virtual bool create(HWND parent, int child_id, PicturesAhead& pictures) = 0;
 
   // The common state, on the child window.
