@@ -974,7 +974,9 @@ TEST_F(Win32WindowTest, EachControlIsDrawnInItsDescribedColours) {
 
 // Runs this test program again with `variable` set to a file for it to
 // write; its exit code and what it wrote.
-std::pair<int, std::string> run_child(const wchar_t* variable) {
+// With `show`, the child is started as a launcher asking for that show state.
+std::pair<int, std::string> run_child(const wchar_t* variable,
+                                      std::optional<WORD> show = std::nullopt) {
   wchar_t self[MAX_PATH] = {};
   GetModuleFileNameW(nullptr, self, MAX_PATH);
   wchar_t dir[MAX_PATH] = {};
@@ -984,6 +986,10 @@ std::pair<int, std::string> run_child(const wchar_t* variable) {
   SetEnvironmentVariableW(variable, out.c_str());
   STARTUPINFOW si{};
   si.cb = sizeof(si);
+  if (show) {
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = *show;
+  }
   PROCESS_INFORMATION pi{};
   std::wstring command = L"\"" + std::wstring(self) + L"\"";
   const BOOL started =
@@ -1017,6 +1023,19 @@ TEST(Win32Lifecycle, TheSessionsEndRunsTheExitRoutinesAndEndsWithZero) {
   const auto [code, said] = run_child(L"XHY_SESSION_END");
   EXPECT_EQ(code, 0);
   EXPECT_EQ(said, "agreed|first|second");
+}
+
+// A launcher's wish to start minimised is kept (a shortcut set so); any
+// other show state, or none, opens the window shown as it is described.
+TEST(Win32Lifecycle, TheWindowOpensAsTheLauncherAsks) {
+  for (const auto& [show, said] :
+       {std::pair<std::optional<WORD>, const char*>{SW_SHOWMINNOACTIVE, "minimised"},
+        {SW_SHOWMINIMIZED, "minimised"},
+        {SW_SHOWMAXIMIZED, "shown"},
+        {SW_SHOWNORMAL, "shown"},
+        {std::nullopt, "shown"}})
+    EXPECT_EQ(run_child(L"XHY_SHOWN_AS", show), std::pair(0, std::string(said)))
+        << show.value_or(0xFFFF);
 }
 
 // The child sides of the tests above, before any test runs.
@@ -1053,6 +1072,20 @@ const bool kFatalBoxChild = [] {
     if (box) PostMessageW(box, WM_COMMAND, IDOK, 0);
   }).detach();
   window::fatal_error(7, gbk("坏了"));
+}();
+
+const bool kShownAsChild = [] {
+  wchar_t out[MAX_PATH] = {};
+  if (!GetEnvironmentVariableW(L"XHY_SHOWN_AS", out, MAX_PATH)) return false;
+  int argc = 0;
+  window::init_services(argc, nullptr);
+  HWND top = window::window_hwnd(window::load_window(window::main_window_description(), {}));
+  const char* said = IsIconic(top)          ? "minimised"
+                     : IsZoomed(top)        ? "maximised"
+                     : IsWindowVisible(top) ? "shown"
+                                            : "hidden";
+  std::ofstream(out, std::ios::binary) << said;
+  std::_Exit(0);
 }();
 
 std::wstring g_session_file;

@@ -82,6 +82,11 @@ const wchar_t* top_class_for(std::string_view icon) {
   return class_icon == icon ? kIconTopClass : kTopClass;
 }
 
+bool start_minimised(WORD show) {
+  return show == SW_MINIMIZE || show == SW_SHOWMINIMIZED || show == SW_SHOWMINNOACTIVE ||
+         show == SW_FORCEMINIMIZE;
+}
+
 // The system's screen scale, and the frame around a client area at a scale,
 // through the calls that systems before Windows 10 1607 lack.
 int system_dpi() {
@@ -331,16 +336,17 @@ void Win32Window::relay_events() {
 
 int Win32Window::show_with_focus() {
   showing_ = true;
-  // A show state from the launcher (a shortcut set to start minimised) is
-  // honoured by ShowWindow. Without one the window is shown by position,
-  // with the children's erase left to their first paints just below: erased
-  // while the window appears, each would ask the system for a device context
-  // of its own, and wine serves that slowly.
+  // A launcher's wish to start minimised (a shortcut set so) is kept; any
+  // other show state opens the window as it is described, fixed in size and
+  // without a maximise box. With no show state from the launcher the window
+  // is shown by position, with the children's erase left to their first
+  // paints just below: erased while the window appears, each would ask the
+  // system for a device context of its own, and wine serves that slowly.
   STARTUPINFOW start{};
   start.cb = sizeof start;
   GetStartupInfoW(&start);
   if (start.dwFlags & STARTF_USESHOWWINDOW)
-    ShowWindow(hwnd_, SW_SHOWNORMAL);
+    ShowWindow(hwnd_, start_minimised(start.wShowWindow) ? start.wShowWindow : SW_SHOWNORMAL);
   else
     SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW | SWP_DEFERERASE);
