@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -53,8 +54,10 @@ class FakeControl final : public Control {
   void adopt(int number, std::unique_ptr<Prepared>) override {
     g_log.push_back("adopt " + std::to_string(number));
   }
+  void set_ticks_heard(bool h) override { heard = h; }
 
   std::map<int, Value> own;
+  std::optional<bool> heard;
   std::function<std::string()> copy_all;
 
  private:
@@ -388,7 +391,7 @@ TEST_F(RuntimeTest, CopyGroupsReachOnlyControlsThatOfferTheMenu) {
   EXPECT_FALSE(control("a").copy_all);
 }
 
-TEST(IntervalTimer, TicksOnlyOnceTheWindowIsOpenAndRestartsOnlyOnAChange) {
+TEST(IntervalTimer, TicksOnlyOnceTheWindowIsOpenAndWhileHeardAndRestartsOnlyOnAChange) {
   std::vector<std::string> log;
   struct Logged final : NativeTimer {
     std::vector<std::string>& log;
@@ -410,6 +413,53 @@ TEST(IntervalTimer, TicksOnlyOnceTheWindowIsOpenAndRestartsOnlyOnAChange) {
   log.clear();
   idle.window_opened();  // no interval: never starts
   EXPECT_TRUE(log.empty());
+
+  // Heard, unheard, heard again (a whole interval from then); an interval
+  // set while unheard waits for a hearer.
+  IntervalTimer unheard(std::make_unique<Logged>(log));
+  unheard.set_interval(1000);
+  unheard.set_heard(false);
+  unheard.window_opened();
+  unheard.set_interval(2000);
+  log.clear();
+  unheard.set_heard(true);
+  unheard.set_heard(true);
+  unheard.set_heard(false);
+  EXPECT_EQ(log, (std::vector<std::string>{"stop", "start 2000", "stop"}));
+}
+
+// A timer's ticks are heard through a handler bound to them or through the
+// event observer, whose coming and going every loaded window's timers learn.
+TEST(TimerTicks, HeardThroughABoundHandlerOrTheObserver) {
+  WindowDescription d;
+  d.window.title = "t";
+  auto timer = [](std::string_view name, std::vector<Binding> bindings) {
+    return ControlRecord{.name = name,
+                         .kind = Kind::kTimer,
+                         .props = TimerProps{.interval = 1000},
+                         .bindings = std::move(bindings)};
+  };
+  d.controls = {timer("bound", {{event::kTick, "tick"}}),
+                timer("unknown_id", {{event::kTick, "not_registered"}}),
+                timer("other_event", {{event::kClicked, "tick"}}), timer("unbound", {})};
+  HandlerRegistry handlers;
+  handlers["tick"] = [](WindowHandle) {};
+  const WindowHandle w = load_window(d, std::move(handlers));
+  const std::shared_ptr<WindowState> s = find_window(w);
+  ASSERT_TRUE(s);
+  auto heard = [&] {
+    std::vector<std::optional<bool>> all;
+    for (const ControlRecord& r : d.controls)
+      all.push_back(static_cast<FakeControl&>(*lookup(*s, r.name)).heard);
+    return all;
+  };
+  using Heard = std::vector<std::optional<bool>>;
+  EXPECT_EQ(heard(), (Heard{true, false, false, false}));
+  set_event_observer([](WindowHandle, std::string_view, int, const EventArgs&) {});
+  EXPECT_EQ(heard(), (Heard{true, true, true, true}));
+  set_event_observer({});
+  EXPECT_EQ(heard(), (Heard{true, false, false, false}));
+  close_window(w);
 }
 
 TEST(CopyMenu, EntriesWithSomethingToCopyAsTheyAreNow) {

@@ -614,6 +614,7 @@ class Timer final : public Win32Control {
     if (number == prop::kInterval) timer_.set_interval(to_int(v));
   }
   void window_opened() override { timer_.window_opened(); }
+  void set_ticks_heard(bool heard) override { timer_.set_heard(heard); }
 
  private:
   UINT_PTR id() const { return static_cast<UINT_PTR>(index_) + 1; }

@@ -42,6 +42,7 @@ class TimerControl final : public QtControl {
   Value get(int number) const override;
   void set(int number, const Value& v) override;
   void window_opened() override { timer_.window_opened(); }
+  void set_ticks_heard(bool heard) override { timer_.set_heard(heard); }
   std::int32_t interval() const { return timer_.interval(); }
   void set_interval(std::int32_t ms) { timer_.set_interval(ms); }
 

@@ -9,10 +9,34 @@ EventObserver g_observer;
 
 constexpr std::int32_t kVkTab = 0x09, kVkReturn = 0x0D, kVkEscape = 0x1B, kVkF1 = 0x70;
 
+// The handler that `bindings` run for `event`, or nullptr: the first binding
+// of the event decides; an unknown id runs nothing.
+const Handler* bound_handler(const WindowState& s, const std::vector<Binding>& bindings,
+                             int event) {
+  for (const Binding& b : bindings)
+    if (b.event == event) {
+      auto h = s.handlers.find(b.handler);
+      return h != s.handlers.end() && h->second ? &h->second : nullptr;
+    }
+  return nullptr;
+}
+
 }  // namespace
 
 void set_event_observer(EventObserver observer) {
+  const bool had = static_cast<bool>(g_observer);
   g_observer = std::move(observer);
+  if (had != static_cast<bool>(g_observer))
+    for (const auto& s : loaded_windows())
+      if (s->top) hear_ticks(*s);
+}
+
+void hear_ticks(WindowState& s) {
+  const std::vector<ControlRecord>& records = s.description->controls;
+  for (std::size_t k = 0; k < records.size() && k < s.controls.size(); ++k)
+    if (records[k].kind == Kind::kTimer && s.controls[k])
+      s.controls[k]->set_ticks_heard(g_observer ||
+                                     bound_handler(s, records[k].bindings, event::kTick));
 }
 
 void fire_event(WindowHandle window, std::string_view control, int event, EventArgs args) {
@@ -25,13 +49,7 @@ void fire_event(WindowHandle window, std::string_view control, int event, EventA
     if (i < 0) return;
     bindings = &s->description->controls[static_cast<std::size_t>(i)].bindings;
   }
-  // The first binding of the event decides; an unknown id runs nothing.
-  for (const Binding& b : *bindings)
-    if (b.event == event) {
-      auto h = s->handlers.find(b.handler);
-      if (h != s->handlers.end() && h->second) h->second(window);
-      return;
-    }
+  if (const Handler* h = bound_handler(*s, *bindings, event)) (*h)(window);
 }
 
 int next_in_focus_cycle(const WindowState& s, int from, bool forward,

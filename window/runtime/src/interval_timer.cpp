@@ -9,12 +9,19 @@ void IntervalTimer::set_interval(std::int32_t ms) {
   if (ms == interval_) return;
   interval_ = ms;
   timer_->stop();
-  if (ms > 0 && opened_) timer_->start(ms);
+  if (runs()) timer_->start(ms);
 }
 
 void IntervalTimer::window_opened() {
   opened_ = true;
-  if (interval_ > 0) timer_->start(interval_);
+  if (runs()) timer_->start(interval_);
+}
+
+void IntervalTimer::set_heard(bool heard) {
+  if (heard == heard_) return;
+  heard_ = heard;
+  timer_->stop();
+  if (runs()) timer_->start(interval_);
 }
 
 }  // namespace window

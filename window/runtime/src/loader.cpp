@@ -130,6 +130,7 @@ WindowHandle load_window(const WindowDescription& d, HandlerRegistry handlers) {
   s.top->relay_events();
   // 4. Creation complete.
   for (auto& c : s.controls) c->finish_creation();
+  hear_ticks(s);
   show_controls(s);
 
   // 6. The created event, while the window is still hidden; 7. its position

@@ -45,6 +45,13 @@ void destroy_window(std::uint32_t id) {
   s->top.reset();
 }
 
+std::vector<std::shared_ptr<WindowState>> loaded_windows() {
+  std::lock_guard lock(g_registry_mutex);
+  std::vector<std::shared_ptr<WindowState>> all;
+  for (const auto& [id, s] : g_windows) all.push_back(s);
+  return all;
+}
+
 void destroy_all_windows() {
   std::vector<std::uint32_t> ids;
   {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "window/toolkit.h"
 
@@ -17,5 +18,8 @@ bool post_property(WindowHandle w, std::string_view control, int number, Value v
                    std::unique_ptr<Prepared> ready);
 
 [[noreturn]] void not_loaded();
+
+// Every window loaded now.
+std::vector<std::shared_ptr<WindowState>> loaded_windows();
 
 }  // namespace window

@@ -1,6 +1,8 @@
 // A timer control's rules over a toolkit's timer: it ticks while its
 // interval is above 0, and only from the time its window opens, so that no
-// tick comes sooner after the window appears than one interval.
+// tick comes sooner after the window appears than one interval; and only
+// while something hears its ticks, as a tick that nothing hears would wake
+// the program for nothing.
 #pragma once
 
 #include <cstdint>
@@ -27,11 +29,18 @@ class IntervalTimer {
   void set_interval(std::int32_t ms);
   // The window is on screen: a timer with an interval starts now.
   void window_opened();
+  // Whether a handler or an observer hears the ticks (at first it is
+  // taken that one does). Unheard, the toolkit's timer stops; heard again,
+  // it counts a whole interval from then.
+  void set_heard(bool heard);
 
  private:
+  bool runs() const { return interval_ > 0 && opened_ && heard_; }
+
   std::unique_ptr<NativeTimer> timer_;
   std::int32_t interval_ = 0;
   bool opened_ = false;
+  bool heard_ = true;
 };
 
 }  // namespace window

@@ -91,6 +91,9 @@ class Control {
   // The window is on screen for the first time (or, loaded hidden, loading
   // is done). Called once.
   virtual void window_opened() {}
+  // For a timer: whether a handler or the event observer hears its ticks
+  // (IntervalTimer::set_heard).
+  virtual void set_ticks_heard(bool /*heard*/) {}
 
   std::string tag;            // prop::kTag
   std::int32_t pointer = 0;   // prop::kMousePointer
@@ -215,6 +218,9 @@ void destroy_window(std::uint32_t id);
 void destroy_all_windows();
 // On the UI thread: applies the writes waiting in the window's mailbox.
 void drain_mailbox(std::uint32_t id);
+// Tells each timer of the window whether its ticks are heard: a handler is
+// bound to them, or an event observer is set.
+void hear_ticks(WindowState& s);
 
 // The focus cycle: the next (previous) control of the focus order from
 // control `from` (a description index, -1 for none) that `usable` accepts;
