@@ -441,7 +441,7 @@ TEST(TimerTicks, HeardThroughABoundHandlerOrTheObserver) {
   };
   d.controls = {timer("bound", {{event::kTick, "tick"}}),
                 timer("unknown_id", {{event::kTick, "not_registered"}}),
-                timer("other_event", {{event::kClicked, "tick"}}), timer("unbound", {})};
+                timer("other_event", {{event::kLeftDown, "tick"}}), timer("unbound", {})};
   HandlerRegistry handlers;
   handlers["tick"] = [](WindowHandle) {};
   const WindowHandle w = load_window(d, std::move(handlers));
