@@ -1184,7 +1184,6 @@ void register_classes() {
     wc.lpszClassName = name;
     RegisterClassExW(&wc);
   };
-  add(kTopClass, top_window_proc, CS_DBLCLKS);
   add(kBoxClass, own_class_proc, CS_DBLCLKS);
   add(kLabelClass, own_class_proc, CS_DBLCLKS);
   add(kTabClass, own_class_proc, CS_DBLCLKS);

@@ -53,33 +53,37 @@ HICON load_icon(std::string_view name, int size) {
                                   size, LR_DEFAULTCOLOR);
 }
 
-// The top-level class for a window showing the embedded icon `icon`: the
-// first window's icon becomes that of a class of its own, made with it and
-// kept for the process, so the window has it from its making (under wine
-// the icon then goes to the X server once, not again at each WM_SETICON).
-// A window with no icon or another one takes the plain class and sets its
+// The top-level class, registered at the first window's making with that
+// window's icons (the embedded .ico `icon`, if any) and kept for the
+// process: the window has them from its making, and under wine they go to
+// the X server once, not again at each WM_SETICON. The class keeps its one
+// name, by which the installer finds a running program. Says whether the
+// class's icons are those of `icon`; a window with another icon sets its
 // own.
-const wchar_t* top_class_for(std::string_view icon) {
-  static std::string class_icon;
-  if (icon.empty()) return kTopClass;
-  if (class_icon.empty()) {
+bool top_class_shows(std::string_view icon) {
+  static std::optional<std::string> class_icon;  // once the class is registered
+  if (!class_icon) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.style = CS_DBLCLKS;
     wc.lpfnWndProc = top_window_proc;
     wc.hInstance = instance();
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hIcon = load_icon(icon, GetSystemMetrics(SM_CXICON));
-    wc.hIconSm = load_icon(icon, GetSystemMetrics(SM_CXSMICON));
-    wc.lpszClassName = kIconTopClass;
-    if (!wc.hIcon || !wc.hIconSm || !RegisterClassExW(&wc)) {
+    wc.lpszClassName = kTopClass;
+    if (!icon.empty()) {
+      wc.hIcon = load_icon(icon, GetSystemMetrics(SM_CXICON));
+      wc.hIconSm = load_icon(icon, GetSystemMetrics(SM_CXSMICON));
+    }
+    const bool iconic = wc.hIcon && wc.hIconSm;
+    if (!iconic) {
       if (wc.hIcon) DestroyIcon(wc.hIcon);
       if (wc.hIconSm) DestroyIcon(wc.hIconSm);
-      return kTopClass;
+      wc.hIcon = wc.hIconSm = nullptr;
     }
-    class_icon = icon;
+    if (!RegisterClassExW(&wc)) return false;
+    class_icon = iconic ? std::string(icon) : std::string();
   }
-  return class_icon == icon ? kIconTopClass : kTopClass;
+  return !icon.empty() && *class_icon == icon;
 }
 
 bool start_minimised(WORD show) {
@@ -307,13 +311,13 @@ bool Win32Window::create() {
   const int width = outer.right - outer.left, height = outer.bottom - outer.top;
   const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
             top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-  const wchar_t* cls = top_class_for(wr.icon);
-  hwnd_ = CreateWindowExW(ex, cls, to_wide(wr.title).c_str(), style, left, top, width, height,
+  const bool class_icons = top_class_shows(wr.icon);
+  hwnd_ = CreateWindowExW(ex, kTopClass, to_wide(wr.title).c_str(), style, left, top, width, height,
                           nullptr, nullptr, instance(), this);
   if (!hwnd_) return false;
   ++g_windows;
   by_hwnd_[hwnd_] = -1;
-  if (cls == kIconTopClass) return true;
+  if (class_icons) return true;
   icon_small_ = load_icon(wr.icon, GetSystemMetrics(SM_CXSMICON));
   icon_big_ = load_icon(wr.icon, GetSystemMetrics(SM_CXICON));
   if (icon_small_)

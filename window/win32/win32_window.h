@@ -218,9 +218,9 @@ HINSTANCE instance();
 
 // Registers the layer's window classes, once.
 void register_classes();
+// The top-level class is registered at the first window's making, with its
+// icons; the installer finds a running program by the class's name.
 inline constexpr wchar_t kTopClass[] = L"XinghengyiWindow";
-// The top-level class with the first window's icons (top_class_for).
-inline constexpr wchar_t kIconTopClass[] = L"XinghengyiIconWindow";
 inline constexpr wchar_t kBoxClass[] = L"XinghengyiPicture";
 inline constexpr wchar_t kLabelClass[] = L"XinghengyiLabel";
 inline constexpr wchar_t kTabClass[] = L"XinghengyiTab";
