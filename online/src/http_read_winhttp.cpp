@@ -319,12 +319,21 @@ class Limits {
   // the library makes the look-up on a pool thread of its own to time it,
   // and that thread, started anew for each fetch, is most of a fetch's work
   // when the server is near.
-  void set_timeouts(HINTERNET request, bool look_up) const {
+  //
+  // `applied` holds what the request has been given already: the same limits
+  // again are not set again, as each setting reaches the request's socket,
+  // and a body read in many pieces would pay for it at every piece.
+  struct Applied {
+    int connect = -1, wait = -1;
+  };
+  void set_timeouts(HINTERNET request, bool look_up, Applied& applied) const {
     auto cap = [&](milliseconds time) {
       return int(std::clamp<long long>(std::min(time, left()).count(), 1, 0x7fffffff));
     };
     const int connect = cap(options_.connect_timeout);
     const int wait = cap(options_.low_speed_time);
+    if (connect == applied.connect && wait == applied.wait) return;
+    applied = {connect, wait};
     WinHttpSetTimeouts(request, look_up ? connect : 0, connect, wait, wait);
     DWORD head = DWORD(wait);
     WinHttpSetOption(request, WINHTTP_OPTION_RECEIVE_RESPONSE_TIMEOUT, &head, sizeof head);
@@ -399,7 +408,8 @@ std::optional<std::string> request_once(const std::string& address, Limits& limi
   if (!WinHttpAddRequestHeaders(r, headers.c_str(), DWORD(-1L), WINHTTP_ADDREQ_FLAG_ADD)) {
     return std::nullopt;
   }
-  limits.set_timeouts(r, look_up);
+  Limits::Applied applied;
+  limits.set_timeouts(r, look_up, applied);
   if (!WinHttpSendRequest(r, WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
       !WinHttpReceiveResponse(r, nullptr)) {
     return std::nullopt;
@@ -426,7 +436,7 @@ std::optional<std::string> request_once(const std::string& address, Limits& limi
   std::string buffer(piece, '\0');
   const std::size_t max_body = options.max_body;
   while (body.size() < max_body) {
-    limits.set_timeouts(r, look_up);
+    limits.set_timeouts(r, look_up, applied);
     DWORD available = 0;
     if (limits.expired() || !WinHttpQueryDataAvailable(r, &available) || available == 0) break;
     const DWORD want = DWORD(std::min<std::size_t>({available, piece, max_body - body.size()}));

@@ -577,6 +577,42 @@ std::vector<std::uint32_t> painted(HWND box, int& w, int& h, std::uint32_t unpai
   return out;
 }
 
+// What the screen holds where the control lies, 0x00RRGGBB, once the
+// control's pending paints are done; kHidden where a sibling lies over it.
+constexpr std::uint32_t kHidden = 0xFF000000;
+std::vector<std::uint32_t> on_screen(HWND box, int& w, int& h) {
+  UpdateWindow(box);
+  RECT r{};
+  GetClientRect(box, &r);
+  w = r.right, h = r.bottom;
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC screen = GetDC(box);
+  HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC dc = CreateCompatibleDC(screen);
+  HGDIOBJ old = SelectObject(dc, dib);
+  BitBlt(dc, 0, 0, w, h, screen, 0, 0, SRCCOPY);
+  GdiFlush();
+  std::vector<std::uint32_t> out(static_cast<const std::uint32_t*>(bits),
+                                 static_cast<const std::uint32_t*>(bits) + std::size_t(w) * h);
+  HRGN visible = CreateRectRgn(0, 0, 0, 0);
+  GetRandomRgn(screen, visible, SYSRGN);  // in the screen's coordinates
+  POINT origin{0, 0};
+  ClientToScreen(box, &origin);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      std::uint32_t& p = out[std::size_t(y) * w + x];
+      p = PtInRegion(visible, origin.x + x, origin.y + y) ? p & 0xFFFFFF : kHidden;
+    }
+  DeleteObject(visible);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(dib);
+  ReleaseDC(box, screen);
+  return out;
+}
+
 // The banner box stretches what it is given (display mode 1): every pixel
 // is the decoder's pixel at the scaled position, whether the picture was
 // set on the UI thread or handed over from a worker.
@@ -727,7 +763,8 @@ window::Bytes with_colour_tables_inverted(window::Bytes g) {
 // An animation shows each frame from the decoder's pixels however often it
 // comes round, starts over at the first when the same bytes are set again,
 // and shows a new picture's frames, not the last one's, when other bytes of
-// as many frames are set.
+// as many frames are set: both when the box is asked to paint and on the
+// screen, where each frame step puts its frame.
 TEST_F(Win32WindowTest, AnimationFramesShowTheirOwnPixelsEachTimeRound) {
   std::ifstream in(XHY_ANIMATED_GIF, std::ios::binary);
   const window::Bytes gif((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -740,13 +777,22 @@ TEST_F(Win32WindowTest, AnimationFramesShowTheirOwnPixelsEachTimeRound) {
   ASSERT_FALSE(std::equal(a->frames[1].pixels.begin(), a->frames[1].pixels.end(),
                           b->frames[1].pixels.begin(), b->frames[1].pixels.end()));
   HWND box = hwnd("图片框1");
-  auto shows = [&](const decode::Frame& f) {
-    int w = 0, h = 0;
-    const std::vector<std::uint32_t> got = painted(box, w, h);
+  auto is = [](const std::vector<std::uint32_t>& got, int w, int h, const decode::Frame& f) {
     if (w != f.width || h != f.height) return false;
-    for (std::size_t i = 0; i < got.size(); ++i)
-      if (got[i] != (f.pixels[i] & 0xFFFFFF)) return false;
-    return true;
+    std::size_t hidden = 0;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      if (got[i] == kHidden) {
+        ++hidden;
+      } else if (got[i] != (f.pixels[i] & 0xFFFFFF)) {
+        return false;
+      }
+    }
+    return hidden < got.size() / 10;  // the banner lies mostly in the open
+  };
+  auto shows = [&](const decode::Frame& f) {
+    int w = 0, h = 0, sw = 0, sh = 0;
+    const std::vector<std::uint32_t> asked = painted(box, w, h), seen = on_screen(box, sw, sh);
+    return is(asked, w, h, f) && is(seen, sw, sh, f);
   };
   auto next = [&] { SendMessageW(box, WM_TIMER, 1, 0); };
 

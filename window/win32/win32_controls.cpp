@@ -367,7 +367,7 @@ class PicBox final : public Win32Control {
     frame_ = 0;
     restart_animation();
     if (same)
-      RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+      show_frame();
     else
       redraw_all();
   }
@@ -405,16 +405,12 @@ class PicBox final : public Win32Control {
     if (composed_size_.cx != r.right || composed_size_.cy != r.bottom) drop_composed();
     if (composed_.size() != frames) {
       drop_composed();
-      composed_.assign(frames, nullptr);
+      composed_.assign(frames, Composed{});
     }
     const std::size_t at = std::min(frame_, frames - 1);
-    if (!composed_[at]) composed_[at] = compose(dc, r);
+    if (!composed_[at].dc) composed_[at] = compose(dc, r);
     composed_size_ = {r.right, r.bottom};
-    HDC mem = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(mem, composed_[at]);
-    BitBlt(dc, 0, 0, r.right, r.bottom, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, old);
-    DeleteDC(mem);
+    BitBlt(dc, 0, 0, r.right, r.bottom, composed_[at].dc, 0, 0, SRCCOPY);
   }
   ~PicBox() override {
     drop_composed();
@@ -426,7 +422,7 @@ class PicBox final : public Win32Control {
   void tick() {
     if (!picture_ || picture_->decoded.frames.size() < 2) return;
     frame_ = (frame_ + 1) % picture_->decoded.frames.size();
-    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    show_frame();
     schedule();
   }
 
@@ -436,12 +432,31 @@ class PicBox final : public Win32Control {
   bool same_bytes(const Bytes& bytes) const { return !from_description_ && bytes == bytes_; }
   void restart_animation() {
     KillTimer(hwnd_, kFrameTimer);
+    timer_delay_ = 0;
     if (opened_ && animate_) schedule();
   }
+  // The frame timer keeps running while the frames' delays are alike (a
+  // timer repeats), and is set again only for a frame of another delay.
   void schedule() {
     if (!animate_ || !picture_ || picture_->decoded.frames.size() < 2) return;
     const int delay = std::max(picture_->decoded.frames[frame_].delay_ms, 10);
+    if (delay == timer_delay_) return;
     SetTimer(hwnd_, kFrameTimer, static_cast<UINT>(delay), nullptr);
+    timer_delay_ = delay;
+  }
+  // The frame now due, its composed bitmap unchanged. With no label over the
+  // box, it goes to the screen at once: a whole paint cycle (the
+  // invalidation, the message, the update region) costs several times the
+  // put itself. A label over it repaints from the box, so that goes by a
+  // paint of both.
+  void show_frame() {
+    if (GetWindow(hwnd_, GW_CHILD)) {
+      RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    } else if (IsWindowVisible(hwnd_)) {
+      HDC dc = GetDC(hwnd_);
+      paint(dc);
+      ReleaseDC(hwnd_, dc);
+    }
   }
   void draw(HDC dc, const RECT& r) {
     const COLORREF back = colour_ref(background_);
@@ -449,19 +464,28 @@ class PicBox final : public Win32Control {
     if (picture_)
       draw_placed(window_, dc, *picture_, dense_ ? &*dense_ : nullptr, frame_, mode_, r, back);
   }
-  HBITMAP compose(HDC dc, const RECT& r) {
-    HBITMAP composed =
-        CreateCompatibleBitmap(dc, std::max<LONG>(r.right, 1), std::max<LONG>(r.bottom, 1));
-    HDC mem = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(mem, composed);
-    draw(mem, r);
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    return composed;
+  // A frame composed, in a DC of its own that keeps it selected: selecting
+  // a bitmap into a DC resets the DC's objects and costs more than the put.
+  struct Composed {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ first = nullptr;  // the DC's own bitmap, selected back at the end
+  };
+  Composed compose(HDC dc, const RECT& r) {
+    Composed c;
+    c.bitmap = CreateCompatibleBitmap(dc, std::max<LONG>(r.right, 1), std::max<LONG>(r.bottom, 1));
+    c.dc = CreateCompatibleDC(dc);
+    c.first = SelectObject(c.dc, c.bitmap);
+    draw(c.dc, r);
+    return c;
   }
   void drop_composed() {
-    for (HBITMAP b : composed_)
-      if (b) DeleteObject(b);
+    for (const Composed& c : composed_) {
+      if (!c.dc) continue;
+      SelectObject(c.dc, c.first);
+      DeleteDC(c.dc);
+      DeleteObject(c.bitmap);
+    }
     composed_.clear();
   }
   // The box and the transparent labels over it, composed anew.
@@ -483,7 +507,8 @@ class PicBox final : public Win32Control {
   std::optional<Picture> dense_;
   bool from_description_ = true, dense_tried_ = false;
   std::size_t frame_ = 0;
-  std::vector<HBITMAP> composed_;  // by frame
+  int timer_delay_ = 0;             // of the frame timer running; 0 when none runs
+  std::vector<Composed> composed_;  // by frame
   SIZE composed_size_{};
 };
 
