@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -167,26 +168,32 @@ TEST_F(Win32WindowTest, ControlsLieWhereTheDescriptionPutsThem) {
     EXPECT_EQ(text_of(hwnd(control)), wide(caption)) << control;
 }
 
-// An icon's pixels drawn at `size` over black, as the system draws it.
-std::vector<std::uint32_t> icon_pixels(HICON icon, int size) {
+// What `draw` puts into a w x h bitmap of 32-bit pixels that starts as
+// `fill`: the pixels as the bitmap holds them, 0xAARRGGBB.
+std::vector<std::uint32_t> drawn(int w, int h, const std::function<void(HDC)>& draw,
+                                 std::uint32_t fill = 0) {
   BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = size;
-  bi.bmiHeader.biHeight = -size;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
   void* bits = nullptr;
   HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP b = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, b);
-  DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
+  HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, dib);
+  const std::size_t n = bits ? std::size_t(w) * h : 0;
+  auto* pixels = static_cast<std::uint32_t*>(bits);
+  std::fill_n(pixels, n, fill);
+  draw(dc);
   GdiFlush();
-  const auto* p = static_cast<const std::uint32_t*>(bits);
-  std::vector<std::uint32_t> out(p, p + static_cast<std::size_t>(size) * size);
+  std::vector<std::uint32_t> out(pixels, pixels + n);
   SelectObject(dc, old);
-  DeleteObject(b);
   DeleteDC(dc);
+  DeleteObject(dib);
   return out;
+}
+
+// An icon's pixels drawn at `size` over black, as the system draws it.
+std::vector<std::uint32_t> icon_pixels(HICON icon, int size) {
+  return drawn(size, size,
+               [&](HDC dc) { DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL); });
 }
 
 // The window has the described icon at the system's two sizes, whether it
@@ -557,22 +564,12 @@ std::vector<std::uint32_t> painted(HWND box, int& w, int& h, std::uint32_t unpai
   RECT r{};
   GetClientRect(box, &r);
   w = r.right, h = r.bottom;
-  BITMAPINFO bi{};
-  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
-  HDC screen = GetDC(nullptr);
-  HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC dc = CreateCompatibleDC(screen);
-  HGDIOBJ old = SelectObject(dc, dib);
-  std::fill_n(static_cast<std::uint32_t*>(bits), std::size_t(w) * h, unpainted);
-  SendMessageW(box, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-  GdiFlush();
-  std::vector<std::uint32_t> out(static_cast<const std::uint32_t*>(bits),
-                                 static_cast<const std::uint32_t*>(bits) + std::size_t(w) * h);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(dib);
-  ReleaseDC(nullptr, screen);
+  std::vector<std::uint32_t> out = drawn(
+      w, h,
+      [box](HDC dc) {
+        SendMessageW(box, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+      },
+      unpainted);
   for (auto& p : out) p &= 0xFFFFFF;
   return out;
 }
@@ -585,17 +582,9 @@ std::vector<std::uint32_t> on_screen(HWND box, int& w, int& h) {
   RECT r{};
   GetClientRect(box, &r);
   w = r.right, h = r.bottom;
-  BITMAPINFO bi{};
-  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-  void* bits = nullptr;
   HDC screen = GetDC(box);
-  HBITMAP dib = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HDC dc = CreateCompatibleDC(screen);
-  HGDIOBJ old = SelectObject(dc, dib);
-  BitBlt(dc, 0, 0, w, h, screen, 0, 0, SRCCOPY);
-  GdiFlush();
-  std::vector<std::uint32_t> out(static_cast<const std::uint32_t*>(bits),
-                                 static_cast<const std::uint32_t*>(bits) + std::size_t(w) * h);
+  std::vector<std::uint32_t> out =
+      drawn(w, h, [&](HDC dc) { BitBlt(dc, 0, 0, w, h, screen, 0, 0, SRCCOPY); });
   HRGN visible = CreateRectRgn(0, 0, 0, 0);
   GetRandomRgn(screen, visible, SYSRGN);  // in the screen's coordinates
   POINT origin{0, 0};
@@ -606,9 +595,6 @@ std::vector<std::uint32_t> on_screen(HWND box, int& w, int& h) {
       p = PtInRegion(visible, origin.x + x, origin.y + y) ? p & 0xFFFFFF : kHidden;
     }
   DeleteObject(visible);
-  SelectObject(dc, old);
-  DeleteDC(dc);
-  DeleteObject(dib);
   ReleaseDC(box, screen);
   return out;
 }
