@@ -22,4 +22,8 @@ bool post_property(WindowHandle w, std::string_view control, int number, Value v
 // Every window loaded now.
 std::vector<std::shared_ptr<WindowState>> loaded_windows();
 
+// Tells each timer of the window whether its ticks are heard: a handler is
+// bound to them, or an event observer is set.
+void hear_ticks(WindowState& s);
+
 }  // namespace window

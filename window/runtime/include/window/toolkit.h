@@ -218,9 +218,6 @@ void destroy_window(std::uint32_t id);
 void destroy_all_windows();
 // On the UI thread: applies the writes waiting in the window's mailbox.
 void drain_mailbox(std::uint32_t id);
-// Tells each timer of the window whether its ticks are heard: a handler is
-// bound to them, or an event observer is set.
-void hear_ticks(WindowState& s);
 
 // The focus cycle: the next (previous) control of the focus order from
 // control `from` (a description index, -1 for none) that `usable` accepts;
