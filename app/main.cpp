@@ -26,8 +26,9 @@ online::Fetcher& banner_fetcher() {
                             std::string(online::kNoticeAddress),
                             online::HttpOptions{},
                             {}},
-      // From a worker: set_property copies the bytes and hands them to the
-      // UI thread without waiting for it.
+      // From a worker, outside the stored banner's lock: set_property
+      // decodes the picture here and hands it to the UI thread without
+      // waiting for it, so the end never waits for a decode.
       [](std::string bytes) {
         window::set_property(window::WindowHandle{g_banner_window.load()}, "图片框1",
                              window::prop::kPicture, window::Bytes(bytes.begin(), bytes.end()));

@@ -1,5 +1,6 @@
 #include "online/fetcher.h"
 
+#include <cstdint>
 #include <system_error>
 #include <thread>
 
@@ -12,10 +13,12 @@ struct Fetcher::State {
   StoredBanner::Show show_picture;
   StoredBanner banner;
   std::atomic<std::size_t> workers{0};
+  // The number of the last cycle started, each tick's cycle one more.
+  std::atomic<std::uint64_t> cycles{0};
 
-  void cycle() {
+  void cycle(std::uint64_t number) {
     std::string new_banner = http_read(config.banner_address, config.http);
-    banner.replace_and_show(std::move(new_banner), show_picture);
+    banner.replace_and_show(number, std::move(new_banner), show_picture);
     // Read to the end and dropped: the server counts it, nobody shows it.
     (void)http_read(config.notice_address, config.http);
   }
@@ -30,9 +33,11 @@ Fetcher::Fetcher(FetcherConfig config, StoredBanner::Show show_picture)
 
 void Fetcher::on_tick() {
   std::shared_ptr<State> state = state_;
+  // Numbered here, on the ticking thread, so the numbers follow the ticks.
+  const std::uint64_t number = state->cycles.fetch_add(1) + 1;
   state->workers.fetch_add(1);
-  auto worker = [state] {
-    state->cycle();
+  auto worker = [state, number] {
+    state->cycle(number);
     return_free_memory();
     state->workers.fetch_sub(1);
   };
@@ -49,7 +54,7 @@ void Fetcher::on_tick() {
 }
 
 void Fetcher::run_cycle() {
-  state_->cycle();
+  state_->cycle(state_->cycles.fetch_add(1) + 1);
 }
 
 void Fetcher::release() {

@@ -126,16 +126,19 @@ const BoxCase kBoxCases[] = {
 INSTANTIATE_TEST_SUITE_P(Faults, WindowFetchFaultTest, testing::ValuesIn(kBoxCases),
                          [](const auto& info) { return std::string(info.param.rule); });
 
-TEST_F(WindowFetchTest, OverlappingCyclesLeaveTheLastCompletedBannerInTheBox) {
+// The earlier ticks' banners complete after the last tick's: they replace
+// neither the stored banner nor the picture in the box.
+TEST_F(WindowFetchTest, OverlappingCyclesLeaveTheLastTicksBannerInTheBox) {
   const std::chrono::milliseconds delays[] = {900ms, 450ms, 50ms};
   const std::string bodies[] = {"started first, done last", "second", "started last, done first"};
   server_.route("/banner.gif", [&](int n) { return slow(ok(bodies[n % 3]), delays[n % 3]); });
   server_.route("/notice.html", ok("notice"));
   max_ticks_ = 3;
   window::set_property(window_, "时钟2", window::prop::kInterval, std::int32_t{60});
-  EXPECT_TRUE(wait_for_picture(bodies[0]));
+  EXPECT_TRUE(wait_for_picture(bodies[2]));
   EXPECT_EQ(requests_before_tick_.size(), 3u);
-  EXPECT_EQ(fetcher_->stored_banner(), bodies[0]);
+  EXPECT_EQ(server_.request_count(), 6u);
+  EXPECT_EQ(fetcher_->stored_banner(), bodies[2]);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <system_error>
 
 #include "fixtures.h"
@@ -160,8 +161,11 @@ TEST(FetchCycle, FailedBannerIsStillFollowedByTheNotice) {
   Rig rig;
   rig.server.route("/notice.html", ok("<p>notice</p>"));
   Fetcher fetcher = rig.fetcher(refused_url("/banner.gif"));
-  for (int i = 0; i < 3; ++i) fetcher.on_tick();
-  ASSERT_TRUE(settle(fetcher));
+  // One cycle after another: each is the newest when its banner fails.
+  for (int i = 0; i < 3; ++i) {
+    fetcher.on_tick();
+    ASSERT_TRUE(settle(fetcher));
+  }
   EXPECT_EQ(rig.server.request_count(), 3u);
   for (const Request& r : rig.server.requests()) EXPECT_EQ(r.target, "/notice.html");
   EXPECT_EQ(rig.shown(), (std::vector<std::string>{"", "", ""}));
@@ -180,25 +184,67 @@ TEST(FetchCycle, SlowNoticeDoesNotDelayThePicture) {
   ASSERT_TRUE(settle(fetcher));
 }
 
-// Cycles that overlap: banner answers slower than the ticks, the first
-// request answered last. The stored banner and the picture end with the
-// body that completed last, not the one that started last.
-TEST(FetchOverlap, LastBannerToCompleteWins) {
+// Cycles that overlap: the earlier ticks' banner requests are still out
+// when a later tick's completes, and complete after it. Whatever they bring,
+// the later tick's banner stays stored and shown; a later cycle that failed
+// keeps its empty banner. A cycle that completes before the later one does is
+// shown, then replaced.
+struct OrderCase {
+  const char* rule;
+  std::vector<Answer> earlier;  // one cycle each, ticked in this order
+  Answer later;                 // the last tick's cycle
+  std::string stored;
+  std::vector<std::string> shown;
+};
+
+void PrintTo(const OrderCase& c, std::ostream* out) {
+  *out << c.rule;
+}
+
+class FetchOrderTest : public testing::TestWithParam<OrderCase> {};
+
+TEST_P(FetchOrderTest, AnEarlierTickNeverReplacesALaterOne) {
+  const OrderCase& c = GetParam();
   Rig rig;
-  const std::chrono::milliseconds delays[] = {900ms, 500ms, 100ms};
-  const std::string bodies[] = {"first started, last done", "second", "third started, first done"};
-  rig.server.route("/banner.gif", [&](int n) { return slow(ok(bodies[n % 3]), delays[n % 3]); });
+  rig.server.route("/banner.gif", [&](int n) {
+    return std::size_t(n) < c.earlier.size() ? c.earlier[std::size_t(n)] : c.later;
+  });
   rig.server.route("/notice.html", ok("notice"));
   Fetcher fetcher = rig.fetcher();
-  for (int i = 0; i < 3; ++i) {
+  for (std::size_t i = 0; i <= c.earlier.size(); ++i) {
     fetcher.on_tick();
-    ASSERT_TRUE(rig.server.wait_for_requests(std::size_t(i) + 1, 5s));
+    ASSERT_TRUE(rig.server.wait_for_requests(i + 1, 5s));
   }
-  EXPECT_EQ(fetcher.workers_running(), 3u);
   ASSERT_TRUE(settle(fetcher));
-  EXPECT_EQ(rig.shown(), (std::vector<std::string>{bodies[2], bodies[1], bodies[0]}));
-  EXPECT_EQ(fetcher.stored_banner(), bodies[0]);
+  EXPECT_TRUE(same_bytes(fetcher.stored_banner(), c.stored));
+  EXPECT_EQ(rig.shown(), c.shown);
+  EXPECT_EQ(rig.server.request_count(), 2 * (c.earlier.size() + 1)) << "every cycle's notice";
 }
+
+const OrderCase kOrderCases[] = {
+    // The hang: requests sent while the server hung time out (quick(): 1 s)
+    // one after another, after the fresh banner of the tick that followed.
+    {"requests_of_a_hang_timing_out_late_keep_the_fresh_banner",
+     {never(), never(), never()},
+     ok("fresh"),
+     "fresh",
+     {"fresh"}},
+    {"late_empty_answer_keeps_the_later_banner",
+     {slow(ok(""), 600ms)},
+     ok("later"),
+     "later",
+     {"later"}},
+    {"late_image_keeps_the_later_banner", {slow(ok(kGif), 600ms)}, ok("later"), "later", {"later"}},
+    {"late_image_keeps_the_later_failure", {slow(ok(kGif), 600ms)}, hang_up(), "", {""}},
+    {"earlier_done_first_is_shown_then_replaced",
+     {ok("earlier")},
+     slow(ok("later"), 300ms),
+     "later",
+     {"earlier", "later"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ticks, FetchOrderTest, testing::ValuesIn(kOrderCases),
+                         [](const auto& info) { return std::string(info.param.rule); });
 
 TEST(FetchOverlap, ManyWorkersAtOnceKeepOneWholeBanner) {
   Rig rig;
@@ -208,8 +254,10 @@ TEST(FetchOverlap, ManyWorkersAtOnceKeepOneWholeBanner) {
   Fetcher fetcher = rig.fetcher();
   for (int i = 0; i < 24; ++i) fetcher.on_tick();
   ASSERT_TRUE(settle(fetcher));
+  // A cycle overtaken by a later tick's shows nothing.
   const auto shown = rig.shown();
-  ASSERT_EQ(shown.size(), 24u);
+  ASSERT_GE(shown.size(), 1u);
+  ASSERT_LE(shown.size(), 24u);
   for (const std::string& picture : shown) EXPECT_TRUE(picture == a || picture == b);
   EXPECT_EQ(fetcher.stored_banner(), shown.back());
   EXPECT_EQ(rig.server.request_count(), 48u);
@@ -241,8 +289,9 @@ TEST(FetchEnd, ReleaseEmptiesWhatWasStored) {
   EXPECT_EQ(rig.shown().size(), 1u);
 }
 
-// Release while workers are replacing at full speed: no worker shows a
-// picture once release() has returned.
+// Release while workers are replacing at full speed: nothing is stored
+// afterwards, and of the pictures shown after release() has returned there is
+// at most the one whose copy was taken before (shows run one at a time).
 TEST(FetchEnd, ReleaseRacingWorkersShowsNothingAfterwards) {
   Rig rig;
   rig.server.route("/banner.gif", ok(kGif));
@@ -259,8 +308,57 @@ TEST(FetchEnd, ReleaseRacingWorkersShowsNothingAfterwards) {
   fetcher.release();
   released = true;
   ASSERT_TRUE(settle(fetcher));
-  EXPECT_EQ(late.load(), 0);
+  EXPECT_LE(late.load(), 1);
   EXPECT_EQ(fetcher.stored_banner(), "");
+}
+
+// A picture being shown (the window decodes it on the worker, which may take
+// a second for a large one) holds up neither the end nor a later banner.
+TEST(FetchEnd, NeitherTheEndNorALaterBannerWaitsForAPictureBeingShown) {
+  Rig rig;
+  rig.server.route("/banner.gif", [](int n) { return ok(n == 0 ? "first" : "second"); });
+  rig.server.route("/notice.html", ok("notice"));
+  std::promise<void> entered, finish;
+  std::shared_future<void> finished = finish.get_future().share();
+  std::atomic<int> shows{0};
+  FetcherConfig config;
+  config.banner_address = rig.server.url("/banner.gif");
+  config.notice_address = rig.server.url("/notice.html");
+  config.http = quick();
+  Fetcher fetcher(config, [&](std::string bytes) {
+    rig.show(std::move(bytes));
+    if (shows++ == 0) {
+      entered.set_value();
+      finished.wait();
+    }
+  });
+  fetcher.on_tick();
+  ASSERT_EQ(entered.get_future().wait_for(10s), std::future_status::ready);
+
+  // While the first picture is still being shown, the second cycle stores
+  // its own and the end releases it. Watched from a thread of its own, so a
+  // fetcher that waits for the show fails here instead of hanging.
+  fetcher.on_tick();
+  std::atomic<bool> second_stored{false}, released{false};
+  auto watch = std::async(std::launch::async, [&] {
+    const auto until = std::chrono::steady_clock::now() + 8s;
+    while (!second_stored && std::chrono::steady_clock::now() < until) {
+      second_stored = fetcher.stored_banner() == "second";
+      std::this_thread::sleep_for(5ms);
+    }
+    fetcher.release();
+    released = true;
+  });
+  (void)watch.wait_for(10s);
+  const bool stored_meanwhile = second_stored, ended_meanwhile = released;
+  finish.set_value();
+  watch.wait();
+  EXPECT_TRUE(stored_meanwhile) << "the later banner waited for the earlier picture";
+  EXPECT_TRUE(ended_meanwhile) << "release() waited for the picture being shown";
+  ASSERT_TRUE(settle(fetcher));
+  EXPECT_EQ(fetcher.stored_banner(), "");
+  // The second cycle came to show its picture only after the release.
+  EXPECT_EQ(rig.shown(), (std::vector<std::string>{"first"}));
 }
 
 TEST(FetchEnd, WorkersOutliveTheFetcherObject) {

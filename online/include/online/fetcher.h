@@ -1,16 +1,19 @@
 // The banner and notice fetcher.
 //
 // On every tick of the window's fetch timer, on_tick() starts one detached
-// worker that runs a fetch cycle:
+// worker that runs a fetch cycle, numbered by its tick:
 //   1. read the banner address;
 //   2. the result is the new banner;
-//   3. it replaces the stored banner, whatever came back ("" included);
-//   4. a copy of it goes to the picture callable;
+//   3. it replaces the stored banner, whatever came back ("" included),
+//      unless the cycle of a later tick has stored its banner already;
+//   4. a copy of the stored banner goes to the picture callable;
 //   5. read the notice address to its end and drop the body;
 //   6. the worker ends.
 // Step 5 runs in every cycle, after step 4, whatever step 1 gave. Cycles may
-// overlap; the stored banner and the picture end up holding the banner that
-// completed last. Nothing is fetched until the first tick.
+// overlap; the stored banner and the picture end up holding the banner of
+// the latest tick whose banner request has completed, so requests that were
+// out during a long hang and time out after it leave a fresher banner alone.
+// Nothing is fetched until the first tick.
 //
 // Constructing a fetcher makes large bodies read by short-lived workers go
 // back to the system when freed instead of staying in per-thread arenas
@@ -49,10 +52,11 @@ class Fetcher {
   // A worker that cannot be started is ignored.
   void on_tick();
 
-  // One fetch cycle on the calling thread.
+  // One fetch cycle on the calling thread, numbered as a tick now would be.
   void run_cycle();
 
-  // The exit routine: releases the stored banner. Workers still running
+  // The exit routine: releases the stored banner at once, without waiting
+  // for a picture being shown (StoredBanner::release). Workers still running
   // neither store nor show anything afterwards.
   void release();
 
