@@ -21,18 +21,24 @@ add_test(NAME wine_prefix_stop COMMAND ${XHY_WINE_RUN} --stop)
 set_tests_properties(wine_prefix_make PROPERTIES FIXTURES_SETUP xhy_wine TIMEOUT 120)
 set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP xhy_wine TIMEOUT 60)
 
+# The folders that take part in the Windows build, relative to the source
+# tree; every other folder is left out whole. Each one's CMakeLists.txt says
+# what it builds there (its WIN32 blocks).
+set(XHY_WINDOWS_FOLDERS
+  calc decode assets window online app bench
+  tests
+  tests/support tests/calc tests/decode tests/window tests/online
+  tests/window_win32 tests/e2e_windows tests/windows)
+
 # xhy_windows_folder(DIR VAR): whether the folder DIR takes part in the Windows
-# build. A folder joins once its CMakeLists.txt has a WIN32 block saying what
-# it builds there; until then it is left out whole.
+# build (XHY_WINDOWS_FOLDERS).
 function(xhy_windows_folder dir var)
-  set(result OFF)
-  if(EXISTS ${dir}/CMakeLists.txt)
-    file(STRINGS ${dir}/CMakeLists.txt lines REGEX "WIN32")
-    if(lines)
-      set(result ON)
-    endif()
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${dir})
+  if(folder IN_LIST XHY_WINDOWS_FOLDERS)
+    set(${var} ON PARENT_SCOPE)
+  else()
+    set(${var} OFF PARENT_SCOPE)
   endif()
-  set(${var} ${result} PARENT_SCOPE)
 endfunction()
 
 # What the program's version record and its installer say of them, the same
