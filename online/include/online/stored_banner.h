@@ -46,9 +46,9 @@ class StoredBanner {
  private:
   mutable std::mutex mutex_;
   std::string bytes_;
-  std::uint64_t cycle_ = 0;          // the cycle whose banner is stored
-  std::uint64_t stores_ = 0;         // stores so far
-  std::uint64_t shown_stores_ = 0;   // stores_ when the last copy for `show` was taken
+  std::uint64_t cycle_ = 0;         // the cycle whose banner is stored
+  std::uint64_t stores_ = 0;        // stores so far
+  std::uint64_t shown_stores_ = 0;  // stores_ when the last copy for `show` was taken
   bool released_ = false;
   // Held from taking a copy for `show` until `show` returns.
   std::mutex show_mutex_;

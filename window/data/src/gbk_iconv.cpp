@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "gbk_user_area.h"
-#include "utf8_lead.h"
+#include "utf8.h"
 
 namespace window {
 namespace {
@@ -54,22 +54,6 @@ Converter& to_gbk() {
   return c;
 }
 
-// iconv refuses the user-defined pairs; they are read as code page 936 reads
-// them. Each is a character of three UTF-8 bytes.
-void append_user_area(std::string& out, char32_t c) {
-  out += static_cast<char>(0xE0 | (c >> 12));
-  out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-  out += static_cast<char>(0x80 | (c & 0x3F));
-}
-
-// The pair of the user-defined character that the three UTF-8 bytes at `s`
-// spell, or 0.
-std::uint16_t user_area_pair(const unsigned char* s) {
-  if ((s[1] & 0xC0) != 0x80 || (s[2] & 0xC0) != 0x80) return 0;
-  const char32_t c = (char32_t{s[0]} & 0x0F) << 12 | (char32_t{s[1]} & 0x3F) << 6 | (s[2] & 0x3F);
-  return gbk_user_area::to_pair(c);
-}
-
 }  // namespace
 
 std::string gbk_to_utf8(std::string_view gbk_text) {
@@ -81,8 +65,10 @@ std::string gbk_to_utf8(std::string_view gbk_text) {
     if (pos + 1 < gbk_text.size()) {
       const char32_t user = gbk_user_area::to_char(static_cast<unsigned char>(gbk_text[pos]),
                                                    static_cast<unsigned char>(gbk_text[pos + 1]));
+      // iconv refuses the user-defined pairs; they are read as code page 936
+      // reads them.
       if (user != 0) {
-        append_user_area(utf8, user);
+        append_utf8(utf8, user);
         pos += 2;
         continue;
       }
@@ -100,36 +86,29 @@ std::string utf8_to_gbk(std::string_view utf8) {
   std::string out;
   if (!c.ok()) return out;
   // Character by character, so that one that GBK lacks costs only itself.
-  std::size_t pos = 0;
-  while (pos < utf8.size()) {
-    const unsigned char lead = static_cast<unsigned char>(utf8[pos]);
-    const std::size_t n = utf8_sequence_length(lead);
-    if (n == 1) {
-      out += static_cast<char>(lead);
-      ++pos;
-      continue;
-    }
-    if (n == 0 || n > utf8.size() - pos) {
+  std::string one;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const long ch = next_utf8(utf8, pos);
+    if (ch == kNotUtf8) {
       out += '?';
-      ++pos;
       continue;
     }
-    if (n == 3) {
-      const std::uint16_t pair =
-          user_area_pair(reinterpret_cast<const unsigned char*>(utf8.data()) + pos);
-      if (pair != 0) {
-        out += static_cast<char>(pair >> 8);
-        out += static_cast<char>(pair & 0xFF);
-        pos += n;
-        continue;
-      }
+    if (ch < 0x80) {
+      out += static_cast<char>(ch);
+      continue;
     }
+    if (const std::uint16_t pair = gbk_user_area::to_pair(static_cast<char32_t>(ch)); pair != 0) {
+      out += static_cast<char>(pair >> 8);
+      out += static_cast<char>(pair & 0xFF);
+      continue;
+    }
+    one.clear();
+    append_utf8(one, static_cast<char32_t>(ch));
     const std::size_t before = out.size();
-    if (c.convert(utf8.data() + pos, n, out) != n) {
+    if (c.convert(one.data(), one.size(), out) != one.size()) {
       out.resize(before);
       out += '?';
     }
-    pos += n;
   }
   return out;
 }
