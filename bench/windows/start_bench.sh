@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# The Windows program under wine against the minimal Win32 window under wine,
+# The Windows program under wine against a plain Win32 window under wine,
 # whole processes on a private Xvfb (bench_start_watch of the Linux tree), in
 # a wine prefix of the benchmark's own, with the demo content server on the
 # port the Windows tree's banner address names (so the banner arrives and
 # animates, as in use). Prints the executables' sizes first.
-#   bench/windows/start_bench.sh BUILD_DIR [--fresh-server] [--demo-root DIR] [options]
+#   bench/windows/start_bench.sh BUILD_DIR [BASELINE] [--fresh-server] [--demo-root DIR] [options]
 # BUILD_DIR is the Linux tree; the Windows tree is BUILD_DIR/windows, as
-# `make windows` lays it out. --demo-root serves another folder in place of
-# tools/demo (a still banner, say). The other options go to bench_start_watch.
+# `make windows` lays it out. BASELINE is a program in
+# BUILD_DIR/windows/bench/windows: bench_baseline_win32_shape_window (the
+# default: the program's child windows, of the system's own classes) or
+# bench_baseline_win32_window (two children). --demo-root serves another
+# folder in place of tools/demo (a still banner, say). The other options go
+# to bench_start_watch.
 #
 # The prefix (BUILD_DIR/windows/bench/windows/wineprefix) is booted once and
 # kept. Its wineserver is kept running between runs, as a Windows session's
@@ -15,8 +19,10 @@
 # server and of wine's own services, which costs both programs alike and
 # varies more than either. --fresh-server stops it before every run instead.
 set -euo pipefail
-build=${1:?usage: $0 BUILD_DIR [--fresh-server] [--demo-root DIR] [options]}
+build=${1:?usage: $0 BUILD_DIR [BASELINE] [--fresh-server] [--demo-root DIR] [options]}
 shift
+baseline_name=bench_baseline_win32_shape_window
+if [ $# -gt 0 ] && [ "${1#--}" = "$1" ]; then baseline_name=$1; shift; fi
 root=$(cd "$(dirname "$0")/../.." && pwd)
 fresh=0
 demo="$root/tools/demo"
@@ -29,7 +35,7 @@ while [ $# -gt 0 ]; do
 done
 watch="$build/bench/window/bench_start_watch"
 program="$build/windows/app/xinghengyi.exe"
-baseline="$build/windows/bench/windows/bench_baseline_win32_window.exe"
+baseline="$build/windows/bench/windows/$baseline_name.exe"
 [ -x "$watch" ] || { echo "not built: $watch (needs libxdamage-dev)" >&2; exit 1; }
 for exe in "$program" "$baseline"; do
   [ -f "$exe" ] || { echo "not built: $exe (make windows)" >&2; exit 1; }
