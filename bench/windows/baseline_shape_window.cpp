@@ -11,10 +11,10 @@
 // boxes at start.
 #include <windows.h>
 
-#include <utility>
-#include <vector>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "window/description.h"
 #include "window/settings_stream.h"
@@ -28,8 +28,7 @@ std::wstring wide(std::string_view gbk) {
   if (gbk.empty()) return {};
   const int n = static_cast<int>(gbk.size());
   std::wstring out(gbk.size(), L'\0');
-  out.resize(
-      static_cast<std::size_t>(MultiByteToWideChar(936, 0, gbk.data(), n, out.data(), n)));
+  out.resize(static_cast<std::size_t>(MultiByteToWideChar(936, 0, gbk.data(), n, out.data(), n)));
   return out;
 }
 
