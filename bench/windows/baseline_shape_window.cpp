@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "plain_window.h"
 #include "window/description.h"
 #include "window/settings_stream.h"
 
@@ -136,28 +137,14 @@ bool make_children(const window::WindowDescription& d, std::string_view parent, 
   return true;
 }
 
-LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_DESTROY) {
-    PostQuitMessage(0);
-    return 0;
-  }
-  return DefWindowProcW(hwnd, message, wparam, lparam);
-}
-
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   const window::WindowDescription& d = window::main_window_description();
   const window::WindowRecord& wr = d.window;
 
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = window_proc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = L"BaselineShapeWindow";
-  if (!RegisterClassExW(&wc)) return 1;
+  constexpr const wchar_t* kClass = L"BaselineShapeWindow";
+  if (!baseline::register_plain_class(instance, kClass)) return 1;
 
   DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   if (wr.minimize_button) style |= WS_MINIMIZEBOX;
@@ -166,19 +153,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   RECT frame{0, 0, wr.client.width, wr.client.height};
   AdjustWindowRectEx(&frame, style, FALSE, ex);
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-  HWND top = CreateWindowExW(ex, wc.lpszClassName, wide(wr.title).c_str(), style,
+  HWND top = CreateWindowExW(ex, kClass, wide(wr.title).c_str(), style,
                              (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
                              (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height, nullptr,
                              nullptr, instance, nullptr);
   if (!top) return 1;
   if (!make_children(d, {}, top, instance)) return 1;
-  ShowWindow(top, show);
-  UpdateWindow(top);
-
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  return static_cast<int>(msg.wParam);
+  return baseline::show_and_run(top, show);
 }

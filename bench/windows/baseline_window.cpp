@@ -8,35 +8,23 @@
 // the window falls quiet once painted.
 #include <windows.h>
 
+#include "plain_window.h"
+
 namespace {
 
 constexpr int kClientWidth = 634;
 constexpr int kClientHeight = 597;
 
-LRESULT CALLBACK window_proc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_DESTROY) {
-    PostQuitMessage(0);
-    return 0;
-  }
-  return DefWindowProcW(hwnd, message, wparam, lparam);
-}
-
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof wc;
-  wc.lpfnWndProc = window_proc;
-  wc.hInstance = instance;
-  wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
-  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  wc.lpszClassName = L"BaselineWindow";
-  if (!RegisterClassExW(&wc)) return 1;
+  constexpr const wchar_t* kClass = L"BaselineWindow";
+  if (!baseline::register_plain_class(instance, kClass)) return 1;
 
   const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
   RECT frame{0, 0, kClientWidth, kClientHeight};
   AdjustWindowRectEx(&frame, style, FALSE, 0);
-  HWND top = CreateWindowExW(0, wc.lpszClassName, L"Baseline", style, CW_USEDEFAULT, CW_USEDEFAULT,
+  HWND top = CreateWindowExW(0, kClass, L"Baseline", style, CW_USEDEFAULT, CW_USEDEFAULT,
                              frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr,
                              instance, nullptr);
   if (!top) return 1;
@@ -48,13 +36,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int show) {
   if (!text || !edit) return 1;
   SendMessageW(text, WM_SETFONT, font, FALSE);
   SendMessageW(edit, WM_SETFONT, font, FALSE);
-  ShowWindow(top, show);
-  UpdateWindow(top);
-
-  MSG msg;
-  while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-  return static_cast<int>(msg.wParam);
+  return baseline::show_and_run(top, show);
 }
