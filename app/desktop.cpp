@@ -83,15 +83,20 @@ bool wayland_plugin_installed() {
   return !platforms.entryList({QStringLiteral("libqwayland*.so")}, QDir::Files).isEmpty();
 }
 
-// argv with "-platform NAME" after the program's name. QGuiApplication
-// keeps pointers into it for the whole run, and takes the option out.
-void add_platform_argument(int& argc, char**& argv, const char* name) {
-  static std::vector<char*> arguments;
+// The command line Qt is given: the program's name and, when one was chosen
+// here, "-platform NAME". The program takes no command line, so none of the
+// user's arguments (-display, -platform, -style, ...) reaches the toolkit.
+// QGuiApplication keeps pointers into it for the whole run.
+void set_qt_arguments(int& argc, char**& argv, const char* platform) {
+  static char fallback_name[] = "xinghengyi";
   static char option[] = "-platform";
-  static std::string platform;
-  platform = name;
-  arguments.assign(argv, argv + argc);
-  arguments.insert(arguments.begin() + (argc > 0 ? 1 : 0), {option, platform.data()});
+  static std::string platform_name;
+  static std::vector<char*> arguments;
+  arguments.assign({argc > 0 && argv[0] ? argv[0] : fallback_name});
+  if (platform) {
+    platform_name = platform;
+    arguments.insert(arguments.end(), {option, platform_name.data()});
+  }
   arguments.push_back(nullptr);
   argc = static_cast<int>(arguments.size()) - 1;
   argv = arguments.data();
@@ -151,20 +156,22 @@ void init_desktop_services(int& argc, char**& argv) {
   Displays displays;
   if (request.empty() || choose_platform(request, Displays{}) == PlatformChoice::kNoDisplay)
     displays = probe_displays();
+  const char* platform = nullptr;
   switch (choose_platform(request, displays)) {
     case PlatformChoice::kAsRequested:
       break;
     case PlatformChoice::kX11:
-      add_platform_argument(argc, argv, "xcb");
+      platform = "xcb";
       break;
     case PlatformChoice::kWayland:
-      add_platform_argument(argc, argv, "wayland");
+      platform = "wayland";
       break;
     case PlatformChoice::kNoDisplay:
       std::fprintf(stderr, "%.*s\n", static_cast<int>(kNoDisplayMessage.size()),
                    kNoDisplayMessage.data());
       window::end_program(-1);
   }
+  set_qt_arguments(argc, argv, platform);
   window::init_services(argc, argv);
   QGuiApplication::setDesktopFileName(
       QString::fromUtf8(kApplicationId.data(), static_cast<qsizetype>(kApplicationId.size())));

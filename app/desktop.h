@@ -54,8 +54,11 @@ bool load_chinese_qt_texts();
 
 // Start-up step 1 on the desktop: chooses the window system, creates the
 // application object (window::init_services), gives it the desktop file name
-// and Qt's Chinese texts. Without any display, writes kNoDisplayMessage and
-// a newline to standard error and ends the program with exit code -1.
+// and Qt's Chinese texts. The program takes no command line: Qt is given the
+// program's name (argv[0]) and the chosen platform only, and argc and argv
+// are set to that list, which lives for the whole run. Without any display,
+// writes kNoDisplayMessage and a newline to standard error and ends the
+// program with exit code -1.
 void init_desktop_services(int& argc, char**& argv);
 
 }  // namespace app
