@@ -2,7 +2,7 @@
 ; builds it with makensis). Defines given on the command line:
 ;   VERSION     1.2.0               PRODUCT_NAME  T1.2星衡仪
 ;   PUBLISHER   the maker           COPYRIGHT     the copyright line
-;   EXE         the program         LICENSE       the licence texts (UTF-8)
+;   EXE         the program         NOTICES       the third-party notices
 ;   ICON        the window's icon   OUTFILE       the installer to write
 Unicode true
 ; The 64-bit stub: the 32-bit one does nothing at all under a 64-bit-only
@@ -40,10 +40,16 @@ VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
+!define MUI_CUSTOMFUNCTION_GUIINIT GuiInit
+!define MUI_CUSTOMFUNCTION_UNGUIINIT un.GuiInit
 !define MUI_FINISHPAGE_RUN "$INSTDIR\xinghengyi.exe"
+!define MUI_FINISHPAGE_LINK "$(NoticesLink)"
+!define MUI_FINISHPAGE_LINK_LOCATION "$INSTDIR\THIRD-PARTY-NOTICES.txt"
+; The program's own notice in place of a licence to accept: the maker has
+; published no terms for it, so there is nothing to agree to.
+!define MUI_WELCOMEPAGE_TEXT "$(Welcome)"
 
 !insertmacro MUI_PAGE_WELCOME
-!insertmacro MUI_PAGE_LICENSE "${LICENSE}"
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
@@ -63,23 +69,65 @@ LangString Running ${LANG_ENGLISH} "${APP_NAME} is running. Click OK to close it
 LangString Running ${LANG_SIMPCHINESE} "${APP_NAME}正在运行。点击“确定”关闭它并继续，点击“取消”退出。"
 LangString StillRunning ${LANG_ENGLISH} "${APP_NAME} could not be closed. Close it and try again."
 LangString StillRunning ${LANG_SIMPCHINESE} "无法关闭${APP_NAME}。请先关闭它，然后重试。"
+LangString Welcome ${LANG_ENGLISH} "Setup will install ${APP_NAME} ${VERSION} on this computer.$\r$\n$\r$\n\
+${COPYRIGHT}. The maker, ${PUBLISHER}, has not published licence terms for ${APP_NAME}; \
+until it does, all rights are reserved.$\r$\n$\r$\n\
+The program contains fonts and libraries made by others; their notices and licences are \
+in THIRD-PARTY-NOTICES.txt, installed beside the program.$\r$\n$\r$\n\
+Click Next to continue."
+LangString Welcome ${LANG_SIMPCHINESE} "安装程序将把${APP_NAME} ${VERSION}安装到这台电脑上。$\r$\n$\r$\n\
+${COPYRIGHT}。出品单位${PUBLISHER}尚未公布${APP_NAME}的许可条款；在此之前，保留所有权利。$\r$\n$\r$\n\
+程序中含有他人制作的字体和程序库，它们的声明与许可见与程序一同安装的 THIRD-PARTY-NOTICES.txt。$\r$\n$\r$\n\
+点击“下一步”继续。"
+LangString NoticesLink ${LANG_ENGLISH} "Third-party notices (fonts and libraries in the program)"
+LangString NoticesLink ${LANG_SIMPCHINESE} "第三方声明（程序中的字体和程序库）"
 
 ; Closes a running 星衡仪 after asking (in silent mode without asking), so
 ; that no file is replaced or removed while the program has it open; stops
-; the whole run when the user says no or the program stays.
-!macro CLOSE_RUNNING un
+; the whole run when the user says no or the program stays. The program's
+; window stays on top of every other, so the question is a topmost box of
+; its own brought to the foreground: asked from the start, before any page
+; exists, it would otherwise open behind the program, with nothing to show
+; that the installer has started. MB_SYSTEMMODAL as well: it is the same
+; box with the topmost style from its start, which some systems (wine among
+; them) need to keep it above another topmost window. Silent runs take the
+; first button without asking.
+!define MB_OK 0x0
+!define MB_OKCANCEL 0x1
+!define MB_ICONSTOP 0x10
+!define MB_ICONEXCLAMATION 0x30
+!define MB_SYSTEMMODAL 0x1000
+!define MB_SETFOREGROUND 0x10000
+!define MB_TOPMOST 0x40000
+!define IDOK 1
+!macro ASK_ABOVE_ALL caption buttons text
+  ${If} ${Silent}
+    Push ${IDOK}
+  ${Else}
+    IntOp $2 ${buttons} | ${MB_SYSTEMMODAL}
+    IntOp $2 $2 | ${MB_SETFOREGROUND}
+    IntOp $2 $2 | ${MB_TOPMOST}
+    System::Call 'user32::MessageBoxW(p 0, t "${text}", t "${caption}", i r2) i .s'
+  ${EndIf}
+!macroend
+!macro CLOSE_RUNNING un caption
 Function ${un}CloseRunning
   FindWindow $0 "${WINDOW_CLASS}"
   ${If} $0 = 0
     Return
   ${EndIf}
-  MessageBox MB_OKCANCEL|MB_ICONEXCLAMATION "$(Running)" /SD IDOK IDOK close
-  Abort
-close:
+  IntOp $3 ${MB_OKCANCEL} | ${MB_ICONEXCLAMATION}
+  !insertmacro ASK_ABOVE_ALL "${caption}" $3 "$(Running)"
+  Pop $3
+  ${If} $3 <> ${IDOK}
+    Abort
+  ${EndIf}
   StrCpy $1 0
   ${DoWhile} $0 <> 0
     ${If} $1 >= 50
-      MessageBox MB_OK|MB_ICONSTOP "$(StillRunning)" /SD IDOK
+      IntOp $3 ${MB_OK} | ${MB_ICONSTOP}
+      !insertmacro ASK_ABOVE_ALL "${caption}" $3 "$(StillRunning)"
+      Pop $3
       Abort
     ${EndIf}
     SendMessage $0 ${WM_CLOSE} 0 0 /TIMEOUT=2000
@@ -91,11 +139,22 @@ close:
   Sleep 500
 FunctionEnd
 !macroend
-!insertmacro CLOSE_RUNNING ""
-!insertmacro CLOSE_RUNNING "un."
+!insertmacro CLOSE_RUNNING "" "$(^SetupCaption)"
+!insertmacro CLOSE_RUNNING "un." "$(^UninstallCaption)"
+
+; The wizard opens in front: the question above came first, so the program
+; that would stand above it is gone by now.
+Function GuiInit
+  BringToFront
+FunctionEnd
+
+Function un.GuiInit
+  BringToFront
+FunctionEnd
 
 Function .onInit
   SetRegView 64
+  Call CloseRunning
   ; An earlier install keeps its folder.
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
   ${If} $0 != ""
@@ -105,17 +164,21 @@ FunctionEnd
 
 Function un.onInit
   SetRegView 64
+  Call un.CloseRunning
 FunctionEnd
 
 Section "$(SectionProgram)" SectionProgram
   SectionIn RO
+  ; again, for a program started while the pages were shown
   Call CloseRunning
   SetShellVarContext all
   SetOutPath "$INSTDIR"
   ; Over an earlier version the same names are written again; an upgrade
   ; therefore needs no uninstall first.
   File "/oname=xinghengyi.exe" "${EXE}"
-  File "/oname=LICENSE.txt" "${LICENSE}"
+  File "/oname=THIRD-PARTY-NOTICES.txt" "${NOTICES}"
+  ; the licence texts that versions before 1.2.0 installed
+  Delete "$INSTDIR\LICENSE.txt"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateShortcut "$SMPROGRAMS\${APP_NAME}.lnk" "$INSTDIR\xinghengyi.exe" "" \
@@ -149,6 +212,7 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\${APP_NAME}.lnk"
   Delete "$DESKTOP\${APP_NAME}.lnk"
   Delete "$INSTDIR\xinghengyi.exe"
+  Delete "$INSTDIR\THIRD-PARTY-NOTICES.txt"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"

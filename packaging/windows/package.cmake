@@ -1,7 +1,8 @@
 # The Windows release (`make windows-package`): an installer and a portable zip
 #   build/windows/xinghengyi-<version>-setup-x64.exe
 #   build/windows/xinghengyi-<version>-x64.zip
-# both holding the same signed program and its licence texts.
+# both holding the same program and the third-party notices; the zip unpacks
+# into a folder of its own.
 if(NOT TARGET xinghengyi)
   return()
 endif()
@@ -15,16 +16,15 @@ set(stage ${CMAKE_BINARY_DIR}/package)
 set(version ${PROJECT_VERSION})
 set(setup ${CMAKE_BINARY_DIR}/xinghengyi-${version}-setup-x64.exe)
 set(portable ${CMAKE_BINARY_DIR}/xinghengyi-${version}-x64.zip)
-set(licence ${stage}/LICENSE.txt)
+set(notices ${stage}/THIRD-PARTY-NOTICES.txt)
+# The zip's one folder, named as the user sees the program.
+set(portable_folder "星衡仪-${version}")
 
-# The licence texts: the package's copyright file, then the full texts of the
-# licences that it only names.
-configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright ${stage}/copyright @ONLY)
 add_custom_command(
-  OUTPUT ${licence}
-  COMMAND ${CMAKE_COMMAND} -DCOPYRIGHT=${stage}/copyright -DOUTPUT=${licence} -DVERSION=${version}
-          -P ${dir}/licence_text.cmake
-  DEPENDS ${stage}/copyright ${dir}/licence_text.cmake
+  OUTPUT ${notices}
+  COMMAND ${CMAKE_COMMAND} -DNOTICES=${dir}/THIRD-PARTY-NOTICES.txt -DOUTPUT=${notices}
+          -P ${dir}/notices.cmake
+  DEPENDS ${dir}/THIRD-PARTY-NOTICES.txt ${dir}/notices.cmake
   VERBATIM)
 
 set(sign ${PROJECT_SOURCE_DIR}/tools/sign-windows.sh)
@@ -39,23 +39,22 @@ add_custom_command(
 # What every installer of the program is built with; the version, the program
 # and the output file are added.
 set(XHY_NSIS_ARGS -V2 -INPUTCHARSET UTF8 -DPRODUCT_NAME=${XHY_PRODUCT_NAME}
-    -DPUBLISHER=${XHY_PUBLISHER} -DCOPYRIGHT=${XHY_COPYRIGHT} -DLICENSE=${licence} -DICON=${PROJECT_SOURCE_DIR}/assets/program_icon.ico)
+    -DPUBLISHER=${XHY_PUBLISHER} -DCOPYRIGHT=${XHY_COPYRIGHT} -DNOTICES=${notices} -DICON=${PROJECT_SOURCE_DIR}/assets/program_icon.ico)
 add_custom_command(
   OUTPUT ${setup}
   COMMAND ${XHY_MAKENSIS} ${XHY_NSIS_ARGS} -DVERSION=${version} -DEXE=${stage}/xinghengyi.exe
           -DOUTFILE=${setup}
           ${dir}/installer.nsi
   COMMAND ${CMAKE_COMMAND} -E env "XHY_SIGN_COMMAND=${XHY_SIGN_COMMAND}" ${sign} ${setup}
-  DEPENDS ${dir}/installer.nsi ${stage}/xinghengyi.exe ${licence}
+  DEPENDS ${dir}/installer.nsi ${stage}/xinghengyi.exe ${notices}
           ${PROJECT_SOURCE_DIR}/assets/program_icon.ico ${sign}
   VERBATIM)
 
 add_custom_command(
   OUTPUT ${portable}
-  COMMAND ${CMAKE_COMMAND} -E rm -f ${portable}
-  COMMAND ${CMAKE_COMMAND} -E tar cf ${portable} --format=zip xinghengyi.exe LICENSE.txt
-  WORKING_DIRECTORY ${stage}
-  DEPENDS ${stage}/xinghengyi.exe ${licence}
+  COMMAND /usr/bin/python3 ${dir}/portable_zip.py ${portable} ${portable_folder}
+          ${stage}/xinghengyi.exe ${notices}
+  DEPENDS ${stage}/xinghengyi.exe ${notices} ${dir}/portable_zip.py
   VERBATIM)
 
 add_custom_target(windows_package ALL DEPENDS ${setup} ${portable})
@@ -68,3 +67,10 @@ add_test(NAME windows_package
                  ${setup} ${portable} ${CMAKE_RC_COMPILER} ${dir}/installer.nsi ${XHY_MAKENSIS}
                  ${XHY_NSIS_ARGS})
 set_tests_properties(windows_package PROPERTIES TIMEOUT 300 LABELS "package;e2e")
+
+# Installing and uninstalling over the running program under a window
+# manager: the question comes first and in front (tests/windows_package).
+add_test(NAME windows_installer_front
+         COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/windows_package/front_test.py
+                 ${setup} ${stage}/xinghengyi.exe)
+set_tests_properties(windows_installer_front PROPERTIES TIMEOUT 300 LABELS "package;e2e")
