@@ -4,7 +4,14 @@
 ;   PUBLISHER   the maker           COPYRIGHT     the copyright line
 ;   EXE         the program         NOTICES       the third-party notices
 ;   ICON        the window's icon   OUTFILE       the installer to write
+;   SIGN        the signing script (tools/sign-windows.sh; it signs nothing
+;               when no certificate is configured)
 Unicode true
+; Each file signed as soon as it is written, with the certificate the build
+; has, if any (SIGN: tools/sign-windows.sh): the uninstaller before it is
+; packed into the installer, the installer last.
+!uninstfinalize '"${SIGN}" "%1"' = 0
+!finalize '"${SIGN}" "%1"' = 0
 ; The 64-bit stub: the 32-bit one does nothing at all under a 64-bit-only
 ; Windows layer and still ends with exit code 0. A 32-bit Windows refuses to
 ; start a 64-bit installer itself ("This app can't run on your PC"), before

@@ -8,8 +8,14 @@ if(NOT TARGET xinghengyi)
 endif()
 find_program(XHY_MAKENSIS makensis REQUIRED)
 
-set(XHY_SIGN_COMMAND "$ENV{XHY_SIGN_COMMAND}" CACHE STRING
-    "Command that signs a Windows executable in place, given its path; empty: not signed")
+# Signing (tools/sign-windows.sh): the certificate and the time-stamp server
+# are taken from the environment when the tree is configured; the password
+# only from the environment of the build, never into the cache. Empty: not
+# signed.
+set(XHY_SIGN_PKCS12 "$ENV{XHY_SIGN_PKCS12}" CACHE FILEPATH
+    "PKCS#12 file that signs the Windows program, uninstaller and installer; empty: not signed")
+set(XHY_SIGN_TIMESTAMP "$ENV{XHY_SIGN_TIMESTAMP}" CACHE STRING
+    "RFC 3161 time-stamp server for the signatures (optional)")
 
 set(dir ${CMAKE_CURRENT_LIST_DIR})
 set(stage ${CMAKE_BINARY_DIR}/package)
@@ -27,27 +33,33 @@ add_custom_command(
   DEPENDS ${dir}/THIRD-PARTY-NOTICES.txt ${dir}/notices.cmake
   VERBATIM)
 
+# The order of the signatures: the program before it is packed, the
+# uninstaller while makensis compiles the installer (!uninstfinalize), the
+# installer when it is written (!finalize).
 set(sign ${PROJECT_SOURCE_DIR}/tools/sign-windows.sh)
+set(sign_env ${CMAKE_COMMAND} -E env "XHY_SIGN_PKCS12=${XHY_SIGN_PKCS12}"
+             "XHY_SIGN_TIMESTAMP=${XHY_SIGN_TIMESTAMP}")
+set(sign_depends ${sign})
+if(XHY_SIGN_PKCS12)
+  list(APPEND sign_depends ${XHY_SIGN_PKCS12})
+endif()
 add_custom_command(
   OUTPUT ${stage}/xinghengyi.exe
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:xinghengyi> ${stage}/xinghengyi.exe
-  COMMAND ${CMAKE_COMMAND} -E env "XHY_SIGN_COMMAND=${XHY_SIGN_COMMAND}" ${sign}
-          ${stage}/xinghengyi.exe
-  DEPENDS xinghengyi ${sign}
+  COMMAND ${sign_env} ${sign} ${stage}/xinghengyi.exe
+  DEPENDS xinghengyi ${sign_depends}
   VERBATIM)
 
 # What every installer of the program is built with; the version, the program
 # and the output file are added.
 set(XHY_NSIS_ARGS -V2 -INPUTCHARSET UTF8 -DPRODUCT_NAME=${XHY_PRODUCT_NAME}
-    -DPUBLISHER=${XHY_PUBLISHER} -DCOPYRIGHT=${XHY_COPYRIGHT} -DNOTICES=${notices} -DICON=${PROJECT_SOURCE_DIR}/assets/program_icon.ico)
+    -DPUBLISHER=${XHY_PUBLISHER} -DCOPYRIGHT=${XHY_COPYRIGHT} -DNOTICES=${notices} -DICON=${PROJECT_SOURCE_DIR}/assets/program_icon.ico -DSIGN=${sign})
 add_custom_command(
   OUTPUT ${setup}
-  COMMAND ${XHY_MAKENSIS} ${XHY_NSIS_ARGS} -DVERSION=${version} -DEXE=${stage}/xinghengyi.exe
-          -DOUTFILE=${setup}
-          ${dir}/installer.nsi
-  COMMAND ${CMAKE_COMMAND} -E env "XHY_SIGN_COMMAND=${XHY_SIGN_COMMAND}" ${sign} ${setup}
+  COMMAND ${sign_env} ${XHY_MAKENSIS} ${XHY_NSIS_ARGS} -DVERSION=${version}
+          -DEXE=${stage}/xinghengyi.exe -DOUTFILE=${setup} ${dir}/installer.nsi
   DEPENDS ${dir}/installer.nsi ${stage}/xinghengyi.exe ${notices}
-          ${PROJECT_SOURCE_DIR}/assets/program_icon.ico ${sign}
+          ${PROJECT_SOURCE_DIR}/assets/program_icon.ico ${sign_depends}
   VERBATIM)
 
 add_custom_command(
@@ -74,3 +86,11 @@ add_test(NAME windows_installer_front
          COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/windows_package/front_test.py
                  ${setup} ${stage}/xinghengyi.exe)
 set_tests_properties(windows_installer_front PROPERTIES TIMEOUT 300 LABELS "package;e2e")
+
+# Signing with a throw-away certificate: every signature checked against it
+# by osslsigncode (tests/windows_package).
+add_test(NAME windows_signing
+         COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/windows_package/signing_test.py
+                 $<TARGET_FILE:xinghengyi> ${sign} ${dir}/installer.nsi ${XHY_MAKENSIS}
+                 ${XHY_NSIS_ARGS})
+set_tests_properties(windows_signing PROPERTIES TIMEOUT 300 LABELS "package")
