@@ -94,3 +94,16 @@ add_test(NAME windows_signing
                  $<TARGET_FILE:xinghengyi> ${sign} ${dir}/installer.nsi ${XHY_MAKENSIS}
                  ${XHY_NSIS_ARGS})
 set_tests_properties(windows_signing PROPERTIES TIMEOUT 300 LABELS "package")
+
+# The program imports only what Windows 7 has (tests/windows_package); the
+# probe, which imports newer names, shows that the check names them.
+add_test(NAME windows_imports
+         COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/windows_package/imports_test.py
+                 ${CMAKE_OBJDUMP} $<TARGET_FILE:xinghengyi>)
+add_executable(xhy_newer_imports_probe ${PROJECT_SOURCE_DIR}/tests/windows_package/newer_imports_probe.cpp)
+target_link_libraries(xhy_newer_imports_probe PRIVATE user32 shcore)
+add_test(NAME windows_imports_probe
+         COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/tests/windows_package/imports_test.py
+                 ${CMAKE_OBJDUMP} $<TARGET_FILE:xhy_newer_imports_probe>)
+set_tests_properties(windows_imports_probe PROPERTIES PASS_REGULAR_EXPRESSION
+  "FAIL SHCORE\\.dll: a DLL[^\n]*\nFAIL USER32\\.dll: GetDpiForWindow is not on")
