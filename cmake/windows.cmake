@@ -47,6 +47,9 @@ set(XHY_PUBLISHER "青岚算理工坊")
 set(XHY_PRODUCT_NAME "T1.2星衡仪")
 set(XHY_DESCRIPTION "星衡仪")
 set(XHY_COPYRIGHT "© 2026 青岚算理工坊")
+# The maker's web address, which Programs and Features shows as the support
+# link; none unless the build is given one.
+set(XHY_PUBLISHER_URL "" CACHE STRING "The maker's web address for the uninstall entry (optional)")
 
 # The build machine's own tools (cmake/host/), built once for it: the
 # folders that run one depend on xhy_host_tools and find it in

@@ -4,6 +4,8 @@
 ;   PUBLISHER   the maker           COPYRIGHT     the copyright line
 ;   EXE         the program         NOTICES       the third-party notices
 ;   ICON        the window's icon   OUTFILE       the installer to write
+;   ART         the folder of the installer's pictures (assets/)
+;   PUBLISHER_URL  the maker's web address (optional)
 ;   SIGN        the signing script (tools/sign-windows.sh; it signs nothing
 ;               when no certificate is configured)
 Unicode true
@@ -46,6 +48,13 @@ VIAddVersionKey /LANG=0 "ProductVersion" "${VERSION}"
 
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
+; The program's own art, made at 1x and 2x by assets/render.sh; GuiInit
+; puts in the 2x pictures on a screen of 150 % and more.
+!define MUI_WELCOMEFINISHPAGE_BITMAP "${ART}\installer_wizard.bmp"
+!define MUI_HEADERIMAGE
+!define MUI_HEADERIMAGE_RIGHT
+!define MUI_HEADERIMAGE_BITMAP "${ART}\installer_header.bmp"
+!define MUI_COMPONENTSPAGE_SMALLDESC
 !define MUI_ABORTWARNING
 !define MUI_CUSTOMFUNCTION_GUIINIT GuiInit
 !define MUI_CUSTOMFUNCTION_UNGUIINIT un.GuiInit
@@ -86,6 +95,10 @@ LangString Welcome ${LANG_SIMPCHINESE} "安装程序将把${APP_NAME} ${VERSION}
 ${COPYRIGHT}。出品单位${PUBLISHER}尚未公布${APP_NAME}的许可条款；在此之前，保留所有权利。$\r$\n$\r$\n\
 程序中含有他人制作的字体和程序库，它们的声明与许可见与程序一同安装的 THIRD-PARTY-NOTICES.txt。$\r$\n$\r$\n\
 点击“下一步”继续。"
+LangString DescProgram ${LANG_ENGLISH} "The program, its third-party notices, its Start-menu entry and its uninstaller."
+LangString DescProgram ${LANG_SIMPCHINESE} "程序本身、第三方声明、开始菜单中的项目和卸载程序。"
+LangString DescDesktop ${LANG_ENGLISH} "A shortcut to ${APP_NAME} on the desktop of every user."
+LangString DescDesktop ${LANG_SIMPCHINESE} "在所有用户的桌面上放一个${APP_NAME}的快捷方式。"
 LangString NoticesLink ${LANG_ENGLISH} "Third-party notices (fonts and libraries in the program)"
 LangString NoticesLink ${LANG_SIMPCHINESE} "第三方声明（程序中的字体和程序库）"
 
@@ -150,14 +163,25 @@ FunctionEnd
 !insertmacro CLOSE_RUNNING "un." "$(^UninstallCaption)"
 
 ; The wizard opens in front: the question above came first, so the program
-; that would stand above it is gone by now.
-Function GuiInit
+; that would stand above it is gone by now. The pictures: the pages read the
+; wizard's from its file when shown, the header is loaded here again.
+!define LOGPIXELSX 88
+!define HEADER_IMAGE_ID 1046
+!macro GUI_INIT un
+Function ${un}GuiInit
   BringToFront
+  System::Call 'user32::GetDC(p 0) p .r0'
+  System::Call 'gdi32::GetDeviceCaps(p r0, i ${LOGPIXELSX}) i .r1'
+  System::Call 'user32::ReleaseDC(p 0, p r0)'
+  ${If} $1 >= 144
+    File "/oname=$PLUGINSDIR\modern-wizard.bmp" "${ART}\installer_wizard@2x.bmp"
+    File "/oname=$PLUGINSDIR\modern-header.bmp" "${ART}\installer_header@2x.bmp"
+    SetBrandingImage /IMGID=${HEADER_IMAGE_ID} /RESIZETOFIT "$PLUGINSDIR\modern-header.bmp"
+  ${EndIf}
 FunctionEnd
-
-Function un.GuiInit
-  BringToFront
-FunctionEnd
+!macroend
+!insertmacro GUI_INIT ""
+!insertmacro GUI_INIT "un."
 
 Function .onInit
   SetRegView 64
@@ -194,6 +218,12 @@ Section "$(SectionProgram)" SectionProgram
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${APP_NAME}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
+!ifdef PUBLISHER_URL
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "URLInfoAbout" "${PUBLISHER_URL}"
+!else
+  ; nor the address an earlier version's build had
+  DeleteRegValue HKLM "${UNINSTALL_KEY}" "URLInfoAbout"
+!endif
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\xinghengyi.exe,0"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninstall.exe"'
@@ -210,6 +240,11 @@ Section "$(SectionDesktop)" SectionDesktop
   CreateShortcut "$DESKTOP\${APP_NAME}.lnk" "$INSTDIR\xinghengyi.exe" "" \
                  "$INSTDIR\xinghengyi.exe" 0
 SectionEnd
+
+!insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
+  !insertmacro MUI_DESCRIPTION_TEXT ${SectionProgram} "$(DescProgram)"
+  !insertmacro MUI_DESCRIPTION_TEXT ${SectionDesktop} "$(DescDesktop)"
+!insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 ; Takes away exactly what the install made; the folder only if it is empty
 ; then, so nothing the user put there is lost.

@@ -53,13 +53,18 @@ add_custom_command(
 # What every installer of the program is built with; the version, the program
 # and the output file are added.
 set(XHY_NSIS_ARGS -V2 -INPUTCHARSET UTF8 -DPRODUCT_NAME=${XHY_PRODUCT_NAME}
-    -DPUBLISHER=${XHY_PUBLISHER} -DCOPYRIGHT=${XHY_COPYRIGHT} -DNOTICES=${notices} -DICON=${PROJECT_SOURCE_DIR}/assets/program_icon.ico -DSIGN=${sign})
+    -DPUBLISHER=${XHY_PUBLISHER} -DCOPYRIGHT=${XHY_COPYRIGHT} -DNOTICES=${notices} -DICON=${PROJECT_SOURCE_DIR}/assets/program_icon.ico -DSIGN=${sign}
+    -DART=${PROJECT_SOURCE_DIR}/assets)
+if(XHY_PUBLISHER_URL)
+  list(APPEND XHY_NSIS_ARGS -DPUBLISHER_URL=${XHY_PUBLISHER_URL})
+endif()
+file(GLOB art ${PROJECT_SOURCE_DIR}/assets/installer_*.bmp)
 add_custom_command(
   OUTPUT ${setup}
   COMMAND ${sign_env} ${XHY_MAKENSIS} ${XHY_NSIS_ARGS} -DVERSION=${version}
           -DEXE=${stage}/xinghengyi.exe -DOUTFILE=${setup} ${dir}/installer.nsi
   DEPENDS ${dir}/installer.nsi ${stage}/xinghengyi.exe ${notices}
-          ${PROJECT_SOURCE_DIR}/assets/program_icon.ico ${sign_depends}
+          ${PROJECT_SOURCE_DIR}/assets/program_icon.ico ${art} ${sign_depends}
   VERBATIM)
 
 add_custom_command(

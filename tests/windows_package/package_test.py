@@ -269,7 +269,7 @@ def leftovers(wine):
     return items
 
 
-def check_install(wine, exe, version):
+def check_install(wine, exe, version, url):
     entries = wine.uninstall_entries()
     ours = [k for k, v in entries.items() if v.get("DisplayName") == APP]
     report(ours == ["Xinghengyi"], f"{version}: one uninstall entry named {APP}", str(ours))
@@ -285,6 +285,9 @@ def check_install(wine, exe, version):
     for name, value in expected.items():
         report(entry.get(name) == value, f"{version}: uninstall value {name}",
                f"{entry.get(name)!r} != {value!r}")
+    # The maker's address only when the build has one.
+    report(entry.get("URLInfoAbout") == url, f"{version}: uninstall value URLInfoAbout",
+           f"{entry.get('URLInfoAbout')!r} != {url!r}")
     size = entry.get("EstimatedSize", 0)
     exe_kib = os.path.getsize(exe) // 1024
     report(exe_kib <= size <= exe_kib + 1024, f"{version}: EstimatedSize in KiB",
@@ -333,13 +336,18 @@ def main():
         shutil.copy(exe, earlier_exe)
         with open(earlier_exe, "ab") as f:
             f.write(b"earlier version")
+        # It is built with a maker's address (this version's has the build's, if any).
         earlier = os.path.join(root, "earlier-setup.exe")
-        subprocess.run([makensis, *defines, f"-DVERSION={EARLIER}", f"-DEXE={earlier_exe}",
+        url = next((d.split("=", 1)[1] for d in defines if d.startswith("-DPUBLISHER_URL=")), None)
+        earlier_url = "https://qinglan.example/xinghengyi"
+        earlier_defines = [d for d in defines if not d.startswith("-DPUBLISHER_URL=")]
+        subprocess.run([makensis, *earlier_defines, f"-DPUBLISHER_URL={earlier_url}",
+                        f"-DVERSION={EARLIER}", f"-DEXE={earlier_exe}",
                         f"-DOUTFILE={earlier}", script], check=True, timeout=120,
                        capture_output=True)
 
         report(wine.run(earlier, "/S") == 0, f"{EARLIER}: the silent install ends with 0")
-        check_install(wine, earlier_exe, EARLIER)
+        check_install(wine, earlier_exe, EARLIER, earlier_url)
 
         # The upgrade, with the earlier program running: the installer closes it.
         running = wine.start(f"{INSTALL_DIR}\\xinghengyi.exe")
@@ -352,7 +360,7 @@ def main():
         report(code == 0, f"{VERSION}: the upgrade closed the running program (exit code 0)",
                str(code))
         stop(running)
-        check_install(wine, exe, VERSION)
+        check_install(wine, exe, VERSION, url)
         start_and_close(wine, f"{INSTALL_DIR}\\xinghengyi.exe", "installed")
 
         # The same look that finds nothing after the uninstall sees everything now.
