@@ -10,9 +10,10 @@ through with the keyboard to the finish page, whose "run" box starts the
 installed program. The uninstaller then meets the same program running and
 asks the same way before it removes what the install made.
 
-usage: front_test.py INSTALLER PROGRAM [--lang zh|en] [--shots DIR]
-PROGRAM is the executable the installer holds; --shots writes a picture of
-the screen at every question and page into DIR.
+usage: front_test.py INSTALLER PROGRAM [--lang zh|en] [--dpi N] [--shots DIR]
+PROGRAM is the executable the installer holds; --dpi sets the prefix's
+screen density (192: 200 %); --shots writes a picture of the screen at every
+question and page into DIR.
 """
 import argparse
 import contextlib
@@ -171,6 +172,7 @@ def main():
     parser.add_argument("installer")
     parser.add_argument("program")
     parser.add_argument("--lang", choices=sorted(CAPTIONS), default="zh")
+    parser.add_argument("--dpi", type=int)
     parser.add_argument("--shots")
     args = parser.parse_args()
     setup_caption, uninstall_caption = CAPTIONS[args.lang]
@@ -196,6 +198,10 @@ def main():
         for face in DIALOG_FACES:
             wine.run("reg", "add", link, "/v", face, "/t", "REG_MULTI_SZ", "/d",
                      "wqy-microhei.ttc,WenQuanYi Micro Hei", "/f")
+        if args.dpi:
+            wine.run("reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels", "/t",
+                     "REG_DWORD", "/d", str(args.dpi), "/f")
+            wine.run("wineboot", "--restart")
         screen = Screen(wine, args.shots)
 
         # The installer over the running program.
