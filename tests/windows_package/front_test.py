@@ -140,6 +140,8 @@ def question_in_front(screen, caption, program_wid, what):
     order = wait_for(lambda: (lambda s: s if box in s and program_wid in s and
                               s.index(box) > s.index(program_wid) else None)(screen.stacking()), 5)
     stack = screen.stacking()
+    print(f"     {what}: stacking from the bottom {[hex(w) for w in stack]}, the question "
+          f"{hex(box)}, the program {hex(program_wid)}")
     report(order is not None, f"{what}: the question is stacked above the program's window",
            f"stacking {[hex(w) for w in stack]}, question {hex(box)}, program {hex(program_wid)}")
     report(wait_for(lambda: screen.active() == box, 5) is not None,
@@ -157,11 +159,14 @@ def answer_ok(screen, box, program, what):
     report(code == 0, f"{what}: OK closes the running program with exit code 0", str(code))
 
 
-def wizard_in_front(screen, caption, what):
-    found = wait_for(lambda: screen.named(caption), 30)
+def wizard_in_front(screen, caption, box, what):
+    """The wizard after the question: a window of its own (the question came
+    before any page), on top."""
+    found = wait_for(lambda: [w for w in screen.named(caption) if w != box], 30)
     if not report(bool(found), f"{what}: the wizard goes on", "windows: " + ", ".join(screen.titles())):
         return None
     wid = found[0]
+    report(box not in screen.named(caption), f"{what}: the question was a window before the wizard's")
     report(wait_for(lambda: screen.stacking()[-1:] == [wid], 5) is not None,
            f"{what}: the wizard is the top window", str(screen.stacking()))
     return wid
@@ -217,7 +222,7 @@ def main():
             return 1
         screen.shot(f"{args.lang}-install-question")
         answer_ok(screen, box, running, "install")
-        wizard = wizard_in_front(screen, setup_caption, "install")
+        wizard = wizard_in_front(screen, setup_caption, box, "install")
         if wizard is None:
             return 1
         screen.settled()
@@ -256,7 +261,7 @@ def main():
             return 1
         screen.shot(f"{args.lang}-uninstall-question")
         answer_ok(screen, box, running, "uninstall")
-        wizard = wizard_in_front(screen, uninstall_caption, "uninstall")
+        wizard = wizard_in_front(screen, uninstall_caption, box, "uninstall")
         if wizard is None:
             return 1
         screen.settled()
