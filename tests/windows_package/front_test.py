@@ -114,6 +114,23 @@ class Screen:
             path = os.path.join(self.shots, f"{self.count:02d}-{name}.png")
             self.wine.x("import", "-window", "root", path)
 
+    def hover_selected(self):
+        """For the pictures: the mouse from the selected component (the first,
+        drawn in the selection's blue) to the one below it, whose description
+        the page then shows."""
+        out = subprocess.run(["convert", "x:root", "-fill", "black", "+opaque", "#3096FA",
+                              "-fill", "white", "-opaque", "#3096FA", "-trim", "info:-"],
+                             env=dict(self.wine.env, LC_ALL="C.UTF-8"), capture_output=True,
+                             text=True, timeout=20).stdout
+        place = out.split()[3] if len(out.split()) > 3 else ""
+        if place.count("+") == 2:
+            x, y = (int(v) for v in place.split("+")[1:])
+            # a few moves, as a hand makes them, down to the next component
+            for dy in (8, 18, 25, 28):
+                self.wine.x("xdotool", "mousemove", str(x + 40), str(y + dy))
+                time.sleep(0.3)
+            self.settled()
+
     def key(self, wid, name):
         """A key pressed in the window as a user does it: the window made
         active, then the key to the focus (xdotool's --window sends the
@@ -235,6 +252,9 @@ def main():
                                 30) is not None, "install: the files are installed")
                 screen.settled()
             screen.shot(f"{args.lang}-install-{page}")
+            if page == "components" and args.shots:
+                screen.hover_selected()
+                screen.shot(f"{args.lang}-install-components-description")
         report(os.path.isfile(program), "install: the program is installed")
 
         # Finish with "run" ticked: the installed program starts.
