@@ -13,7 +13,11 @@ build: deps
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+# Only the program (tools/run.sh needs nothing else built: the demo server is
+# a script); `make build` and `make test` build the tests too.
+run: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target xinghengyi
 	@tools/run.sh $(BUILD)
 
 # The Debian package: $(BUILD)/xinghengyi_1.2.0_amd64.deb

@@ -127,6 +127,19 @@ for w, h, bits, image in entries:
 open(out, "wb").write(head + table + images)
 PY
 
+# The Windows installer's pictures (the wizard's column on its first and last
+# pages, the header of the others) at 1x and 2x: 24-bit bitmaps, the one
+# kind every Windows' installer pages show.
+for zoom in 1 2; do
+  at=""
+  (( zoom == 1 )) || at="@${zoom}x"
+  for name in installer_wizard installer_header; do
+    svg_to_png "$src/$name.svg" "$tmp/p.png" "$zoom"
+    convert "$tmp/p.png" -background white -alpha remove -alpha off -type TrueColor -strip \
+      BMP3:"$here/$name$at.bmp"
+  done
+done
+
 # The demo banner: a few frames, each held for a while, looping forever.
 if [ -d "$demo/src" ]; then
   frames=()

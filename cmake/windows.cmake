@@ -1,6 +1,12 @@
 # The Windows build (see windows-x64.cmake): GoogleTest from Debian's sources,
 # the wine prefix as a test fixture, and which folders take part.
 
+# The oldest Windows the program runs on is Windows 7 (the manifest lists 7
+# to 11): the headers then declare only what Windows 7 has, so that a newer
+# call made directly does not compile; the newer ones (the DPI calls) are
+# looked up at run time. windows_imports checks the executable's imports.
+add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601)
+
 # GoogleTest, built with this toolchain; it provides GTest::gtest and
 # GTest::gtest_main as find_package(GTest) does on Linux.
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
@@ -47,6 +53,9 @@ set(XHY_PUBLISHER "青岚算理工坊")
 set(XHY_PRODUCT_NAME "T1.2星衡仪")
 set(XHY_DESCRIPTION "星衡仪")
 set(XHY_COPYRIGHT "© 2026 青岚算理工坊")
+# The maker's web address, which Programs and Features shows as the support
+# link; none unless the build is given one.
+set(XHY_PUBLISHER_URL "" CACHE STRING "The maker's web address for the uninstall entry (optional)")
 
 # The build machine's own tools (cmake/host/), built once for it: the
 # folders that run one depend on xhy_host_tools and find it in

@@ -26,6 +26,8 @@ packages=(
   # the Windows build (mingw-w64, posix threads) and its tests under wine
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
   nsis  # the Windows installer
+  osslsigncode  # signing the Windows program, uninstaller and installer
+  openbox  # a window manager for the installer's stacking test under wine
   # the arm64 stage: cross compilers, qemu's user mode (the sysroot is made by tools/arm64-sysroot.sh)
   g++-aarch64-linux-gnu qemu-user-static
   # rendering the pictures from their sources, subsetting the faces (developer tools only)

@@ -34,7 +34,8 @@ EARLIER = "1.1.0"
 INSTALL_DIR = r"C:\Program Files\Xinghengyi"
 UNINSTALL_KEY = r"HKEY_LOCAL_MACHINE\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 PORTABLE_DIR = r"C:\用户 资料\星衡仪"
-INSTALLED_FILES = ("xinghengyi.exe", "LICENSE.txt", "uninstall.exe")
+INSTALLED_FILES = ("xinghengyi.exe", "THIRD-PARTY-NOTICES.txt", "uninstall.exe")
+PORTABLE_FOLDER = f"{APP}-{VERSION}"
 MENU_LINK = r"C:\ProgramData\Microsoft\Windows\Start Menu\Programs\星衡仪.lnk"
 DESKTOP_LINK = r"C:\users\Public\Desktop\星衡仪.lnk"
 
@@ -200,6 +201,28 @@ def check_version_records(windres, exe, installer):
                f"{program.get(name)!r} != {setup.get(name)!r}")
 
 
+def check_notices(path):
+    """The notices as Notepad opens them, in both languages, every licence in full."""
+    data = open(path, "rb").read()
+    report(data.startswith(b"\xef\xbb\xbf"), "the notices begin with a UTF-8 byte-order mark")
+    report(b"\n" not in data.replace(b"\r\n", b""), "the notices have Windows line ends only")
+    text = data.decode("utf-8-sig")
+    for needle in (
+            "【中文】", "【English】", "保留所有权利", "all rights are reserved",
+            # the fonts, the compiler's runtime, mingw-w64 and the picture libraries
+            "Droid Sans Fallback", "WenQuanYi Micro Hei", "BIZ UDGothic", "Noto Sans CJK SC",
+            "AR PL UKai CN", "libstdc++", "GCC RUNTIME LIBRARY EXCEPTION", "winpthreads",
+            "libpng", "zlib", "libjpeg-turbo", "the work of the Independent JPEG Group",
+            # the licence texts themselves, the long ones put in at build time
+            "TERMS AND CONDITIONS FOR USE, REPRODUCTION, AND DISTRIBUTION",
+            "GNU GENERAL PUBLIC LICENSE\r\n                       Version 3",
+            "SIL OPEN FONT LICENSE Version 1.1", "ARPHIC PUBLIC LICENSE",
+            "PNG Reference Library License version 2", "Servicemarks (sm)"):
+        report(needle in text, f"the notices hold {needle!r}")
+    for stray in ("@INSERT", "/usr/share/", "On Debian systems"):
+        report(stray not in text, f"the notices name no build-machine path ({stray!r})")
+
+
 def same_file(a, b):
     with open(a, "rb") as fa, open(b, "rb") as fb:
         return fa.read() == fb.read()
@@ -246,7 +269,7 @@ def leftovers(wine):
     return items
 
 
-def check_install(wine, exe, version):
+def check_install(wine, exe, version, url):
     entries = wine.uninstall_entries()
     ours = [k for k, v in entries.items() if v.get("DisplayName") == APP]
     report(ours == ["Xinghengyi"], f"{version}: one uninstall entry named {APP}", str(ours))
@@ -262,6 +285,9 @@ def check_install(wine, exe, version):
     for name, value in expected.items():
         report(entry.get(name) == value, f"{version}: uninstall value {name}",
                f"{entry.get(name)!r} != {value!r}")
+    # The maker's address only when the build has one.
+    report(entry.get("URLInfoAbout") == url, f"{version}: uninstall value URLInfoAbout",
+           f"{entry.get('URLInfoAbout')!r} != {url!r}")
     size = entry.get("EstimatedSize", 0)
     exe_kib = os.path.getsize(exe) // 1024
     report(exe_kib <= size <= exe_kib + 1024, f"{version}: EstimatedSize in KiB",
@@ -292,10 +318,16 @@ def main():
 
         # The program inside the installer, as the portable zip holds it too.
         with zipfile.ZipFile(portable) as z:
-            report(sorted(z.namelist()) == ["LICENSE.txt", "xinghengyi.exe"],
-                   "the zip holds the program and its licence texts", str(z.namelist()))
+            names = [i.filename for i in z.infolist()]
+            report(sorted(names) == [f"{PORTABLE_FOLDER}/", f"{PORTABLE_FOLDER}/THIRD-PARTY-NOTICES.txt",
+                                     f"{PORTABLE_FOLDER}/xinghengyi.exe"],
+                   f"the zip holds one folder {PORTABLE_FOLDER} with the program and the notices",
+                   str(names))
+            report(all(i.flag_bits & 0x800 for i in z.infolist()),
+                   "the zip's names are marked as UTF-8 (as Windows reads them)")
             z.extractall(os.path.join(root, "portable"))
-        exe = os.path.join(root, "portable", "xinghengyi.exe")
+        exe = os.path.join(root, "portable", PORTABLE_FOLDER, "xinghengyi.exe")
+        check_notices(os.path.join(root, "portable", PORTABLE_FOLDER, "THIRD-PARTY-NOTICES.txt"))
         check_version_records(windres, exe, installer)
 
         # An earlier version: the same program with other bytes, so that an
@@ -304,13 +336,18 @@ def main():
         shutil.copy(exe, earlier_exe)
         with open(earlier_exe, "ab") as f:
             f.write(b"earlier version")
+        # It is built with a maker's address (this version's has the build's, if any).
         earlier = os.path.join(root, "earlier-setup.exe")
-        subprocess.run([makensis, *defines, f"-DVERSION={EARLIER}", f"-DEXE={earlier_exe}",
+        url = next((d.split("=", 1)[1] for d in defines if d.startswith("-DPUBLISHER_URL=")), None)
+        earlier_url = "https://qinglan.example/xinghengyi"
+        earlier_defines = [d for d in defines if not d.startswith("-DPUBLISHER_URL=")]
+        subprocess.run([makensis, *earlier_defines, f"-DPUBLISHER_URL={earlier_url}",
+                        f"-DVERSION={EARLIER}", f"-DEXE={earlier_exe}",
                         f"-DOUTFILE={earlier}", script], check=True, timeout=120,
                        capture_output=True)
 
         report(wine.run(earlier, "/S") == 0, f"{EARLIER}: the silent install ends with 0")
-        check_install(wine, earlier_exe, EARLIER)
+        check_install(wine, earlier_exe, EARLIER, earlier_url)
 
         # The upgrade, with the earlier program running: the installer closes it.
         running = wine.start(f"{INSTALL_DIR}\\xinghengyi.exe")
@@ -323,7 +360,7 @@ def main():
         report(code == 0, f"{VERSION}: the upgrade closed the running program (exit code 0)",
                str(code))
         stop(running)
-        check_install(wine, exe, VERSION)
+        check_install(wine, exe, VERSION, url)
         start_and_close(wine, f"{INSTALL_DIR}\\xinghengyi.exe", "installed")
 
         # The same look that finds nothing after the uninstall sees everything now.
@@ -344,7 +381,7 @@ def main():
         os.makedirs(folder)
         with zipfile.ZipFile(portable) as z:
             z.extractall(folder)
-        start_and_close(wine, PORTABLE_DIR + "\\xinghengyi.exe", "portable")
+        start_and_close(wine, f"{PORTABLE_DIR}\\{PORTABLE_FOLDER}\\xinghengyi.exe", "portable")
     print(f"{len(failures)} failed" if failures else "all passed")
     return 1 if failures else 0
 
