@@ -42,6 +42,17 @@ set(XHY_PRODUCT_NAME "T1.2星衡仪")
 set(XHY_DESCRIPTION "星衡仪")
 set(XHY_COPYRIGHT "© 2026 青岚算理工坊")
 
+# zlib, libpng and libjpeg-turbo, static, built once from Debian's sources of
+# the versions the Linux build links (tools/mingw-libs.sh caches them outside
+# the tree); found by find_package as on Linux.
+execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../tools/mingw-libs.sh
+                OUTPUT_VARIABLE XHY_MINGW_LIBS OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE mingw_libs_result)
+if(NOT mingw_libs_result EQUAL 0 OR NOT EXISTS "${XHY_MINGW_LIBS}/.complete")
+  message(FATAL_ERROR "tools/mingw-libs.sh failed (${mingw_libs_result})")
+endif()
+list(APPEND CMAKE_FIND_ROOT_PATH ${XHY_MINGW_LIBS})
+
 # The build machine's own tools (cmake/host/), built once for it: the
 # folders that run one depend on xhy_host_tools and find it in
 # XHY_HOST_TOOLS.
@@ -53,4 +64,4 @@ ExternalProject_Add(xhy_host_tools
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS ${XHY_HOST_TOOLS}/store_pixels ${XHY_HOST_TOOLS}/decode_write_pack)
+  BUILD_BYPRODUCTS ${XHY_HOST_TOOLS}/store_pixels)

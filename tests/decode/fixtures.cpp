@@ -397,13 +397,4 @@ Bytes grey_jpeg_of_scans(int successive_bits) {
   return jpeg_encode(plan);
 }
 
-void write_every_png_and_jpeg() {
-  (void)valid_fixtures();
-  (void)one_pixel_png();
-  for (const auto& [width, height] :
-       {std::pair{8192, 8192}, std::pair{8192, 8193}, std::pair{32767, 2}, std::pair{32768, 1}})
-    (void)flat_png(width, height);
-  for (int bits : {3, 4}) (void)grey_jpeg_of_scans(bits);
-}
-
 }  // namespace decode_test
