@@ -52,6 +52,16 @@ if(NOT mingw_libs_result EQUAL 0 OR NOT EXISTS "${XHY_MINGW_LIBS}/.complete")
   message(FATAL_ERROR "tools/mingw-libs.sh failed (${mingw_libs_result})")
 endif()
 list(APPEND CMAKE_FIND_ROOT_PATH ${XHY_MINGW_LIBS})
+# A new build of them (other versions) is found afresh: the paths found before
+# point into the old one.
+if(NOT "${XHY_MINGW_LIBS_FOUND}" STREQUAL XHY_MINGW_LIBS)
+  get_cmake_property(cached CACHE_VARIABLES)
+  list(FILTER cached INCLUDE REGEX "^(PNG|JPEG|ZLIB)_")
+  foreach(variable ${cached})
+    unset(${variable} CACHE)
+  endforeach()
+endif()
+set(XHY_MINGW_LIBS_FOUND ${XHY_MINGW_LIBS} CACHE INTERNAL "The picture libraries found last")
 
 # The build machine's own tools (cmake/host/), built once for it: the
 # folders that run one depend on xhy_host_tools and find it in

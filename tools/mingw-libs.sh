@@ -17,7 +17,7 @@ set -euo pipefail
 sources=(zlib libpng1.6 libjpeg-turbo)
 linux_packages=(zlib1g-dev libpng-dev libjpeg62-turbo-dev)
 # Raise when the build steps below change.
-layout=1
+layout=2
 host=x86_64-w64-mingw32
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/xinghengyi/mingw-libs
@@ -142,6 +142,9 @@ build "$dir" "$work/png-build" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF 
 dir=$(unpack libjpeg-turbo "${versions[2]}")
 build "$dir" "$work/jpeg-build" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF \
   -DWITH_SIMD=ON -DCMAKE_ASM_NASM_COMPILER=nasm -DREQUIRE_SIMD=ON
+# Its internal header too, as Debian's -dev package ships it: the decoder
+# sets its own inverse DCT through it.
+cp "$dir/jpegint.h" "$prefix.tmp/include/"
 
 rm -rf "$prefix.tmp/bin" "$prefix.tmp/share" "$prefix.tmp/lib/cmake" "$prefix.tmp/lib/pkgconfig" "$work"
 printf '%s %s\n' "${sources[0]}" "${versions[0]}" "${sources[1]}" "${versions[1]}" \

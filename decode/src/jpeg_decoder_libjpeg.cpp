@@ -7,7 +7,11 @@
 
 #include <jerror.h>
 #include <jpeglib.h>
+// After jpeglib.h: the inverse DCT's module, whose per-component method is
+// replaced below.
+#include <jpegint.h>
 
+#include <algorithm>
 #include <bit>
 #include <csetjmp>
 #include <memory>
@@ -100,6 +104,54 @@ void skip_input_data(j_decompress_ptr cinfo, long count) {
 }
 void term_source(j_decompress_ptr) {}
 
+// The inverse DCT of each 8 x 8 block, ours in place of libjpeg's. libjpeg's
+// SIMD versions (SSE2, AVX2, NEON) and its C code agree only while no value
+// in between overflows their 16-bit lanes, which the coefficients of a
+// corrupt file can make happen: this one gives the same samples on every
+// processor, for any coefficients. Integer only: a row pass and a column pass,
+// each splitting the even and odd frequencies, over cosines of 13 bits.
+//   kCos[n][u] = round(2^13 * C(u) / 2 * cos((2n + 1) u pi / 16)), C(0) = 1 / sqrt(2), else 1;
+//   rows 4 to 7 are rows 3 to 0 with the odd frequencies negated.
+constexpr int kCos[4][8] = {
+    {2896, 4017, 3784, 3406, 2896, 2276, 1567, 799},
+    {2896, 3406, 1567, -799, -2896, -4017, -3784, -2276},
+    {2896, 2276, -1567, -4017, -2896, 799, 3784, 3406},
+    {2896, 799, -3784, -2276, 2896, 3406, -1567, -4017},
+};
+
+// Coefficients of 8-bit samples stay within about 1200 once dequantised; the
+// clamps, far outside that, only keep corrupt blocks within 32-bit sums.
+void idct_8x8(j_decompress_ptr, jpeg_component_info* component, JCOEFPTR coefficients,
+              JSAMPARRAY output, JDIMENSION column) {
+  const UINT16* quant = component->quant_table->quantval;
+  int in[8][8];  // [vertical frequency][horizontal frequency]
+  for (int i = 0; i < 64; ++i)
+    in[i / 8][i % 8] = static_cast<int>(
+        std::clamp<std::int64_t>(std::int64_t{coefficients[i]} * quant[i], -4095, 4095));
+  // Down each column: mid[u][y], 8 times the true values.
+  int mid[8][8];
+  for (int y = 0; y < 4; ++y)
+    for (int u = 0; u < 8; ++u) {
+      const int even = kCos[y][0] * in[0][u] + kCos[y][2] * in[2][u] + kCos[y][4] * in[4][u] +
+                       kCos[y][6] * in[6][u];
+      const int odd = kCos[y][1] * in[1][u] + kCos[y][3] * in[3][u] + kCos[y][5] * in[5][u] +
+                      kCos[y][7] * in[7][u];
+      mid[u][y] = std::clamp((even + odd + (1 << 9)) >> 10, -65535, 65535);
+      mid[u][7 - y] = std::clamp((even - odd + (1 << 9)) >> 10, -65535, 65535);
+    }
+  // Along each row, then the level shift of 128.
+  for (int x = 0; x < 4; ++x)
+    for (int y = 0; y < 8; ++y) {
+      const int even = kCos[x][0] * mid[0][y] + kCos[x][2] * mid[2][y] + kCos[x][4] * mid[4][y] +
+                       kCos[x][6] * mid[6][y];
+      const int odd = kCos[x][1] * mid[1][y] + kCos[x][3] * mid[3][y] + kCos[x][5] * mid[5][y] +
+                      kCos[x][7] * mid[7][y];
+      JSAMPROW row = output[y] + column;
+      row[x] = static_cast<JSAMPLE>(std::clamp(((even + odd + (1 << 15)) >> 16) + 128, 0, 255));
+      row[7 - x] = static_cast<JSAMPLE>(std::clamp(((even - odd + (1 << 15)) >> 16) + 128, 0, 255));
+    }
+}
+
 struct DecoderDeleter {
   void operator()(Decoder* d) const {
     if (d->created) jpeg_destroy_decompress(&d->cinfo);
@@ -146,7 +198,13 @@ Reject start(Decoder* d, const Limits* limits, ByteView bytes) {
       return Reject::kUnsupported;
   }
   jpeg_start_decompress(&d->cinfo);
-  return d->cinfo.output_components == 4 ? Reject::kNone : Reject::kUnsupported;
+  if (d->cinfo.output_components != 4) return Reject::kUnsupported;
+  // Set up by the start for the one output pass; every block is 8 x 8 at full size.
+  for (int i = 0; i < d->cinfo.num_components; ++i) {
+    if (d->cinfo.comp_info[i].DCT_scaled_size != DCTSIZE) return Reject::kUnsupported;
+    d->cinfo.idct->inverse_DCT[i] = idct_8x8;
+  }
+  return Reject::kNone;
 }
 
 Reject read_rows(Decoder* d, std::uint32_t* pixels) {

@@ -105,7 +105,8 @@ void print_variants(const std::string& name, const Bytes& bytes) {
   }
   const std::size_t step = n / places + 1;
   for (std::size_t at = 0; at < n; at += step)
-    for (std::uint8_t value : {std::uint8_t{0x00}, std::uint8_t{0xFF}, std::uint8_t(bytes[at] ^ 0x80)}) {
+    for (std::uint8_t value :
+         {std::uint8_t{0x00}, std::uint8_t{0xFF}, std::uint8_t(bytes[at] ^ 0x80)}) {
       Bytes mutated(bytes);
       mutated[at] = value;
       char suffix[48];

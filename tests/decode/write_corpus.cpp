@@ -12,8 +12,8 @@
 
 namespace {
 
-using decode_test::ByteWriter;
 using decode_test::Bytes;
+using decode_test::ByteWriter;
 
 Bytes patched(Bytes b, std::size_t at, std::initializer_list<std::uint8_t> with) {
   std::copy(with.begin(), with.end(), b.begin() + static_cast<std::ptrdiff_t>(at));
@@ -66,8 +66,8 @@ std::map<std::string, Bytes> hostile(const std::map<std::string, Bytes>& valid) 
   rows.insert(rows.end(), {0, 1});
   out["bmp_rle8_runs_past_every_row"] = rle8(rows);
   out["bmp_rle8_only_the_end"] = rle8({0, 1});
-  out["bmp_rle8_literal_across_the_row"] = rle8({4, 1, 0, 20, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1,
-                                                 2,  3, 1,  2, 3, 1, 2, 3, 1, 2, 3, 0, 0, 1});
+  out["bmp_rle8_literal_across_the_row"] =
+      rle8({4, 1, 0, 20, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 1, 2, 3, 0, 0, 1});
   out["gif_65535_by_65535"] = patched(valid.at("gif_still"), 6, {0xFF, 0xFF, 0xFF, 0xFF});
   decode_test::GifPlan many{.width = 1, .height = 1, .palette = {{0, 0, 0}, {255, 255, 255}}};
   for (int i = 0; i < 1025; ++i) many.frames.push_back({0, 0, 1, 1, {std::uint8_t(i & 1)}, 2});
