@@ -17,7 +17,7 @@ set -euo pipefail
 sources=(zlib libpng1.6 libjpeg-turbo)
 linux_packages=(zlib1g-dev libpng-dev libjpeg62-turbo-dev)
 # Raise when the build steps below change.
-layout=2
+layout=3
 host=x86_64-w64-mingw32
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/xinghengyi/mingw-libs
@@ -123,10 +123,12 @@ build() {  # source-dir build-dir cmake-args...
 }
 
 # zlib: only its static library and two headers (its CMake project also
-# makes a DLL, from resources that Debian's source leaves out).
+# makes a DLL, from resources that Debian's source leaves out), with the
+# flags of Debian's amd64 build (debian/rules: -O3, unaligned loads).
 dir=$(unpack zlib "${versions[0]}")
 out=$work/zlib-build
-cmake -S "$dir" -B "$out" "${cmake_cross[@]}" >"$out.log" 2>&1 &&
+cmake -S "$dir" -B "$out" "${cmake_cross[@]}" -DCMAKE_C_FLAGS_RELEASE="-O3 -DUNALIGNED_OK -DNDEBUG" \
+  >"$out.log" 2>&1 &&
   cmake --build "$out" -j "$jobs" --target zlibstatic >>"$out.log" 2>&1 ||
   { tail -n 30 "$out.log" >&2; say "see $out.log"; exit 1; }
 mkdir -p "$prefix.tmp/include" "$prefix.tmp/lib"

@@ -74,14 +74,17 @@ struct Limits {
 
 // Bytes in; std::nullopt for "no picture": empty, unknown format, a recognised
 // header whose data does not decode (truncated, corrupt), or over the limits.
-// Never throws, never reads outside `bytes`, safe to call from any thread.
+// Never throws, never reads outside `bytes`, safe to call from any thread. The
+// same bytes give the same answer, pixel for pixel, on every platform and processor.
 //
 // Per format:
 //   PNG   palette, grey of 1 to 16 bits, 16-bit channels (scaled to 8 bits with
 //         rounding), interlaced, tRNS and alpha channels; all become 0xAARRGGBB.
 //   JPEG  grey, YCbCr, RGB, CMYK and YCCK (Adobe files store CMYK inverted), baseline
 //         and progressive. The file must reach its end marker; data that libjpeg
-//         reports as corrupt or missing is no picture rather than a grey patch.
+//         reports as corrupt or missing is no picture rather than a grey patch. The
+//         inverse DCT is the decoder's own, in integers, so every processor gives the same
+//         samples whatever the coefficients.
 //   GIF   every frame, composed on the logical screen (which starts transparent) with the
 //         previous frame's disposal applied: 2 clears its rectangle to transparent, as
 //         browsers do, 3 restores what was there before it. A frame's delay is its
