@@ -105,51 +105,60 @@ void skip_input_data(j_decompress_ptr cinfo, long count) {
 void term_source(j_decompress_ptr) {}
 
 // The inverse DCT of each 8 x 8 block, ours in place of libjpeg's. libjpeg's
-// SIMD versions (SSE2, AVX2, NEON) and its C code agree only while no value
-// in between overflows their 16-bit lanes, which the coefficients of a
-// corrupt file can make happen: this one gives the same samples on every
-// processor, for any coefficients. Integer only: a row pass and a column pass,
-// each splitting the even and odd frequencies, over cosines of 13 bits.
-//   kCos[n][u] = round(2^13 * C(u) / 2 * cos((2n + 1) u pi / 16)), C(0) = 1 / sqrt(2), else 1;
-//   rows 4 to 7 are rows 3 to 0 with the odd frequencies negated.
-constexpr int kCos[4][8] = {
-    {2896, 4017, 3784, 3406, 2896, 2276, 1567, 799},
-    {2896, 3406, 1567, -799, -2896, -4017, -3784, -2276},
-    {2896, 2276, -1567, -4017, -2896, 799, 3784, 3406},
-    {2896, 799, -3784, -2276, 2896, 3406, -1567, -4017},
-};
+// SIMD versions (SSE2, AVX2, NEON) agree with its C code only while no value
+// in between overflows their 16-bit lanes, which the coefficients of a corrupt
+// file can make happen, and its C code keeps them in a long (64 bits on
+// Linux, 32 on Windows). This is the same computation as its C code (the
+// accurate integer method: the Loeffler-Ligtenberg-Moschytz factorisation over
+// 13-bit constants, 2 more bits kept between the passes) in 64-bit integers,
+// with samples past the range clamped rather than wrapped: a valid file gives
+// libjpeg's samples, any file the same samples on every processor.
+void idct_1d(const std::int64_t in[8], std::int64_t out[8], int shift) {
+  constexpr std::int64_t kBits = 13;
+  // round(x * 2^13) of the rotations' factors
+  constexpr std::int64_t c0_298 = 2446, c0_390 = 3196, c0_541 = 4433, c0_765 = 6270, c0_899 = 7373,
+                         c1_175 = 9633, c1_501 = 12299, c1_847 = 15137, c1_961 = 16069,
+                         c2_053 = 16819, c2_562 = 20995, c3_072 = 25172;
+  // Even part.
+  std::int64_t z1 = (in[2] + in[6]) * c0_541;
+  const std::int64_t t2 = z1 - in[6] * c1_847, t3 = z1 + in[2] * c0_765;
+  const std::int64_t t0 = (in[0] + in[4]) * (1 << kBits), t1 = (in[0] - in[4]) * (1 << kBits);
+  const std::int64_t t10 = t0 + t3, t13 = t0 - t3, t11 = t1 + t2, t12 = t1 - t2;
+  // Odd part.
+  std::int64_t o0 = in[7], o1 = in[5], o2 = in[3], o3 = in[1];
+  z1 = o0 + o3;
+  std::int64_t z2 = o1 + o2, z3 = o0 + o2, z4 = o1 + o3;
+  const std::int64_t z5 = (z3 + z4) * c1_175;
+  o0 *= c0_298, o1 *= c2_053, o2 *= c3_072, o3 *= c1_501;
+  z1 *= -c0_899, z2 *= -c2_562, z3 *= -c1_961, z4 *= -c0_390;
+  z3 += z5, z4 += z5;
+  o0 += z1 + z3, o1 += z2 + z4, o2 += z2 + z3, o3 += z1 + z4;
+  const auto descale = [shift](std::int64_t v) {
+    return (v + (std::int64_t{1} << (shift - 1))) >> shift;
+  };
+  out[0] = descale(t10 + o3), out[7] = descale(t10 - o3);
+  out[1] = descale(t11 + o2), out[6] = descale(t11 - o2);
+  out[2] = descale(t12 + o1), out[5] = descale(t12 - o1);
+  out[3] = descale(t13 + o0), out[4] = descale(t13 - o0);
+}
 
-// Coefficients of 8-bit samples stay within about 1200 once dequantised; the
-// clamps, far outside that, only keep corrupt blocks within 32-bit sums.
 void idct_8x8(j_decompress_ptr, jpeg_component_info* component, JCOEFPTR coefficients,
               JSAMPARRAY output, JDIMENSION column) {
   const UINT16* quant = component->quant_table->quantval;
-  int in[8][8];  // [vertical frequency][horizontal frequency]
-  for (int i = 0; i < 64; ++i)
-    in[i / 8][i % 8] = static_cast<int>(
-        std::clamp<std::int64_t>(std::int64_t{coefficients[i]} * quant[i], -4095, 4095));
-  // Down each column: mid[u][y], 8 times the true values.
-  int mid[8][8];
-  for (int y = 0; y < 4; ++y)
-    for (int u = 0; u < 8; ++u) {
-      const int even = kCos[y][0] * in[0][u] + kCos[y][2] * in[2][u] + kCos[y][4] * in[4][u] +
-                       kCos[y][6] * in[6][u];
-      const int odd = kCos[y][1] * in[1][u] + kCos[y][3] * in[3][u] + kCos[y][5] * in[5][u] +
-                      kCos[y][7] * in[7][u];
-      mid[u][y] = std::clamp((even + odd + (1 << 9)) >> 10, -65535, 65535);
-      mid[u][7 - y] = std::clamp((even - odd + (1 << 9)) >> 10, -65535, 65535);
-    }
-  // Along each row, then the level shift of 128.
-  for (int x = 0; x < 4; ++x)
-    for (int y = 0; y < 8; ++y) {
-      const int even = kCos[x][0] * mid[0][y] + kCos[x][2] * mid[2][y] + kCos[x][4] * mid[4][y] +
-                       kCos[x][6] * mid[6][y];
-      const int odd = kCos[x][1] * mid[1][y] + kCos[x][3] * mid[3][y] + kCos[x][5] * mid[5][y] +
-                      kCos[x][7] * mid[7][y];
-      JSAMPROW row = output[y] + column;
-      row[x] = static_cast<JSAMPLE>(std::clamp(((even + odd + (1 << 15)) >> 16) + 128, 0, 255));
-      row[7 - x] = static_cast<JSAMPLE>(std::clamp(((even - odd + (1 << 15)) >> 16) + 128, 0, 255));
-    }
+  std::int64_t work[8][8];  // [column][row], after the first pass
+  for (int x = 0; x < 8; ++x) {
+    std::int64_t in[8];
+    for (int v = 0; v < 8; ++v) in[v] = std::int64_t{coefficients[v * 8 + x]} * quant[v * 8 + x];
+    idct_1d(in, work[x], 13 - 2);
+  }
+  for (int y = 0; y < 8; ++y) {
+    std::int64_t in[8], out[8];
+    for (int u = 0; u < 8; ++u) in[u] = work[u][y];
+    idct_1d(in, out, 13 + 2 + 3);
+    JSAMPROW row = output[y] + column;
+    for (int x = 0; x < 8; ++x)
+      row[x] = static_cast<JSAMPLE>(std::clamp<std::int64_t>(out[x] + 128, 0, 255));
+  }
 }
 
 struct DecoderDeleter {
