@@ -89,7 +89,11 @@ for i in "${!sources[@]}"; do
     say "updating the source lists"
     apt-get -qq update >&2
     touch "$apt_root/updated"
-    fetch "${sources[$i]}" "${versions[$i]}"
+    fetch "${sources[$i]}" "${versions[$i]}" || {
+      say "the mirror has no source of ${sources[$i]} ${versions[$i]} (the installed" \
+        "${linux_packages[$i]}); bring it to the mirror's version: apt-get update, then tools/install-deps.sh"
+      exit 1
+    }
   fi
 done
 
