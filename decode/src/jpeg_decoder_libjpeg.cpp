@@ -113,22 +113,24 @@ void term_source(j_decompress_ptr) {}
 // 13-bit constants, 2 more bits kept between the passes) in 64-bit integers,
 // with samples past the range clamped rather than wrapped: a valid file gives
 // libjpeg's samples, any file the same samples on every processor.
-void idct_1d(const std::int64_t in[8], std::int64_t out[8], int shift) {
-  constexpr std::int64_t kBits = 13;
+// One pass over 8 values, descaled by `shift` bits.
+using T = std::int64_t;
+void idct_1d(const T in[8], T out[8], int shift) {
+  constexpr T kBits = 13;
   // round(x * 2^13) of the rotations' factors
-  constexpr std::int64_t c0_298 = 2446, c0_390 = 3196, c0_541 = 4433, c0_765 = 6270, c0_899 = 7373,
-                         c1_175 = 9633, c1_501 = 12299, c1_847 = 15137, c1_961 = 16069,
-                         c2_053 = 16819, c2_562 = 20995, c3_072 = 25172;
+  constexpr T c0_298 = 2446, c0_390 = 3196, c0_541 = 4433, c0_765 = 6270, c0_899 = 7373,
+              c1_175 = 9633, c1_501 = 12299, c1_847 = 15137, c1_961 = 16069, c2_053 = 16819,
+              c2_562 = 20995, c3_072 = 25172;
   // Even part.
-  std::int64_t z1 = (in[2] + in[6]) * c0_541;
-  const std::int64_t t2 = z1 - in[6] * c1_847, t3 = z1 + in[2] * c0_765;
-  const std::int64_t t0 = (in[0] + in[4]) * (1 << kBits), t1 = (in[0] - in[4]) * (1 << kBits);
-  const std::int64_t t10 = t0 + t3, t13 = t0 - t3, t11 = t1 + t2, t12 = t1 - t2;
+  T z1 = (in[2] + in[6]) * c0_541;
+  const T t2 = z1 - in[6] * c1_847, t3 = z1 + in[2] * c0_765;
+  const T t0 = (in[0] + in[4]) * (1 << kBits), t1 = (in[0] - in[4]) * (1 << kBits);
+  const T t10 = t0 + t3, t13 = t0 - t3, t11 = t1 + t2, t12 = t1 - t2;
   // Odd part.
-  std::int64_t o0 = in[7], o1 = in[5], o2 = in[3], o3 = in[1];
+  T o0 = in[7], o1 = in[5], o2 = in[3], o3 = in[1];
   z1 = o0 + o3;
-  std::int64_t z2 = o1 + o2, z3 = o0 + o2, z4 = o1 + o3;
-  const std::int64_t z5 = (z3 + z4) * c1_175;
+  T z2 = o1 + o2, z3 = o0 + o2, z4 = o1 + o3;
+  const T z5 = (z3 + z4) * c1_175;
   o0 *= c0_298, o1 *= c2_053, o2 *= c3_072, o3 *= c1_501;
   z1 *= -c0_899, z2 *= -c2_562, z3 *= -c1_961, z4 *= -c0_390;
   z3 += z5, z4 += z5;
@@ -145,17 +147,32 @@ void idct_1d(const std::int64_t in[8], std::int64_t out[8], int shift) {
 void idct_8x8(j_decompress_ptr, jpeg_component_info* component, JCOEFPTR coefficients,
               JSAMPARRAY output, JDIMENSION column) {
   const UINT16* quant = component->quant_table->quantval;
+  // A column or row whose AC terms are all 0 (most of them, in most files)
+  // gives its DC term, scaled, at every place: what the full sums give too.
   std::int64_t work[8][8];  // [column][row], after the first pass
   for (int x = 0; x < 8; ++x) {
+    const JCOEF* c = coefficients + x;
+    if ((c[8] | c[16] | c[24] | c[32] | c[40] | c[48] | c[56]) == 0) {
+      std::fill(work[x], work[x] + 8, std::int64_t{c[0]} * quant[x] * 4);
+      continue;
+    }
     std::int64_t in[8];
-    for (int v = 0; v < 8; ++v) in[v] = std::int64_t{coefficients[v * 8 + x]} * quant[v * 8 + x];
+    for (int v = 0; v < 8; ++v) in[v] = std::int64_t{c[v * 8]} * quant[v * 8 + x];
     idct_1d(in, work[x], 13 - 2);
   }
   for (int y = 0; y < 8; ++y) {
-    std::int64_t in[8], out[8];
-    for (int u = 0; u < 8; ++u) in[u] = work[u][y];
-    idct_1d(in, out, 13 + 2 + 3);
     JSAMPROW row = output[y] + column;
+    std::int64_t in[8], out[8];
+    bool ac = false;
+    for (int u = 0; u < 8; ++u) {
+      in[u] = work[u][y];
+      ac |= u > 0 && in[u] != 0;
+    }
+    if (!ac) {
+      std::fill(out, out + 8, (in[0] + 16) >> 5);
+    } else {
+      idct_1d(in, out, 13 + 2 + 3);
+    }
     for (int x = 0; x < 8; ++x)
       row[x] = static_cast<JSAMPLE>(std::clamp<std::int64_t>(out[x] + 128, 0, 255));
   }
