@@ -105,10 +105,10 @@ struct Limits {
 //   ICO, CUR  the best image: the most pixels, then the most bits per pixel, then the
 //         first; every image the directory lists must lie inside the bytes. PNG images
 //         inside an icon decode as PNG; BMP-coded ones as a BMP's pixels without RLE or bit
-//         fields. Below 32 bits the AND mask makes pixels transparent; a 32-bit image may
-//         end after its colour rows, without a mask, and its fourth byte is the alpha,
-//         passed through exactly with the colours. A colour table in front of a 16-, 24- or
-//         32-bit image is skipped.
+//         fields (a planes field other than 1 is corrupt there too). Below 32 bits the AND
+//         mask makes pixels transparent; a 32-bit image may end after its colour rows,
+//         without a mask, and its fourth byte is the alpha, passed through exactly with the
+//         colours. A colour table in front of a 16-, 24- or 32-bit image is skipped.
 //   PCX   8 bits per pixel with the 256-colour palette at the end, 8 bits per pixel in
 //         3 planes (RGB), 1 bit per pixel (0 black, 1 white).
 std::optional<Picture> decode_picture(std::span<const std::uint8_t> bytes);
