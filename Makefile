@@ -70,6 +70,7 @@ arm64: deps
 	    rm -rf $(ARM64)/CMakeCache.txt $(ARM64)/CMakeFiles; fi && \
 	  cmake -S . -B $(ARM64) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/cmake/aarch64-linux-gnu.cmake \
 	    -DXHY_SYSROOT:PATH=$$sysroot -DXHY_REFERENCE_CALC_TABLE=$(CURDIR)/$(BUILD)/tests/calc/calc_table \
+	    -DXHY_REFERENCE_DECODE_TABLE=$(CURDIR)/$(BUILD)/tests/decode/decode_table \
 	    $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(ARM64) -j $(JOBS) --target xinghengyi
 
@@ -77,7 +78,7 @@ arm64: deps
 package-arm64: arm64
 	@cmake --build $(ARM64) --target package
 
-# calc_table of the x86-64 build ($(BUILD)) is the reference of the arm64 one.
+# calc_table and decode_table of the x86-64 build ($(BUILD)) are the references of the arm64 ones.
 test-arm64: arm64 build
 	@cmake --build $(ARM64) -j $(JOBS) --target xhy_cross_tests
 	@cd $(ARM64) && ctest --output-on-failure -j $(JOBS) --timeout 600 --no-tests=error

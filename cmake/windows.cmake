@@ -57,6 +57,27 @@ set(XHY_COPYRIGHT "© 2026 青岚算理工坊")
 # link; none unless the build is given one.
 set(XHY_PUBLISHER_URL "" CACHE STRING "The maker's web address for the uninstall entry (optional)")
 
+# zlib, libpng and libjpeg-turbo, static, built once from Debian's sources of
+# the versions the Linux build links (tools/mingw-libs.sh caches them outside
+# the tree); found by find_package as on Linux.
+execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/../tools/mingw-libs.sh
+                OUTPUT_VARIABLE XHY_MINGW_LIBS OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE mingw_libs_result)
+if(NOT mingw_libs_result EQUAL 0 OR NOT EXISTS "${XHY_MINGW_LIBS}/.complete")
+  message(FATAL_ERROR "tools/mingw-libs.sh failed (${mingw_libs_result})")
+endif()
+list(APPEND CMAKE_FIND_ROOT_PATH ${XHY_MINGW_LIBS})
+# A new build of them (other versions) is found afresh: the paths found before
+# point into the old one.
+if(NOT "${XHY_MINGW_LIBS_FOUND}" STREQUAL XHY_MINGW_LIBS)
+  get_cmake_property(cached CACHE_VARIABLES)
+  list(FILTER cached INCLUDE REGEX "^(PNG|JPEG|ZLIB)_")
+  foreach(variable ${cached})
+    unset(${variable} CACHE)
+  endforeach()
+endif()
+set(XHY_MINGW_LIBS_FOUND ${XHY_MINGW_LIBS} CACHE INTERNAL "The picture libraries found last")
+
 # The build machine's own tools (cmake/host/), built once for it: the
 # folders that run one depend on xhy_host_tools and find it in
 # XHY_HOST_TOOLS.
@@ -68,4 +89,4 @@ ExternalProject_Add(xhy_host_tools
   CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON
-  BUILD_BYPRODUCTS ${XHY_HOST_TOOLS}/store_pixels ${XHY_HOST_TOOLS}/decode_write_pack)
+  BUILD_BYPRODUCTS ${XHY_HOST_TOOLS}/store_pixels)

@@ -25,6 +25,7 @@ packages=(
   dpkg-dev fakeroot file binutils desktop-file-utils appstream lintian
   # the Windows build (mingw-w64, posix threads) and its tests under wine
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
+  nasm  # libjpeg-turbo's SIMD code in the Windows build's picture libraries (tools/mingw-libs.sh)
   nsis  # the Windows installer
   osslsigncode  # signing the Windows program, uninstaller and installer
   openbox  # a window manager for the installer's stacking test under wine
@@ -39,6 +40,13 @@ for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     missing+=("$p")
   fi
+done
+# The picture libraries at the mirror's current version: the Windows build
+# compiles Debian's sources of the versions installed here, and the mirror
+# keeps the sources of its current versions only.
+for p in libpng-dev zlib1g-dev libjpeg62-turbo-dev; do
+  versions=$(apt-cache policy "$p" 2>/dev/null | sed -n 's/^ *\(Installed\|Candidate\): //p' | sort -u | grep -vc '(none)' || true)
+  [ "$versions" -gt 1 ] && missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 

@@ -1,34 +1,38 @@
-// The last step of the BMP and icon decoders: the platform's own reader over a
-// file that our checks have already passed and normalised (bitmap_reader_qt.cpp
-// on Linux, bitmap_reader_wic.cpp on Windows).
+// The pixels of a device-independent bitmap, the picture inside a BMP file and
+// inside each BMP-coded image of an icon: our own reader on every platform.
+// The callers have parsed and checked the headers; this reads rows and codes.
 #pragma once
 
-#include <algorithm>
-#include <vector>
+#include <cstdint>
 
 #include "decoders.h"
 
 namespace decode::detail {
 
-// A whole BMP file, decoded to exactly width x height pixels; kCorrupt when the
-// reader refuses what our checks let through.
-Result<Frame> read_bitmap_file(ByteView file, int width, int height);
+enum Compression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3 };
 
-// A one-image icon file as normalised_icon makes it (a colour table of 2^bits
-// entries up to 8 bits and none above, a mask always present); `cursor` says
-// whether the directory is a cursor's. The reader may rewrite the header in place.
-Result<Frame> read_icon_file(std::span<std::uint8_t> file, bool cursor, int width, int height);
+struct Dib {
+  int width = 0, height = 0;  // checked against the limits
+  bool top_down = false;      // rows stored top row first (never with RLE)
+  unsigned bits = 0;          // 1, 4, 8, 16, 24 or 32 (RLE: 8 or 4, as its compression)
+  std::uint32_t compression = kRgb;
+  // 16 and 32 bits: where each channel lies in a pixel, red, green, blue, alpha;
+  // contiguous runs of bits, 0 for none (no alpha mask: opaque).
+  std::uint32_t masks[4] = {};
+  // Up to 8 bits: the colour table as stored, `entry_size` bytes an entry (B, G, R
+  // and, for 4, one unused byte); an index past its end is opaque black.
+  ByteView table{};
+  unsigned entry_size = 4;
+  // The pixel data from its first byte to the end of the bytes that may hold it.
+  ByteView data{};
+};
 
-// Appends the colour table of a bitmap of `bits` (at most 8) per pixel, 4 bytes an
-// entry: `table`, then opaque black up to 2^bits entries. The platforms' readers
-// differ on an index past a short table (Qt's makes it transparent, white at 1 bit);
-// the other formats show it black.
-inline void append_full_colour_table(std::vector<std::uint8_t>& out, ByteView table,
-                                     unsigned bits) {
-  const std::size_t full = std::size_t{4} << bits;
-  table = table.first(std::min(table.size(), full) / 4 * 4);
-  out.insert(out.end(), table.begin(), table.end());
-  out.resize(out.size() + full - table.size(), 0);  // B, G, R, reserved: black
-}
+// Whether `mask` is one run of set bits, or none.
+bool contiguous_mask(std::uint32_t mask);
+
+// The bitmap as width x height pixels, top row first. Uncompressed data must
+// hold every row (kTruncated); RLE codes must reach their end-of-bitmap code
+// (kTruncated), and the pixels they leave unwritten are transparent (0).
+Result<Frame> read_dib(const Dib& dib);
 
 }  // namespace decode::detail

@@ -1,8 +1,7 @@
-// ICO and CUR: our own reading of the directory (to check that every image
-// lies inside the bytes and to choose the best one), then the chosen image
-// through our PNG decoder or the platform's icon reader.
+// ICO and CUR: the directory (every image must lie inside the bytes; the best
+// one is chosen), then the chosen image through the PNG decoder or the bitmap
+// reader, and its AND mask.
 #include <algorithm>
-#include <vector>
 
 #include "bitmap_reader.h"
 
@@ -16,7 +15,7 @@ struct Entry {
   int bits = 0;
   bool png = false;
   ByteView data;
-  std::size_t header_size = 0, table_size = 0, colour_size = 0;  // the parts of data, in order
+  Dib dib;                                   // a BMP-coded image's colours
   std::size_t mask_at = 0, mask_stride = 0;  // the AND mask rows, bottom-up, in data
   bool has_mask = false;
 };
@@ -61,12 +60,14 @@ Result<Entry> read_entry(ByteView data, const Limits& limits) {
   if (header_size < 40 || header_size > 124) return Reject::kUnsupported;
   e.width = static_cast<std::int32_t>(le32(data, 4));
   e.height = static_cast<std::int32_t>(le32(data, 8)) / 2;
+  const unsigned planes = le16(data, 12);
   e.bits = le16(data, 14);
   const std::uint32_t compression = le32(data, 16);
   const std::uint32_t colours_used = le32(data, 32);
   // The size first, before the extent it implies is worked out.
   if (const Reject r = frame_check(limits, e.width, e.height); r != Reject::kNone) return r;
-  if (compression != 0) return Reject::kUnsupported;
+  if (planes != 1) return Reject::kCorrupt;
+  if (compression != kRgb) return Reject::kUnsupported;
   if (e.bits != 1 && e.bits != 4 && e.bits != 8 && e.bits != 16 && e.bits != 24 && e.bits != 32)
     return Reject::kUnsupported;
   std::uint64_t palette = std::uint64_t{colours_used} * 4;
@@ -80,17 +81,23 @@ Result<Entry> read_entry(ByteView data, const Limits& limits) {
   const std::uint64_t colour_end = header_size + palette + colour_rows;
   e.has_mask = colour_end + mask_rows <= data.size();
   if (!e.has_mask && (e.bits != 32 || colour_end > data.size())) return Reject::kTruncated;
-  e.header_size = header_size;
-  e.table_size = static_cast<std::size_t>(palette);
-  e.colour_size = static_cast<std::size_t>(colour_rows);
+  e.dib.width = static_cast<int>(e.width);
+  e.dib.height = static_cast<int>(e.height);
+  e.dib.bits = static_cast<unsigned>(e.bits);
+  if (e.bits <= 8) e.dib.table = data.subspan(header_size, static_cast<std::size_t>(palette));
+  if (e.bits == 16) e.dib.masks[0] = 0x7C00, e.dib.masks[1] = 0x03E0, e.dib.masks[2] = 0x001F;
+  // 32 bits: the fourth byte is the image's transparency, taken as it is.
+  if (e.bits == 32)
+    e.dib.masks[0] = 0x00FF0000, e.dib.masks[1] = 0x0000FF00, e.dib.masks[2] = 0x000000FF,
+    e.dib.masks[3] = 0xFF000000;
+  e.dib.data = data.subspan(static_cast<std::size_t>(header_size + palette),
+                            static_cast<std::size_t>(colour_rows));
   e.mask_at = static_cast<std::size_t>(colour_end);
   e.mask_stride = (w + 31) / 32 * 4;
   return e;
 }
 
-// A set bit in the AND mask makes the pixel transparent. Qt's reader applies
-// the mask to palette images but not to 16- and 24-bit ones; doing it here for
-// every depth below 32 gives all of them, on every platform, the same result.
+// A set bit in the AND mask makes the pixel transparent (and black).
 void apply_mask(const Entry& e, Frame& frame) {
   for (int y = 0; y < frame.height; ++y) {
     const std::uint8_t* mask = e.data.data() + e.mask_at + (frame.height - 1 - y) * e.mask_stride;
@@ -99,35 +106,9 @@ void apply_mask(const Entry& e, Frame& frame) {
   }
 }
 
-// The chosen image alone, in the form the readers take without surprises: a
-// colour table of exactly 2^bits entries up to 8 bits and none above (it would
-// read a 24-bit image's table as pixels), and a mask, all clear where there was none.
-std::vector<std::uint8_t> normalised_icon(ByteView file, const Entry& e) {
-  constexpr std::size_t kDibAt = 6 + 16;
-  const std::size_t mask_size = e.mask_stride * static_cast<std::size_t>(e.height);
-  std::vector<std::uint8_t> out(kDibAt + e.header_size);
-  std::memcpy(out.data(), file.data(), 6);
-  out[4] = 1;
-  out[5] = 0;
-  std::memcpy(out.data() + 6, file.data() + 6 + 16 * std::size_t(e.index), 16);
-  std::memcpy(out.data() + kDibAt, e.data.data(), e.header_size);
-  put_le32(out, kDibAt + 32, 0);  // colours used: 0, the full table or none
-  if (e.bits <= 8)
-    append_full_colour_table(out, e.data.subspan(e.header_size, e.table_size), e.bits);
-  const std::size_t colours_at = out.size();
-  out.resize(colours_at + e.colour_size + mask_size, 0);
-  std::memcpy(out.data() + colours_at, e.data.data() + e.header_size + e.table_size, e.colour_size);
-  if (e.has_mask)
-    std::memcpy(out.data() + colours_at + e.colour_size, e.data.data() + e.mask_at, mask_size);
-  put_le32(out, 6 + 8, static_cast<std::uint32_t>(out.size() - kDibAt));
-  put_le32(out, 6 + 12, static_cast<std::uint32_t>(kDibAt));
-  return out;
-}
-
 }  // namespace
 
 Decoded decode_icon(ByteView b, const Limits& limits) {
-  const bool cursor = le16(b, 2) == 2;
   const std::size_t count = le16(b, 4);
   if (b.size() < 6 + 16 * count) return Reject::kTruncated;
 
@@ -152,10 +133,8 @@ Decoded decode_icon(ByteView b, const Limits& limits) {
       return Reject::kMalformed;
     return picture;
   }
-  std::vector<std::uint8_t> alone = normalised_icon(b, *best);
-  auto frame =
-      read_icon_file(alone, cursor, static_cast<int>(best->width), static_cast<int>(best->height));
-  if (!frame) return frame.reason();               // the reader refused what our checks let through
+  auto frame = read_dib(best->dib);
+  if (!frame) return frame.reason();
   if (best->bits < 32) apply_mask(*best, *frame);  // below 32 bits the mask is always there
   return still_picture(std::move(*frame));
 }

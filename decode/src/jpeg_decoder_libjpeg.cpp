@@ -7,7 +7,11 @@
 
 #include <jerror.h>
 #include <jpeglib.h>
+// After jpeglib.h: the inverse DCT's module, whose per-component method is
+// replaced below.
+#include <jpegint.h>
 
+#include <algorithm>
 #include <bit>
 #include <csetjmp>
 #include <memory>
@@ -100,6 +104,80 @@ void skip_input_data(j_decompress_ptr cinfo, long count) {
 }
 void term_source(j_decompress_ptr) {}
 
+// The inverse DCT of each 8 x 8 block, ours in place of libjpeg's. libjpeg's
+// SIMD versions (SSE2, AVX2, NEON) agree with its C code only while no value
+// in between overflows their 16-bit lanes, which the coefficients of a corrupt
+// file can make happen, and its C code keeps them in a long (64 bits on
+// Linux, 32 on Windows). This is the same computation as its C code (the
+// accurate integer method: the Loeffler-Ligtenberg-Moschytz factorisation over
+// 13-bit constants, 2 more bits kept between the passes) in 64-bit integers,
+// with samples past the range clamped rather than wrapped: a valid file gives
+// libjpeg's samples, any file the same samples on every processor.
+// One pass over 8 values, descaled by `shift` bits.
+using T = std::int64_t;
+void idct_1d(const T in[8], T out[8], int shift) {
+  constexpr T kBits = 13;
+  // round(x * 2^13) of the rotations' factors
+  constexpr T c0_298 = 2446, c0_390 = 3196, c0_541 = 4433, c0_765 = 6270, c0_899 = 7373,
+              c1_175 = 9633, c1_501 = 12299, c1_847 = 15137, c1_961 = 16069, c2_053 = 16819,
+              c2_562 = 20995, c3_072 = 25172;
+  // Even part.
+  T z1 = (in[2] + in[6]) * c0_541;
+  const T t2 = z1 - in[6] * c1_847, t3 = z1 + in[2] * c0_765;
+  const T t0 = (in[0] + in[4]) * (1 << kBits), t1 = (in[0] - in[4]) * (1 << kBits);
+  const T t10 = t0 + t3, t13 = t0 - t3, t11 = t1 + t2, t12 = t1 - t2;
+  // Odd part.
+  T o0 = in[7], o1 = in[5], o2 = in[3], o3 = in[1];
+  z1 = o0 + o3;
+  T z2 = o1 + o2, z3 = o0 + o2, z4 = o1 + o3;
+  const T z5 = (z3 + z4) * c1_175;
+  o0 *= c0_298, o1 *= c2_053, o2 *= c3_072, o3 *= c1_501;
+  z1 *= -c0_899, z2 *= -c2_562, z3 *= -c1_961, z4 *= -c0_390;
+  z3 += z5, z4 += z5;
+  o0 += z1 + z3, o1 += z2 + z4, o2 += z2 + z3, o3 += z1 + z4;
+  const auto descale = [shift](std::int64_t v) {
+    return (v + (std::int64_t{1} << (shift - 1))) >> shift;
+  };
+  out[0] = descale(t10 + o3), out[7] = descale(t10 - o3);
+  out[1] = descale(t11 + o2), out[6] = descale(t11 - o2);
+  out[2] = descale(t12 + o1), out[5] = descale(t12 - o1);
+  out[3] = descale(t13 + o0), out[4] = descale(t13 - o0);
+}
+
+void idct_8x8(j_decompress_ptr, jpeg_component_info* component, JCOEFPTR coefficients,
+              JSAMPARRAY output, JDIMENSION column) {
+  const UINT16* quant = component->quant_table->quantval;
+  // A column or row whose AC terms are all 0 (most of them, in most files)
+  // gives its DC term, scaled, at every place: what the full sums give too.
+  std::int64_t work[8][8];  // [column][row], after the first pass
+  for (int x = 0; x < 8; ++x) {
+    const JCOEF* c = coefficients + x;
+    if ((c[8] | c[16] | c[24] | c[32] | c[40] | c[48] | c[56]) == 0) {
+      std::fill(work[x], work[x] + 8, std::int64_t{c[0]} * quant[x] * 4);
+      continue;
+    }
+    std::int64_t in[8];
+    for (int v = 0; v < 8; ++v) in[v] = std::int64_t{c[v * 8]} * quant[v * 8 + x];
+    idct_1d(in, work[x], 13 - 2);
+  }
+  for (int y = 0; y < 8; ++y) {
+    JSAMPROW row = output[y] + column;
+    std::int64_t in[8], out[8];
+    bool ac = false;
+    for (int u = 0; u < 8; ++u) {
+      in[u] = work[u][y];
+      ac |= u > 0 && in[u] != 0;
+    }
+    if (!ac) {
+      std::fill(out, out + 8, (in[0] + 16) >> 5);
+    } else {
+      idct_1d(in, out, 13 + 2 + 3);
+    }
+    for (int x = 0; x < 8; ++x)
+      row[x] = static_cast<JSAMPLE>(std::clamp<std::int64_t>(out[x] + 128, 0, 255));
+  }
+}
+
 struct DecoderDeleter {
   void operator()(Decoder* d) const {
     if (d->created) jpeg_destroy_decompress(&d->cinfo);
@@ -146,7 +224,13 @@ Reject start(Decoder* d, const Limits* limits, ByteView bytes) {
       return Reject::kUnsupported;
   }
   jpeg_start_decompress(&d->cinfo);
-  return d->cinfo.output_components == 4 ? Reject::kNone : Reject::kUnsupported;
+  if (d->cinfo.output_components != 4) return Reject::kUnsupported;
+  // Set up by the start for the one output pass; every block is 8 x 8 at full size.
+  for (int i = 0; i < d->cinfo.num_components; ++i) {
+    if (d->cinfo.comp_info[i].DCT_scaled_size != DCTSIZE) return Reject::kUnsupported;
+    d->cinfo.idct->inverse_DCT[i] = idct_8x8;
+  }
+  return Reject::kNone;
 }
 
 Reject read_rows(Decoder* d, std::uint32_t* pixels) {

@@ -202,6 +202,11 @@ Bytes bmp_claiming(std::int32_t width, std::int32_t height) {
                   std::uint8_t(height >> 16), std::uint8_t(height >> 24)});
 }
 
+Bytes bmp_patched(const std::string& name, std::size_t at,
+                  std::initializer_list<std::uint8_t> with) {
+  return patched(fixture(name).bytes, at, with);
+}
+
 // One byte of the SOF0 frame header replaced (offset from the marker).
 Bytes jpeg_sof_patched(std::size_t offset, std::uint8_t value) {
   Bytes b = fixture("jpeg_ycbcr").bytes;
@@ -246,6 +251,26 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"bmp_rle_without_end_of_bitmap",
                 patched(fixture("bmp_rle8").bytes, fixture("bmp_rle8").bytes.size() - 1, {0}),
                 Reject::kTruncated},
+        BadCase{"bmp_planes_257", patched(fixture("bmp24_bottom_up").bytes, 26, {1, 1}),
+                Reject::kCorrupt},
+        BadCase{"bmp_planes_0", patched(fixture("bmp8_palette").bytes, 26, {0, 0}),
+                Reject::kCorrupt},
+        BadCase{"bmp_rle_top_down", bmp_patched("bmp_rle8", 22, {0xFE, 0xFF, 0xFF, 0xFF}),
+                Reject::kUnsupported},
+        BadCase{"bmp_bitfield_mask_with_a_hole",
+                patched(fixture("bmp16_565_bitfields").bytes, 54, {0x00, 0xD8}),
+                Reject::kMalformed},
+        BadCase{"bmp_bitfields_in_a_header_that_ends_inside_them",
+                patched(fixture("bmp16_1555_alpha").bytes, 14, {44}), Reject::kMalformed},
+        BadCase{"bmp_pixel_data_inside_the_masks",
+                patched(fixture("bmp16_565_bitfields").bytes, 10, {60}), Reject::kMalformed},
+        BadCase{"bmp_rle_literal_past_the_end",
+                patched(fixture("bmp_rle4").bytes, fixture("bmp_rle4").bytes.size() - 2, {0, 9}),
+                Reject::kTruncated},
+        BadCase{"ico_planes_2", patched(fixture("cur_24bit").bytes, 22 + 12, {2}),
+                Reject::kCorrupt},
+        BadCase{"ico_rle", patched(fixture("ico_8bit_short_table").bytes, 22 + 16, {1}),
+                Reject::kUnsupported},
         BadCase{"gif_65535_by_65535",
                 patched(fixture("gif_still").bytes, 6, {0xFF, 0xFF, 0xFF, 0xFF}),
                 Reject::kOverSide},

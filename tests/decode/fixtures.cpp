@@ -38,6 +38,15 @@ Fixture png_palette_trns() {
                {0x00102030, 0x80405060, 0xFF708090, 0xFFA0B0C0}, true);
 }
 
+// Indexes past a short PLTE are opaque black.
+Fixture png_palette_short() {
+  PngPlan s{.width = 4, .height = 1, .color_type = kPngPalette, .bit_depth = 2};
+  s.palette = {{0x10, 0x20, 0x30}, {0x40, 0x50, 0x60}};
+  s.rows = {{0b00011011}};
+  return still("png_palette_short_plte", png_encode(s), 4, 1,
+               {0xFF102030, 0xFF405060, 0xFF000000, 0xFF000000}, false);
+}
+
 Fixture png_grey(int bits, Bytes row, int width, Pixels px) {
   PngPlan s{.width = width, .height = 1, .color_type = kPngGrey, .bit_depth = bits};
   s.rows = {std::move(row)};
@@ -351,6 +360,7 @@ std::vector<Fixture> valid_fixtures() {
   all.push_back(png_rgb8());
   all.push_back(png_rgba8());
   all.push_back(png_palette_trns());
+  all.push_back(png_palette_short());
   all.push_back(png_grey(1, {0b10110000}, 8,
                          {0xFFFFFFFF, 0xFF000000, 0xFFFFFFFF, 0xFFFFFFFF, 0xFF000000, 0xFF000000,
                           0xFF000000, 0xFF000000}));
@@ -395,15 +405,6 @@ Bytes grey_jpeg_of_scans(int successive_bits) {
   plan.samples.assign(64, 0x80);
   plan.successive_bits = successive_bits;
   return jpeg_encode(plan);
-}
-
-void write_every_png_and_jpeg() {
-  (void)valid_fixtures();
-  (void)one_pixel_png();
-  for (const auto& [width, height] :
-       {std::pair{8192, 8192}, std::pair{8192, 8193}, std::pair{32767, 2}, std::pair{32768, 1}})
-    (void)flat_png(width, height);
-  for (int bits : {3, 4}) (void)grey_jpeg_of_scans(bits);
 }
 
 }  // namespace decode_test

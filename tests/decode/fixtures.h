@@ -81,8 +81,4 @@ Bytes one_pixel_png();                  // RGBA 01 02 03 04
 // (successive_bits + 1) * 64 scans.
 Bytes grey_jpeg_of_scans(int successive_bits);
 
-// Every PNG and JPEG that the tests write, each once: while a pack records
-// (record_into), this fills it. A test that writes another one must add it here.
-void write_every_png_and_jpeg();
-
 }  // namespace decode_test

@@ -93,6 +93,81 @@ Fixture bmp_rle8() {
   return still("bmp_rle8", w.bytes, 5, 2, {K, K, K, K, K, R, R, G, B, R}, false);
 }
 
+// RLE codes that leave pixels unwritten (a move, early ends of line and of the
+// bitmap): those pixels are transparent, as the window system draws them.
+Fixture bmp_rle8_gaps() {
+  const Bytes data = {2, 1, 0, 0,              // bottom row: R R, end of line
+                      0, 2, 1, 0, 1, 2, 0, 0,  // one right, G, end of line
+                      0, 3, 3, 1, 2, 0,        // literal B R G (padded)
+                      0, 1};                   // end of bitmap: the top row stays empty
+  ByteWriter w = bmp_headers(4, 4, 8, 1, 4, static_cast<std::uint32_t>(data.size()));
+  bmp_palette(w, {{0, 0, 0}, {0xFF, 0, 0}, {0, 0xFF, 0}, {0, 0, 0xFF}});
+  w.append(data);
+  const auto _ = 0u, R = 0xFFFF0000u, G = 0xFF00FF00u, B = 0xFF0000FFu;
+  return still("bmp_rle8_gaps", w.bytes, 4, 4, {_, _, _, _, B, R, G, _, _, G, _, _, R, R, _, _},
+               true);
+}
+
+// RLE4: a run alternates its two nibbles and is cut at the row's end; a
+// literal of an odd count; the bitmap ends one pixel early.
+Fixture bmp_rle4() {
+  const Bytes data = {7, 0x12, 0, 0, 0, 3, 0x31, 0x20, 1, 0x30, 0, 1};
+  ByteWriter w = bmp_headers(5, 2, 4, 2, 4, static_cast<std::uint32_t>(data.size()));
+  bmp_palette(w, {{0, 0, 0}, {0xFF, 0, 0}, {0, 0xFF, 0}, {0, 0, 0xFF}});
+  w.append(data);
+  const auto R = 0xFFFF0000u, G = 0xFF00FF00u, B = 0xFF0000FFu;
+  return still("bmp_rle4", w.bytes, 5, 2, {B, R, G, B, 0, R, G, R, G, R}, true);
+}
+
+// The old 12-byte core header: 3-byte colour entries, as many as lie before the
+// pixel data (3 here; index 3 is past them).
+Fixture bmp_core_header() {
+  ByteWriter w;
+  w.text("BM").le32(14 + 12 + 9 + 8).le32(0).le32(14 + 12 + 9);
+  w.le32(12).le16(2).le16(2).le16(1).le16(8);
+  w.u8(0x30).u8(0x20).u8(0x10).u8(0x60).u8(0x50).u8(0x40).u8(0x90).u8(0x80).u8(0x70);
+  w.u8(2).u8(3).u8(0).u8(0);  // bottom row
+  w.u8(0).u8(1).u8(0).u8(0);  // top row
+  return still("bmp_core_header", w.bytes, 2, 2, {0xFF102030, 0xFF405060, 0xFF708090, 0xFF000000},
+               false);
+}
+
+// 32 bits without bit fields: the fourth byte is no alpha.
+Fixture bmp32_rgb() {
+  ByteWriter w = bmp_headers(2, 1, 32, 0, 0, 8);
+  w.u8(0x10).u8(0x20).u8(0x30).u8(0x40).u8(0xAA).u8(0xBB).u8(0xCC).u8(0x00);
+  return still("bmp32_rgb_fourth_byte_ignored", w.bytes, 2, 1, {0xFF302010, 0xFFCCBBAA}, false);
+}
+
+// 5-6-5 bit fields after a 40-byte header: 5 bits widen by 3, 6 bits by 2.
+Fixture bmp16_565() {
+  ByteWriter w = bmp_headers(4, 1, 16, 3, 3, 8);
+  w.le32(0xF800).le32(0x07E0).le32(0x001F);
+  w.le16(0xF800).le16(0x07E0).le16(0x001F).le16(0x8410);
+  return still("bmp16_565_bitfields", w.bytes, 4, 1,
+               {0xFFF80000, 0xFF00FC00, 0xFF0000F8, 0xFF808080}, false);
+}
+
+// 1-5-5-5 with an alpha mask (a version 4 header): a 1-bit alpha is 0 or 255.
+Fixture bmp16_alpha() {
+  ByteWriter w = bmp_headers(2, -1, 16, 3, 0, 4, 108);
+  w.le32(0x7C00).le32(0x03E0).le32(0x001F).le32(0x8000);
+  w.le32(0x73524742);  // 'sRGB'
+  w.fill(108 - 60, 0);
+  w.le16(0xFC00).le16(0x03E0);
+  return still("bmp16_1555_alpha", w.bytes, 2, 1, {0xFFF80000, 0x0000F800}, true);
+}
+
+// Bit fields in another order (a version 5 header): 8-bit channels exactly.
+Fixture bmp32_abgr() {
+  ByteWriter w = bmp_headers(2, 1, 32, 3, 0, 8, 124);
+  w.le32(0x000000FF).le32(0x0000FF00).le32(0x00FF0000).le32(0xFF000000);
+  w.le32(0x73524742);
+  w.fill(124 - 60, 0);
+  w.le32(0x80302010).le32(0x01FFFF00);
+  return still("bmp32_abgr_bitfields", w.bytes, 2, 1, {0x80102030, 0x0100FFFF}, true);
+}
+
 // 32 bits with an alpha mask (a version 4 header): alpha is kept, not premultiplied.
 Fixture bmp32_alpha() {
   const Pixels px = {0xFFFF0000, 0x80FF8000, 0x00000000, 0x4000FF00};
@@ -139,6 +214,38 @@ IconImage icon_dib(int width, int height, int bits, const Pixels& px,
   }
   const int mask_bytes = (width + 31) / 32 * 4;
   for (int y = height - 1; with_mask && y >= 0; --y) {
+    Bytes row(mask_bytes, 0);
+    for (int i : masked)
+      if (i / width == y) row[(i % width) / 8] |= 0x80 >> (i % width % 8);
+    w.append(row);
+  }
+  return {width, height, bits, w.bytes};
+}
+
+// A DIB for an icon of 1, 4, 8 or 16 bits: `table` (listed in the header), the
+// rows of `values` (indexes, or 16-bit words) bottom-up, then the AND mask.
+IconImage icon_dib_packed(int width, int height, int bits, const std::vector<unsigned>& values,
+                          const std::vector<int>& masked, const std::vector<Rgb>& table) {
+  ByteWriter w;
+  w.le32(40).le32(width).le32(height * 2).le16(1).le16(bits).le32(0).le32(0).le32(0).le32(0);
+  w.le32(static_cast<std::uint32_t>(table.size())).le32(0);
+  bmp_palette(w, table);
+  const int row_bytes = (width * bits + 31) / 32 * 4;
+  for (int y = height - 1; y >= 0; --y) {
+    Bytes row(row_bytes, 0);
+    for (int x = 0; x < width; ++x) {
+      const unsigned v = values[y * width + x];
+      if (bits == 16) {
+        row[2 * x] = v & 0xFF, row[2 * x + 1] = v >> 8;
+      } else {
+        const int bit = x * bits;
+        row[bit / 8] |= v << (8 - bits - bit % 8);
+      }
+    }
+    w.append(row);
+  }
+  const int mask_bytes = (width + 31) / 32 * 4;
+  for (int y = height - 1; y >= 0; --y) {
     Bytes row(mask_bytes, 0);
     for (int i : masked)
       if (i / width == y) row[(i % width) / 8] |= 0x80 >> (i % width % 8);
@@ -201,6 +308,39 @@ Fixture ico_png() {
   return still("ico_png_inside", icon_file(1, {im}), 2, 2, px, true);
 }
 
+// Palette icons: the mask on every depth; an index past a short table is black.
+Fixture ico_8bit() {
+  const IconImage im =
+      icon_dib_packed(2, 2, 8, {0, 1, 5, 1}, {3}, {{0x10, 0x20, 0x30}, {0x40, 0x50, 0x60}});
+  return still("ico_8bit_short_table", icon_file(1, {im}), 2, 2,
+               {0xFF102030, 0xFF405060, 0xFF000000, 0x00000000}, true);
+}
+
+Fixture ico_4bit() {
+  const IconImage im =
+      icon_dib_packed(3, 1, 4, {2, 15, 1}, {0}, std::vector<Rgb>(16, Rgb{0x11, 0x22, 0x33}));
+  return still("ico_4bit", icon_file(1, {im}), 3, 1, {0x00000000, 0xFF112233, 0xFF112233}, true);
+}
+
+Fixture ico_1bit() {
+  const IconImage im =
+      icon_dib_packed(9, 1, 1, {1, 0, 1, 0, 0, 0, 0, 0, 1}, {1}, {{0, 0, 0}, {0xFF, 0xFF, 0xFF}});
+  const auto K = 0xFF000000u, W = 0xFFFFFFFFu;
+  return still("ico_1bit", icon_file(1, {im}), 9, 1, {W, 0, W, K, K, K, K, K, W}, true);
+}
+
+Fixture ico_16bit() {
+  const IconImage im = icon_dib_packed(2, 1, 16, {0x7C00, 0x001F}, {1}, {});
+  return still("ico_16bit", icon_file(1, {im}), 2, 1, {0xFFF80000, 0x00000000}, true);
+}
+
+// Nearly transparent and nearly opaque pixels keep their colours exactly.
+Fixture ico_32bit_exact() {
+  const Pixels px = {0x01FF7F3A, 0xFE010203, 0x7F808080, 0x00000000};
+  return still("ico_32bit_exact_colours", icon_file(1, {icon_dib(2, 2, 32, px, {})}), 2, 2, px,
+               true);
+}
+
 Fixture cur() {
   const Pixels px = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
   return still("cur_24bit", icon_file(2, {icon_dib(2, 2, 24, px, {})}), 2, 2, px, false);
@@ -220,11 +360,23 @@ std::vector<Fixture> bitmap_fixtures() {
   all.push_back(bmp_rle8());
   all.push_back(bmp32_alpha());
   all.push_back(bmp16());
+  all.push_back(bmp_rle8_gaps());
+  all.push_back(bmp_rle4());
+  all.push_back(bmp_core_header());
+  all.push_back(bmp32_rgb());
+  all.push_back(bmp16_565());
+  all.push_back(bmp16_alpha());
+  all.push_back(bmp32_abgr());
   all.push_back(ico_best());
   all.push_back(ico_mask());
   all.push_back(ico_32bit_without_mask());
   all.push_back(ico_24bit_colour_table());
   all.push_back(ico_png());
+  all.push_back(ico_8bit());
+  all.push_back(ico_4bit());
+  all.push_back(ico_1bit());
+  all.push_back(ico_16bit());
+  all.push_back(ico_32bit_exact());
   all.push_back(cur());
   return all;
 }

@@ -2,14 +2,9 @@
 // fuzzer's seeds: PNG and JPEG through libpng and libjpeg, GIF and PCX by hand
 // (with a real LZW coder), and a little-endian byte builder for BMP and icons.
 // A writer error aborts: it is a fault of the test, not of the decoder.
-//
-// Where libpng and libjpeg are missing (the Windows build), png_encode and
-// jpeg_encode look their plan up in a pack that the Linux writers made: the
-// same plan, the same bytes, on every platform.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -68,20 +63,6 @@ struct JpegPlan {
   Bytes samples{};
 };
 Bytes jpeg_encode(const JpegPlan& plan);
-
-// Files written by png_encode and jpeg_encode, by the key of their plan: every
-// field and every sample of the plan counts.
-using Pack = std::map<std::uint64_t, Bytes>;
-std::uint64_t plan_key(const PngPlan& plan);
-std::uint64_t plan_key(const JpegPlan& plan);
-// While `pack` is set (nullptr: no longer), every file written is put in it.
-void record_into(Pack* pack);
-// The pack as a file: "XHYPACK1", then key (8 bytes), size (8 bytes) and the
-// bytes of each file, little-endian. Reading aborts on a damaged pack.
-Bytes pack_to_bytes(const Pack& pack);
-Pack pack_from_bytes(const Bytes& bytes);
-// The pack this build reads its PNG and JPEG files from (the Windows build only).
-const Pack& loaded_pack();
 
 // GIF: one logical screen, a global palette, frames with their placement,
 // disposal (0 to 3), delay and transparent index (-1 for none).

@@ -1,6 +1,4 @@
-// PNG and JPEG writers through libpng and libjpeg. Each written file is also
-// recorded in the pack being made, if any (write_pack.cpp), so that a platform
-// without these libraries gets the very same bytes.
+// PNG and JPEG writers through libpng and libjpeg.
 #include "writers.h"
 
 // jpeglib.h needs FILE and size_t declared first.
@@ -13,21 +11,6 @@
 #include <vector>
 
 namespace decode_test {
-
-namespace {
-
-Pack* recording = nullptr;
-
-Bytes recorded(std::uint64_t key, Bytes bytes) {
-  if (recording) (*recording)[key] = bytes;
-  return bytes;
-}
-
-}  // namespace
-
-void record_into(Pack* pack) {
-  recording = pack;
-}
 
 namespace {
 
@@ -117,11 +100,11 @@ Bytes jpeg_write(const JpegPlan& plan) {
 }  // namespace
 
 Bytes png_encode(const PngPlan& plan) {
-  return recorded(plan_key(plan), png_write(plan));
+  return png_write(plan);
 }
 
 Bytes jpeg_encode(const JpegPlan& plan) {
-  return recorded(plan_key(plan), jpeg_write(plan));
+  return jpeg_write(plan);
 }
 
 }  // namespace decode_test

@@ -687,10 +687,9 @@ TEST_F(Win32WindowTest, PicturesAreResampledToTheScreensScale) {
 }
 
 // The pictures shown at start come from the pixels kept beside them, which
-// the build machine's decoder made: they must be what this system's decoder
-// makes of the pictures themselves, or the window at start would differ
-// from the same picture set at run time. Two JPEG decoders may round a
-// channel differently by one step, no more.
+// the same decoder made on the build machine: they must be exactly what it
+// makes of the pictures here, or the window at start would differ from the
+// same picture set at run time.
 TEST(Win32StartPictures, KeptPixelsAreWhatTheDecoderGives) {
   int kept = 0;
   for (std::string_view name : assets::names()) {
@@ -704,7 +703,6 @@ TEST(Win32StartPictures, KeptPixelsAreWhatTheDecoderGives) {
     const decode::Frame &a = stored->frames[0], &b = decoded->frames[0];
     ASSERT_EQ(a.width, b.width) << picture;
     ASSERT_EQ(a.height, b.height) << picture;
-    const int allowed = picture.ends_with(".jpg") ? 1 : 0;
     int most = 0, differ = 0;
     for (std::size_t i = 0; i < a.pixels.size(); ++i) {
       int here = 0;
@@ -714,8 +712,8 @@ TEST(Win32StartPictures, KeptPixelsAreWhatTheDecoderGives) {
       most = std::max(most, here);
       differ += here > 0;
     }
-    EXPECT_LE(most, allowed) << picture << ": " << differ << " of " << a.pixels.size()
-                             << " pixels differ";
+    EXPECT_EQ(most, 0) << picture << ": " << differ << " of " << a.pixels.size()
+                       << " pixels differ";
     EXPECT_EQ(stored->has_alpha, decoded->has_alpha) << picture;
   }
   EXPECT_EQ(kept, 6) << "every picture a window shows at start at 100 % is kept";

@@ -74,14 +74,17 @@ struct Limits {
 
 // Bytes in; std::nullopt for "no picture": empty, unknown format, a recognised
 // header whose data does not decode (truncated, corrupt), or over the limits.
-// Never throws, never reads outside `bytes`, safe to call from any thread.
+// Never throws, never reads outside `bytes`, safe to call from any thread. The
+// same bytes give the same answer, pixel for pixel, on every platform and processor.
 //
 // Per format:
 //   PNG   palette, grey of 1 to 16 bits, 16-bit channels (scaled to 8 bits with
 //         rounding), interlaced, tRNS and alpha channels; all become 0xAARRGGBB.
 //   JPEG  grey, YCbCr, RGB, CMYK and YCCK (Adobe files store CMYK inverted), baseline
 //         and progressive. The file must reach its end marker; data that libjpeg
-//         reports as corrupt or missing is no picture rather than a grey patch.
+//         reports as corrupt or missing is no picture rather than a grey patch. The
+//         inverse DCT is the decoder's own, in integers, so every processor gives the same
+//         samples whatever the coefficients.
 //   GIF   every frame, composed on the logical screen (which starts transparent) with the
 //         previous frame's disposal applied: 2 clears its rectangle to transparent, as
 //         browsers do, 3 restores what was there before it. A frame's delay is its
@@ -90,17 +93,22 @@ struct Limits {
 //         between two frames is truncated too), and each image's LZW data must give all of
 //         its pixels. The images' own rectangles may not hold more pixels in all than the
 //         limit on all frames together.
-//   BMP   1, 4, 8, 16, 24 and 32 bits, RLE4 and RLE8, bottom-up and top-down; the pixel
-//         data must be all there (RLE: up to its end-of-bitmap code). 5-bit channels widen
-//         by a shift (31 -> 0xF8). 32 bits keep alpha only with an alpha mask (bit fields).
-//         An index past a short colour table is opaque black, as in PNG and GIF.
+//   BMP   1, 4, 8, 16, 24 and 32 bits, RLE4 and RLE8, bottom-up and top-down, bit fields;
+//         the pixel data must be all there (RLE: up to its end-of-bitmap code), and a planes
+//         field other than 1 is corrupt. A pixel that RLE codes leave unwritten (an early
+//         end of line or of the bitmap, a move) is transparent, alpha 0. Bit fields are
+//         contiguous; a colour channel of fewer than 8 bits widens by a shift (5 bits:
+//         31 -> 0xF8), an alpha of fewer than 8 bits scales so that its top value is 255, and
+//         a wider channel keeps its top 8 bits, so 8-bit channels pass through exactly. 32 bits
+//         keep alpha only with an alpha mask (bit fields). An index past a short colour table
+//         is opaque black, as in PNG and GIF.
 //   ICO, CUR  the best image: the most pixels, then the most bits per pixel, then the
 //         first; every image the directory lists must lie inside the bytes. PNG images
-//         inside an icon decode as PNG. Below 32 bits the AND mask makes pixels transparent;
-//         a 32-bit image may end after its colour rows, without a mask (its alpha is the
-//         transparency). A colour table in front of a 16-, 24- or 32-bit image is skipped.
-//         Semi-transparent pixels of BMP-coded icons pass through Qt's premultiplied form and may
-//         differ by one in a colour channel.
+//         inside an icon decode as PNG; BMP-coded ones as a BMP's pixels without RLE or bit
+//         fields (a planes field other than 1 is corrupt there too). Below 32 bits the AND
+//         mask makes pixels transparent; a 32-bit image may end after its colour rows,
+//         without a mask, and its fourth byte is the alpha, passed through exactly with the
+//         colours. A colour table in front of a 16-, 24- or 32-bit image is skipped.
 //   PCX   8 bits per pixel with the 256-colour palette at the end, 8 bits per pixel in
 //         3 planes (RGB), 1 bit per pixel (0 black, 1 white).
 std::optional<Picture> decode_picture(std::span<const std::uint8_t> bytes);
