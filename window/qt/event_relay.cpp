@@ -9,7 +9,7 @@
 #include "main_window.h"
 #include "qt_text.h"
 
-namespace window {
+namespace window::qt {
 namespace {
 
 // Turns the input of every control into its common events, and keeps the
@@ -93,4 +93,4 @@ QObject* make_event_relay(WindowState& state) {
   return new EventRelay(state);
 }
 
-}  // namespace window
+}  // namespace window::qt
