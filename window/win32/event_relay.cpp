@@ -6,10 +6,10 @@
 #include <string>
 #include <unordered_map>
 
+#include "accessibility.h"
 #include "controls/control.h"
 #include "top_window.h"
 #include "win32_text.h"
-#include "accessibility.h"
 
 namespace window::win32 {
 namespace {

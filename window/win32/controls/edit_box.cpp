@@ -95,7 +95,7 @@ class EditBox final : public Win32Control {
 }  // namespace
 
 std::unique_ptr<Win32Control> make_edit_box(Win32Window& w, int i, const ControlRecord& r,
-    RaiseEvent raise) {
+                                            RaiseEvent raise) {
   return std::make_unique<EditBox>(w, i, r, std::move(raise));
 }
 

@@ -6,9 +6,9 @@
 #include "controls.h"
 #include "controls/control.h"
 #include "drawing.h"
+#include "start_pictures.h"
 #include "top_window.h"
 #include "win32_text.h"
-#include "start_pictures.h"
 
 namespace window::win32 {
 namespace {
@@ -94,7 +94,7 @@ class PushButton final : public Win32Control {
 }  // namespace
 
 std::unique_ptr<Win32Control> make_push_button(Win32Window& w, int i, const ControlRecord& r,
-    RaiseEvent raise) {
+                                               RaiseEvent raise) {
   return std::make_unique<PushButton>(w, i, r, std::move(raise));
 }
 

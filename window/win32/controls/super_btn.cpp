@@ -124,7 +124,7 @@ class SuperBtn final : public Win32Control {
 }  // namespace
 
 std::unique_ptr<Win32Control> make_super_btn(Win32Window& w, int i, const ControlRecord& r,
-    RaiseEvent raise, SuperBtnSettings s) {
+                                             RaiseEvent raise, SuperBtnSettings s) {
   return std::make_unique<SuperBtn>(w, i, r, std::move(raise), std::move(s));
 }
 
