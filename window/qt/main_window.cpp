@@ -106,8 +106,6 @@ void MainWindow::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
 }
 
-
-
 void MainWindow::post_mail() {
   // Invoked by name, so the queued call carries no data of ours: the first
   // thing the UI thread reads of this write is the mailbox, under its lock.

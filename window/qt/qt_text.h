@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace window::qt {
 
 // GBK bytes to a Qt string, as gbk_to_utf8 (window/gbk.h) decodes them.

@@ -19,7 +19,8 @@ using P = PicBoxModel;
 constexpr auto kPicBoxProperties = std::to_array<access::Property<P>>({
     {"display_mode",
      prop::kDisplayMode,
-     access::Int<P>{[](const P& p) { return p.mode(); }, [](P& p, std::int32_t v) { p.set_mode(v); }},
+     access::Int<P>{[](const P& p) { return p.mode(); },
+                    [](P& p, std::int32_t v) { p.set_mode(v); }},
      {0, 2}},
     {"background", prop::kBackground,
      access::ColourOf<P>{[](const P& p) { return Colour{p.background()}; },
@@ -28,7 +29,8 @@ constexpr auto kPicBoxProperties = std::to_array<access::Property<P>>({
      access::BytesOf<P>{[](const P& p) { return p.bytes(); },
                         [](P& p, Bytes v) { p.set_picture(std::move(v)); }}},
     {"animate", prop::kAnimate,
-     access::Flag<P>{[](const P& p) { return p.animate(); }, [](P& p, bool v) { p.set_animate(v); }}},
+     access::Flag<P>{[](const P& p) { return p.animate(); },
+                     [](P& p, bool v) { p.set_animate(v); }}},
 });
 
 using B = PushButtonModel;

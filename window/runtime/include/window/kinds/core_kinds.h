@@ -71,8 +71,11 @@ class PicBoxModel {
  public:
   // `bytes`: those of its picture at start, empty for none.
   PicBoxModel(const PicBoxProps& p, Bytes bytes, NativePicBox& native)
-      : mode_(p.display_mode), background_(p.background), animate_(p.animate),
-        bytes_(std::move(bytes)), native_(native) {}
+      : mode_(p.display_mode),
+        background_(p.background),
+        animate_(p.animate),
+        bytes_(std::move(bytes)),
+        native_(native) {}
   // prop::kDisplayMode (0 to 2), kBackground, kPicture, kAnimate.
   static const access::Table<PicBoxModel> kProperties;
   Value get(int number) const { return access::get(kProperties, *this, number); }

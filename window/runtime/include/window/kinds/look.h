@@ -14,8 +14,7 @@ namespace window {
 // Text flags, with DrawText's values.
 namespace dt {
 inline constexpr unsigned kLeft = 0x0, kCenter = 0x1, kRight = 0x2, kVCenter = 0x4, kBottom = 0x8,
-                          kWordBreak = 0x10, kSingleLine = 0x20, kNoClip = 0x100,
-                          kNoPrefix = 0x800;
+                          kWordBreak = 0x10, kSingleLine = 0x20, kNoClip = 0x100, kNoPrefix = 0x800;
 }  // namespace dt
 
 // The system's colours now, 0x00BBGGRR, as the toolkit looks them up.

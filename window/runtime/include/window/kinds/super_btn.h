@@ -52,7 +52,7 @@ class SuperBtnModel {
   struct Look {
     std::uint32_t foreground = 0, background = 0;  // 0x00BBGGRR
     Edge edge = Edge::kNone;
-    bool sunken = false;  // pressed, or a ticked check box
+    bool sunken = false;     // pressed, or a ticked check box
     std::uint32_t line = 0;  // the flat style's border line
     int text_dx = 0, text_dy = 0;
     unsigned text_flags = 0;
