@@ -55,8 +55,12 @@ class FakeControl final : public Control {
     g_log.push_back("adopt " + std::to_string(number));
   }
   void set_ticks_heard(bool h) override { heard = h; }
+  void focus_arrived(bool by_keys) override { arrivals.push_back(by_keys); }
+  void window_opened() override { ++opened; }
 
   std::map<int, Value> own;
+  std::vector<bool> arrivals;
+  int opened = 0;
   std::optional<bool> heard;
   std::function<std::string()> copy_all;
 
@@ -253,6 +257,17 @@ TEST_F(RuntimeTest, TabCyclesOverUsableControlsAndSaysHowTheFocusMoved) {
   move_focus(*s_, false, false);
   EXPECT_EQ(focused(), "a");
   EXPECT_EQ(top().moves.back(), Move::kQuiet);
+  // Each control the focus came to heard whether the keys moved it.
+  EXPECT_EQ(control("b").arrivals, (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(control("c").arrivals, (std::vector<bool>{true}));
+  EXPECT_EQ(control("a").arrivals, (std::vector<bool>{false}));
+}
+
+TEST_F(RuntimeTest, EveryControlHearsOnceThatTheWindowOpened) {
+  open_window(*s_);
+  open_window(*s_);
+  for (const char* name : {"a", "b", "c", "box", "label", "super"})
+    EXPECT_EQ(control(name).opened, 1) << name;
 }
 
 TEST_F(RuntimeTest, WindowKeysAndWhatTheyDo) {
