@@ -11,11 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "registry.h"  // the window state, which the runtime keeps to itself
 #include "test_support/gbk.h"
 #include "window/gbk.h"
 #include "window/interval_timer.h"
 #include "window/properties.h"
 #include "window/toolkit.h"
+#include "window/toolkit_calls.h"
 #include "window/window_access.h"
 
 namespace window {
