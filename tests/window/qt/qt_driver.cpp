@@ -72,6 +72,9 @@ class QtDriver final : public Driver {
   bool seen(window::WindowHandle w, std::string_view control) override {
     return widget(w, control)->isVisible();
   }
+  std::wstring tool_tip(window::WindowHandle w, std::string_view control) override {
+    return widget(w, control)->toolTip().toStdWString();
+  }
   window::SystemColours system_colours() override {
     const QPalette p = QApplication::palette();
     return {.button_text = bgr(p.color(QPalette::ButtonText)),

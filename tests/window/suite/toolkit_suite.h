@@ -46,6 +46,8 @@ class Driver {
                                   int y) = 0;
   // Seen on screen: shown, and every control it lies in too.
   virtual bool seen(window::WindowHandle w, std::string_view control) = 0;
+  // The hint a control shows while the pointer rests on it; empty for none.
+  virtual std::wstring tool_tip(window::WindowHandle w, std::string_view control) = 0;
   // The system's colours as the layer looks them up.
   virtual window::SystemColours system_colours() = 0;
 };

@@ -5,6 +5,8 @@
 #endif
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <vector>
 
 #include "../suite/toolkit_suite.h"
@@ -125,6 +127,33 @@ class Win32Driver final : public Driver {
   }
   bool seen(window::WindowHandle w, std::string_view control) override {
     return IsWindowVisible(window::control_hwnd(w, control)) != FALSE;
+  }
+  std::wstring tool_tip(window::WindowHandle w, std::string_view control) override {
+    // The tooltip controls are popups of the thread, owned by the top-level
+    // window; the one with a tool for this control gives its text.
+    struct Find {
+      HWND control;
+      std::wstring text;
+    } find{window::control_hwnd(w, control), {}};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM lp) {
+          auto* f = reinterpret_cast<Find*>(lp);
+          wchar_t cls[64] = {};
+          GetClassNameW(h, cls, 64);
+          if (lstrcmpiW(cls, TOOLTIPS_CLASSW) != 0) return TRUE;
+          wchar_t text[256] = {};
+          TTTOOLINFOW ti{};
+          ti.cbSize = sizeof ti;
+          ti.hwnd = f->control;
+          ti.uId = reinterpret_cast<UINT_PTR>(f->control);
+          ti.lpszText = text;
+          SendMessageW(h, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&ti));
+          f->text = text;
+          return f->text.empty() ? TRUE : FALSE;
+        },
+        reinterpret_cast<LPARAM>(&find));
+    return find.text;
   }
   window::SystemColours system_colours() override {
     return {.button_text = GetSysColor(COLOR_BTNTEXT),
