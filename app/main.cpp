@@ -30,7 +30,7 @@ online::Fetcher& banner_fetcher() {
       // decodes the picture here and hands it to the UI thread without
       // waiting for it, so the end never waits for a decode.
       [](std::string bytes) {
-        window::set_property(window::WindowHandle{g_banner_window.load()}, "图片框1",
+        window::set_property(window::WindowHandle{g_banner_window.load()}, app::controls::kBanner,
                              window::prop::kPicture, window::Bytes(bytes.begin(), bytes.end()));
       });
   return fetcher;

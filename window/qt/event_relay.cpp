@@ -9,7 +9,7 @@
 #include "main_window.h"
 #include "qt_text.h"
 
-namespace window {
+namespace window::qt {
 namespace {
 
 // Turns the input of every control into its common events, and keeps the
@@ -25,8 +25,8 @@ class EventRelay final : public QObject {
     if (!index) return false;
     const std::string_view name =
         *index < 0 ? std::string_view{}
-                   : state_.description->controls[static_cast<std::size_t>(*index)].name;
-    const WindowHandle w = state_.handle;
+                   : description_of(state_).controls[static_cast<std::size_t>(*index)].name;
+    const WindowHandle w = handle_of(state_);
     switch (e->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
@@ -93,4 +93,4 @@ QObject* make_event_relay(WindowState& state) {
   return new EventRelay(state);
 }
 
-}  // namespace window
+}  // namespace window::qt

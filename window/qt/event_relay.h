@@ -5,10 +5,11 @@
 #include <QObject>
 
 #include "window/toolkit.h"
+#include "window/toolkit_calls.h"
 
-namespace window {
+namespace window::qt {
 
 // The event filter of a window's widgets, owned by its top-level widget.
 QObject* make_event_relay(WindowState& state);
 
-}  // namespace window
+}  // namespace window::qt

@@ -13,7 +13,7 @@
 #include "controls/control.h"
 #include "event_relay.h"
 
-namespace window {
+namespace window::qt {
 
 MainWindow::MainWindow(WindowState& state) : state_(state) {
   setAttribute(Qt::WA_QuitOnClose);
@@ -28,7 +28,7 @@ MainWindow::~MainWindow() {
 }
 
 QWidget* MainWindow::widget_at(int index) const {
-  return qt_control(*state_.controls[static_cast<std::size_t>(index)]).widget();
+  return qt_control(control_at(state_, static_cast<std::size_t>(index))).widget();
 }
 
 std::optional<int> MainWindow::index_of(const QObject* widget) const {
@@ -45,7 +45,7 @@ Rect MainWindow::outer_rect() const {
 void MainWindow::relay_events() {
   QObject* relay = relay_ = make_event_relay(state_);
   installEventFilter(relay);
-  for (std::size_t k = 0; k < state_.controls.size(); ++k)
+  for (std::size_t k = 0; k < controls_of(state_).size(); ++k)
     if (QWidget* w = widget_at(static_cast<int>(k))) {
       by_widget_[w] = static_cast<int>(k);
       w->installEventFilter(relay);
@@ -54,7 +54,7 @@ void MainWindow::relay_events() {
 
 void MainWindow::order_focus() {
   QWidget* prev = nullptr;
-  for (int i : state_.focus_order) {
+  for (int i : focus_order_of(state_)) {
     QWidget* w = widget_at(i);
     if (prev) QWidget::setTabOrder(prev, w);
     prev = w;
@@ -73,22 +73,14 @@ int MainWindow::focused() const {
 }
 
 void MainWindow::focus(int index, Move how) {
-  QWidget* w = widget_at(index);
-  // A box reached by Tab or Shift+Tab selects its text.
-  if (how != Move::kQuiet) {
-    w->setFocus(how == Move::kTab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return;
-  }
-  w->setFocus(Qt::OtherFocusReason);
-  if (auto* box = qobject_cast<QLineEdit*>(w)) {
-    box->deselect();
-    box->end(false);
-  }
+  widget_at(index)->setFocus(how == Move::kTab       ? Qt::TabFocusReason
+                             : how == Move::kBackTab ? Qt::BacktabFocusReason
+                                                     : Qt::OtherFocusReason);
 }
 
 void MainWindow::give_focus() {
-  if (focusWidget() || state_.focus_order.empty()) return;
-  widget_at(state_.focus_order.front())->setFocus(Qt::ActiveWindowFocusReason);
+  if (focusWidget() || focus_order_of(state_).empty()) return;
+  widget_at(focus_order_of(state_).front())->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void MainWindow::centre_by_frame() {
@@ -114,12 +106,6 @@ void MainWindow::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
 }
 
-void MainWindow::open() {
-  if (opened_) return;
-  opened_ = true;
-  for (auto& c : state_.controls) c->window_opened();
-}
-
 void MainWindow::post_mail() {
   // Invoked by name, so the queued call carries no data of ours: the first
   // thing the UI thread reads of this write is the mailbox, under its lock.
@@ -136,7 +122,7 @@ void MainWindow::showEvent(QShowEvent* e) {
 
 void MainWindow::setVisible(bool visible) {
   QWidget::setVisible(visible);
-  if (!visible || opened_) return;
+  if (!visible || is_open(state_)) return;
   // The window opens when it is shown, whether or not it is ever painted: a
   // window manager may keep it iconic or on another workspace. Showing has
   // queued the map request; the round trip sends it and returns once the X
@@ -144,7 +130,7 @@ void MainWindow::setVisible(bool visible) {
   if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
     if (xcb_connection_t* c = x11->connection())
       std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-  open();
+  open_window(state_);
 }
 
 bool MainWindow::DestroyedFromOutside::nativeEventFilter(const QByteArray& type, void* message,
@@ -163,9 +149,9 @@ bool MainWindow::DestroyedFromOutside::nativeEventFilter(const QByteArray& type,
 
 void MainWindow::closeEvent(QCloseEvent* e) {
   e->accept();
-  const std::uint32_t id = state_.handle.id;
+  const std::uint32_t id = handle_of(state_).id;
   QMetaObject::invokeMethod(
       qApp, [id] { destroy_window(id); }, Qt::QueuedConnection);
 }
 
-}  // namespace window
+}  // namespace window::qt

@@ -9,8 +9,9 @@
 #include <map>
 
 #include "window/toolkit.h"
+#include "window/toolkit_calls.h"
 
-namespace window {
+namespace window::qt {
 
 class MainWindow final : public QWidget, public NativeWindow {
   Q_OBJECT
@@ -29,7 +30,6 @@ class MainWindow final : public QWidget, public NativeWindow {
   void focus(int index, Move how) override;
   // Called when the window system has handled the shown window's map
   // request, or by the loader for a window that loading leaves hidden.
-  void open() override;
   void post_mail() override;
   void close() override { QWidget::close(); }
 
@@ -39,7 +39,7 @@ class MainWindow final : public QWidget, public NativeWindow {
   void centre_by_frame();
   void setVisible(bool visible) override;
   // Applies the writes that other threads left in the mailbox.
-  Q_INVOKABLE void take_mail() { drain_mailbox(state_.handle.id); }
+  Q_INVOKABLE void take_mail() { drain_mailbox(handle_of(state_).id); }
 
   // The description index of a widget of this window; -1 for the window
   // itself, nothing for a widget that is not one of its controls'.
@@ -72,13 +72,12 @@ class MainWindow final : public QWidget, public NativeWindow {
   std::map<const QObject*, int> by_widget_;  // -1: the window itself
   QObject* relay_ = nullptr;
   bool centred_ = false;
-  bool opened_ = false;
   DestroyedFromOutside destroyed_{*this};
 };
 
 // The top-level widget of a window's native side.
 inline MainWindow* main_window(const WindowState& s) {
-  return static_cast<MainWindow*>(s.top.get());
+  return static_cast<MainWindow*>(native_of(s));
 }
 
-}  // namespace window
+}  // namespace window::qt

@@ -14,7 +14,7 @@
 #include "qt_text.h"
 #include "window/settings_stream.h"
 
-namespace window {
+namespace window::qt {
 namespace {
 
 constexpr const char* kSans = "Noto Sans CJK SC";
@@ -73,6 +73,19 @@ QColor to_qcolor(std::uint32_t bgr) {
   if (bgr == kSystemFace) return QApplication::palette().color(QPalette::Button);
   return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
                 static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+SystemColours system_colours() {
+  const QPalette p = QApplication::palette();
+  auto bgr = [&p](QPalette::ColorRole role) {
+    const QColor c = p.color(role);
+    return static_cast<std::uint32_t>(c.red() | (c.green() << 8) | (c.blue() << 16));
+  };
+  return {.button_text = bgr(QPalette::ButtonText),
+          .button_face = bgr(QPalette::Button),
+          .light = bgr(QPalette::Light),
+          .mid = bgr(QPalette::Mid),
+          .shadow = bgr(QPalette::Shadow)};
 }
 
 QFont default_gui_font() {
@@ -189,4 +202,4 @@ void draw_text(QPainter& painter, const QFont& font, const QColor& colour, const
   painter.restore();
 }
 
-}  // namespace window
+}  // namespace window::qt

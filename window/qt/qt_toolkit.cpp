@@ -16,7 +16,7 @@
 #include "platform.h"
 #include "qt_text.h"
 
-namespace window {
+namespace window::qt {
 namespace {
 
 // The frame that the layout was drawn for: 3-pixel borders, a 19-pixel caption.
@@ -31,20 +31,11 @@ class QtToolkit final : public Toolkit {
 
   void before_first_window() override { install_accessibility(); }
 
-  std::unique_ptr<StartPictures> decode_ahead(std::vector<std::string_view> names) override {
-    return std::make_unique<PicturesAhead>(std::move(names));
-  }
-
   std::unique_ptr<NativeWindow> make_window(WindowState& s, StartPictures& pictures) override;
 
   // A widget has no child identifier of its own: Control::child_id holds it.
-  std::unique_ptr<Control> make_control(const ControlRecord& r, std::int32_t child_id,
-                                        NativeWindow& window, StartPictures& pictures,
-                                        RaiseEvent raise) override;
-
-  std::unique_ptr<Prepared> prepare(const ControlRecord& r, int number, Value& value) override {
-    return prepare_value(r, number, value);
-  }
+  std::unique_ptr<Control> make_control(const ControlRecord& r, NativeWindow& window,
+                                        StartPictures& pictures, RaiseEvent raise) override;
 
   void run_loop() override { QApplication::exec(); }
 
@@ -63,7 +54,7 @@ class QtToolkit final : public Toolkit {
 };
 
 std::unique_ptr<NativeWindow> QtToolkit::make_window(WindowState& s, StartPictures& pictures) {
-  const WindowRecord& wr = s.description->window;
+  const WindowRecord& wr = description_of(s).window;
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (wr.minimize_button) flags |= Qt::WindowMinimizeButtonHint;
@@ -78,8 +69,7 @@ std::unique_ptr<NativeWindow> QtToolkit::make_window(WindowState& s, StartPictur
   top->setPalette(pal);
   top->setAutoFillBackground(true);
   top->setFont(default_gui_font());
-  if (auto icon = asset_picture(wr.icon, static_cast<PicturesAhead*>(&pictures));
-      icon && !icon->frames.empty()) {
+  if (auto icon = asset_picture(wr.icon, &pictures); icon && !icon->frames.empty()) {
     // Both sizes, so a denser screen or a larger title bar takes the 2x image
     // rather than the 1x scaled up.
     QIcon both(QPixmap::fromImage(icon->frames[0]));
@@ -98,17 +88,15 @@ std::unique_ptr<NativeWindow> QtToolkit::make_window(WindowState& s, StartPictur
   return top;
 }
 
-std::unique_ptr<Control> QtToolkit::make_control(const ControlRecord& r, std::int32_t,
-                                                 NativeWindow& window, StartPictures& pictures,
-                                                 RaiseEvent raise) {
+std::unique_ptr<Control> QtToolkit::make_control(const ControlRecord& r, NativeWindow& window,
+                                                 StartPictures& pictures, RaiseEvent raise) {
   auto* top = static_cast<MainWindow*>(&window);
-  std::unique_ptr<QtControl> c =
-      create_control(r, top, static_cast<PicturesAhead*>(&pictures), std::move(raise));
+  std::unique_ptr<QtControl> c = create_control(r, top, &pictures, std::move(raise));
   if (!c) return nullptr;
   if (QWidget* w = c->widget()) {
     w->hide();
     w->setGeometry(r.rect.left, r.rect.top, r.rect.width, r.rect.height);
-    if (const int least = c->least_height(); r.rect.height < least) w->resize(r.rect.width, least);
+    if (const int h = c->made_height(r.rect.height); h != r.rect.height) w->resize(r.rect.width, h);
     w->setEnabled(!(r.flags & kDisabled));
     w->setFocusPolicy(c->can_focus() ? ((r.flags & kTabStop) ? Qt::StrongFocus : Qt::ClickFocus)
                                      : Qt::NoFocus);
@@ -122,10 +110,13 @@ std::unique_ptr<Control> QtToolkit::make_control(const ControlRecord& r, std::in
 }
 
 }  // namespace
+}  // namespace window::qt
+
+namespace window {
 
 Toolkit& toolkit() {
-  static QtToolkit qt;
-  return qt;
+  static qt::QtToolkit tk;
+  return tk;
 }
 
 }  // namespace window

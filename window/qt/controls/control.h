@@ -10,12 +10,14 @@
 #include "box_picture.h"
 #include "qt_text.h"
 #include "window/description.h"
+#include "window/kinds/core_kinds.h"
 #include "window/properties.h"
 #include "window/property_table.h"
 #include "window/settings_stream.h"
 #include "window/toolkit.h"
+#include "window/toolkit_calls.h"
 
-namespace window {
+namespace window::qt {
 
 // A control whose native side is a widget (or, for a timer, none). Every
 // control that this layer makes is one, so the layer may take any Control
@@ -34,8 +36,8 @@ class QtControl : public Control {
   void set_enabled(bool enabled) override;
   bool visible() const override;
   bool holds_children() const override { return widget() != nullptr; }
-  // The lowest height at which the widget shows what it must (0: any).
-  virtual int least_height() const { return 0; }
+  // The height it is made for a described height.
+  virtual int made_height(int described) const { return described; }
   // Its accessible name comes from what it shows, not from its name.
   virtual bool names_itself() const { return false; }
   void hold(Control& child) override;
@@ -60,37 +62,30 @@ class ControlOf final : public QtControl {
       : QtControl(r), widget_(widget), focus_(focus) {}
   QWidget* widget() const override { return widget_; }
   bool can_focus() const override { return focus_ == Focus::kTakes; }
-  // A kind whose state is its widget's has a property table (W::kProperties),
-  // and a write repaints it; an extension kind answers through its settings.
-  Value get(int number) const override {
-    if constexpr (requires { W::kProperties; })
-      return access::get<W>(W::kProperties, *widget_, number);
-    else
-      return widget_->get(number);
-  }
-  void set(int number, const Value& v) override {
-    if constexpr (requires { W::kProperties; }) {
-      if (access::set<W>(W::kProperties, *widget_, number, v)) widget_->update();
-    } else {
-      widget_->set(number, v);
-    }
-  }
-  void adopt(int number, std::unique_ptr<Prepared> ready) override {
+  // The kind's own properties: its model's (window/kinds/), which the
+  // widget holds.
+  Value get(int number) const override { return widget_->model().get(number); }
+  void set(int number, const Value& v) override { widget_->model().set(number, v); }
+  void adopt(int number, PreparedPicture ready) override {
     if constexpr (requires { widget_->adopt(number, std::move(ready)); })
       widget_->adopt(number, std::move(ready));
   }
   Bytes save() const override {
-    if constexpr (requires { widget_->settings(); })
-      return encode(widget_->settings());
+    if constexpr (requires { widget_->model().settings(); })
+      return encode(widget_->model().settings());
     else
       return {};
   }
+  void focus_arrived(bool by_keys) override {
+    if constexpr (requires { widget_->model().focus_arrived(by_keys); })
+      widget_->model().focus_arrived(by_keys);
+  }
   // What the kind is, answered by what its widget can do.
-  int least_height() const override {
-    if constexpr (requires { widget_->min_line_height(); })
-      return widget_->min_line_height();
+  int made_height(int described) const override {
+    if constexpr (requires { widget_->line_height(); })
+      return EditBoxModel::height(described, widget_->line_height());
     else
-      return 0;
+      return described;
   }
   bool names_itself() const override {
     if constexpr (requires { W::kNamedByCaption; })
@@ -99,13 +94,13 @@ class ControlOf final : public QtControl {
       return false;
   }
   bool presses_on_enter() const override {
-    if constexpr (requires { widget_->presses_on_enter(); })
-      return widget_->presses_on_enter();
+    if constexpr (requires { widget_->model().presses_on_enter(); })
+      return widget_->model().presses_on_enter();
     else
       return false;
   }
   void press() override {
-    if constexpr (requires { widget_->presses_on_enter(); }) widget_->click();
+    if constexpr (requires { widget_->model().presses_on_enter(); }) widget_->click();
   }
   bool offers_copy() const override {
     return requires {
@@ -117,12 +112,11 @@ class ControlOf final : public QtControl {
       widget_->offer_copy(std::move(copy_all));
   }
   void put_on_page(Control& child, int page) override {
-    if constexpr (requires { widget_->add_to_page(nullptr, page); })
-      if (QWidget* w = qt_control(child).widget()) widget_->add_to_page(w, page);
+    if constexpr (requires { widget_->model().put_on_page(child, page); })
+      if (qt_control(child).widget()) widget_->model().put_on_page(child, page);
   }
   void show_current_page() override {
-    if constexpr (requires { widget_->select(widget_->current()); })
-      widget_->select(widget_->current());
+    if constexpr (requires { widget_->model().show_pages(); }) widget_->model().show_pages();
   }
 
   W* kind_widget() { return widget_; }
@@ -165,26 +159,19 @@ std::unique_ptr<ControlOf<W>> from_props(const ControlRecord& r, QWidget* parent
 // read (a stream of a version above its kind's).
 // The embedded pictures come from `pictures` when it holds them.
 std::unique_ptr<QtControl> create_control(const ControlRecord& record, QWidget* parent,
-                                          PicturesAhead* pictures, RaiseEvent raise_event);
-
-// For a write from a thread other than the UI thread: the kind's own work on
-// `value` done on the writing thread, which may take the value; nothing when
-// the kind has none for property `number` and the UI thread sets the value.
-// Reads only the record, never a widget.
-std::unique_ptr<Prepared> prepare_value(const ControlRecord& record, int number, Value& value);
-std::unique_ptr<Prepared> prepare_pic_box(int number, Value& value);
+                                          StartPictures* pictures, RaiseEvent raise_event);
 
 // The makers of each kind, for create_control. Each gives nothing when the
 // record's properties are not its kind's.
 std::unique_ptr<QtControl> make_edit_box(const ControlRecord& r, QWidget* parent);
 std::unique_ptr<QtControl> make_pic_box(const ControlRecord& r, QWidget* parent,
-                                        PicturesAhead* pictures);
+                                        StartPictures* pictures);
 std::unique_ptr<QtControl> make_push_button(const ControlRecord& r, QWidget* parent,
-                                            PicturesAhead* pictures, RaiseEvent raise);
+                                            StartPictures* pictures, RaiseEvent raise);
 std::unique_ptr<QtControl> make_timer(const ControlRecord& r, QWidget* parent, RaiseEvent raise);
 std::unique_ptr<QtControl> make_trans_label(const ControlRecord& r, QWidget* parent);
 std::unique_ptr<QtControl> make_super_btn(const ControlRecord& r, QWidget* parent,
                                           RaiseEvent raise);
 std::unique_ptr<QtControl> make_page_control(const ControlRecord& r, QWidget* parent);
 
-}  // namespace window
+}  // namespace window::qt

@@ -2,7 +2,7 @@
 
 #include "page_control.h"
 
-namespace window {
+namespace window::qt {
 
 Rect QtControl::rect() const {
   const QWidget* w = widget();
@@ -21,7 +21,7 @@ bool QtControl::shown() const {
 }
 
 void QtControl::set_shown(bool shown) {
-  if (QWidget* w = widget()) set_control_shown(w, shown);
+  if (QWidget* w = widget()) set_control_shown(*this, w, shown);
 }
 
 bool QtControl::enabled() const {
@@ -55,7 +55,7 @@ Bytes settings_of(const ControlRecord& r) {
 }
 
 std::unique_ptr<QtControl> create_control(const ControlRecord& r, QWidget* parent,
-                                          PicturesAhead* pictures, RaiseEvent raise_event) {
+                                          StartPictures* pictures, RaiseEvent raise_event) {
   switch (r.kind) {
     case Kind::kEditBox:
       return make_edit_box(r, parent);
@@ -77,8 +77,4 @@ std::unique_ptr<QtControl> create_control(const ControlRecord& r, QWidget* paren
   return nullptr;
 }
 
-std::unique_ptr<Prepared> prepare_value(const ControlRecord& r, int number, Value& value) {
-  return r.kind == Kind::kPicBox ? prepare_pic_box(number, value) : nullptr;
-}
-
-}  // namespace window
+}  // namespace window::qt

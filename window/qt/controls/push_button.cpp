@@ -9,9 +9,9 @@
 #include "qt_text.h"
 #include "window/property_table.h"
 
-namespace window {
+namespace window::qt {
 
-PushButton::PushButton(const ButtonProps& props, QWidget* parent, PicturesAhead* pictures)
+PushButton::PushButton(const ButtonProps& props, QWidget* parent, StartPictures* pictures)
     : QPushButton(parent) {
   setText(gbk_to_qstring(props.caption));
   setAutoDefault(false);
@@ -30,16 +30,6 @@ const QImage* PushButton::dense_face() {
       dense_face_ = BlendedFrames().frame(*d, 0, to_qcolor(kSystemFace));
   return dense_face_.isNull() ? nullptr : &dense_face_;
 }
-
-namespace {
-
-constexpr auto kPushButtonProperties = std::to_array<access::Property<PushButton>>({
-    {"caption", prop::kCaption, access::shown_text<PushButton>()},
-});
-
-}  // namespace
-
-const access::Table<PushButton> PushButton::kProperties = kPushButtonProperties;
 
 void PushButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -61,10 +51,10 @@ void PushButton::paintEvent(QPaintEvent*) {
 }
 
 std::unique_ptr<QtControl> make_push_button(const ControlRecord& r, QWidget* parent,
-                                            PicturesAhead* pictures, RaiseEvent raise) {
+                                            StartPictures* pictures, RaiseEvent raise) {
   auto c = from_props<PushButton, ButtonProps>(r, parent, Focus::kTakes, pictures);
   if (c) raise_on_click(c->kind_widget(), std::move(raise));
   return c;
 }
 
-}  // namespace window
+}  // namespace window::qt

@@ -17,8 +17,9 @@ constexpr int kFirstChildId = 100, kChildIdStep = 10;
 }
 
 // The embedded pictures that the window and its controls show.
-std::vector<std::string_view> pictures_of(const WindowDescription& d) {
-  std::vector<std::string_view> names{d.window.icon};
+std::vector<std::string_view> pictures_of(const WindowDescription& d, bool with_icon) {
+  std::vector<std::string_view> names;
+  if (with_icon) names.push_back(d.window.icon);
   for (const ControlRecord& r : d.controls)
     std::visit(
         [&names](const auto& props) {
@@ -38,7 +39,7 @@ void create_controls(WindowState& s, StartPictures& pictures) {
     const ControlRecord& r = d.controls[k];
     const std::string name(r.name);
     auto raise = [handle, name](int event) { fire_event(handle, name, event); };
-    std::unique_ptr<Control> c = toolkit().make_control(r, child_id, *s.top, pictures, raise);
+    std::unique_ptr<Control> c = toolkit().make_control(r, *s.top, pictures, raise);
     if (!c) load_failed(handle);
     c->child_id = child_id;
     child_id += kChildIdStep;
@@ -113,7 +114,7 @@ void show_window(WindowState& s) {
 WindowHandle load_window(const WindowDescription& d, HandlerRegistry handlers) {
   Toolkit& tk = toolkit();
   // Decoded beside the steps below; each control waits only for its own.
-  std::unique_ptr<StartPictures> pictures = tk.decode_ahead(pictures_of(d));
+  StartPictures pictures(pictures_of(d, !tk.reads_icon_itself()));
   tk.before_first_window();
   auto state = std::make_shared<WindowState>();
   WindowState& s = *state;
@@ -121,10 +122,10 @@ WindowHandle load_window(const WindowDescription& d, HandlerRegistry handlers) {
   s.handlers = std::move(handlers);
 
   // 1. The window itself, hidden.
-  s.top = tk.make_window(s, *pictures);
+  s.top = tk.make_window(s, pictures);
   const WindowHandle handle = register_window(state);
-  create_controls(s, *pictures);
-  if (!tk.controls_made(s, *pictures)) load_failed(handle);
+  create_controls(s, pictures);
+  if (!tk.controls_made(s, pictures)) load_failed(handle);
   place_controls(s);
   order_focus(s);
   s.top->relay_events();
@@ -143,7 +144,7 @@ WindowHandle load_window(const WindowDescription& d, HandlerRegistry handlers) {
   if (window_exists(handle) && d.window.visible) show_window(s);
   // A window that loading leaves hidden never opens on screen: its timers
   // run from the end of loading.
-  if (window_exists(handle) && !d.window.visible) s.top->open();
+  if (window_exists(handle) && !d.window.visible) open_window(s);
   return handle;
 }
 

@@ -62,7 +62,7 @@ void destroy_all_windows() {
 }
 
 bool post_property(WindowHandle window, std::string_view control, int number, Value value,
-                   std::unique_ptr<Prepared> ready) {
+                   std::optional<PreparedPicture> ready) {
   // A worker never touches a native control: the value waits in the
   // window's mailbox and the UI thread applies it at its next message.
   std::lock_guard lock(g_registry_mutex);
@@ -96,7 +96,7 @@ void drain_mailbox(std::uint32_t id) {
     }
     Control* c = lookup(*s, p.control);
     if (!c) not_loaded();
-    c->adopt(p.number, std::move(p.ready));
+    c->adopt(p.number, std::move(*p.ready));
   }
 }
 
@@ -107,6 +107,34 @@ Control* lookup(WindowState& s, std::string_view name) {
 
 void not_loaded() {
   fatal_error(std::nullopt, gbk("指定窗口尚未载入"));
+}
+
+WindowHandle handle_of(const WindowState& s) {
+  return s.handle;
+}
+
+const WindowDescription& description_of(const WindowState& s) {
+  return *s.description;
+}
+
+std::span<const std::unique_ptr<Control>> controls_of(const WindowState& s) {
+  return s.controls;
+}
+
+Control& control_at(const WindowState& s, std::size_t index) {
+  return *s.controls[index];
+}
+
+const std::vector<int>& focus_order_of(const WindowState& s) {
+  return s.focus_order;
+}
+
+NativeWindow* native_of(const WindowState& s) {
+  return s.top.get();
+}
+
+bool is_open(const WindowState& s) {
+  return s.opened;
 }
 
 }  // namespace window

@@ -1,10 +1,11 @@
-// What a window toolkit gives the shared runtime. The runtime (runtime.h)
-// holds every rule that does not depend on a toolkit: the loader's steps,
-// the registry of windows and the mailbox for writes from other threads, the
-// common properties and their clamps, which control gets which event, the
-// focus cycle, the copy groups and the orderly end. A toolkit layer makes the
-// native things those rules act on, through the three classes below, and
-// defines window::toolkit() to give its Toolkit.
+// What a window toolkit layer implements for the shared runtime: the three
+// classes below and window::toolkit(). The runtime (runtime.h) holds every
+// rule that does not depend on a toolkit: the loader's steps, the registry
+// of windows and the mailbox for writes from other threads, the common
+// properties and their clamps, which control gets which event, the focus
+// cycle, the copy groups and the orderly end; each kind's own rules are its
+// model's (window/kinds/). What a layer may call of the runtime, and ask of
+// a loaded window, is in window/toolkit_calls.h.
 //
 // Every member runs on the UI thread, except where it says otherwise.
 #pragma once
@@ -12,7 +13,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,21 +20,10 @@
 
 #include "window/description.h"
 #include "window/runtime.h"
+#include "window/start_pictures.h"
 #include "window/values.h"
 
 namespace window {
-
-// What a kind works out from a value on the thread that writes it (a decoded
-// picture), so that the UI thread only has to adopt the result.
-struct Prepared {
-  virtual ~Prepared() = default;
-};
-
-// The embedded pictures of a window, decoded while it is built; a toolkit's
-// controls take theirs from it. The runtime only passes it along.
-struct StartPictures {
-  virtual ~StartPictures() = default;
-};
 
 // Delivers a kind's own events (event::kClicked, event::kTick).
 using RaiseEvent = std::function<void(int event)>;
@@ -82,8 +71,9 @@ class Control {
   // The kind's own properties, prop::kFirstOwn and up.
   virtual Value get(int number) const = 0;
   virtual void set(int number, const Value& v) = 0;
-  // Takes a value that Toolkit::prepare made for this control's kind.
-  virtual void adopt(int /*number*/, std::unique_ptr<Prepared> /*ready*/) {}
+  // Takes a picture decoded on the thread that wrote it (a picture box's
+  // prop::kPicture).
+  virtual void adopt(int /*number*/, PreparedPicture /*ready*/) {}
   // The current settings as a stream (extension kinds only).
   virtual Bytes save() const { return {}; }
   // Creation is complete (loading step 4).
@@ -91,6 +81,9 @@ class Control {
   // The window is on screen for the first time (or, loaded hidden, loading
   // is done). Called once.
   virtual void window_opened() {}
+  // The focus came to it: `by_keys` for Tab, Shift+Tab and Enter, not for a
+  // move that hiding or disabling the focused control caused.
+  virtual void focus_arrived(bool /*by_keys*/) {}
   // For a timer: whether a handler or the event observer hears its ticks
   // (IntervalTimer::set_heard).
   virtual void set_ticks_heard(bool /*heard*/) {}
@@ -103,6 +96,7 @@ class Control {
   const ControlRecord& record_;
 };
 
+// A loaded window's state: the runtime's, asked through toolkit_calls.h.
 struct WindowState;
 
 // The top-level window of a loaded window.
@@ -124,13 +118,10 @@ class NativeWindow {
   virtual int show_with_focus() = 0;
   // The description index of the control with the focus, or -1.
   virtual int focused() const = 0;
-  // Gives the focus to control `index`. A move by Tab or Shift+Tab selects
-  // the text of a box; a quiet move selects nothing and leaves the caret at
-  // the end.
+  // Gives the focus to control `index`, by Tab, Shift+Tab or quietly (the
+  // control then hears of it through Control::focus_arrived).
   enum class Move { kTab, kBackTab, kQuiet };
   virtual void focus(int index, Move how) = 0;
-  // Tells every control that the window is open; only the first call acts.
-  virtual void open() = 0;
   // Any thread: asks the UI thread to call drain_mailbox for this window at
   // its next message.
   virtual void post_mail() = 0;
@@ -146,27 +137,22 @@ class Toolkit {
   // Once, before the first window: what the services need then
   // (the accessibility bridge).
   virtual void before_first_window() {}
-  // Starts decoding the embedded pictures named, for the window about to be built.
-  virtual std::unique_ptr<StartPictures> decode_ahead(std::vector<std::string_view> names) = 0;
+  // Whether the window system reads the window's icon file itself at the
+  // sizes it asks for: then it is not among the pictures decoded ahead.
+  virtual bool reads_icon_itself() const { return false; }
   // The window of a state whose description is set, hidden.
   virtual std::unique_ptr<NativeWindow> make_window(WindowState& state,
                                                     StartPictures& pictures) = 0;
-  // The control of a record, hidden, at its rectangle, in the window, with
-  // its child identifier (which a native child window takes at creation);
-  // nothing when its settings cannot be read.
-  virtual std::unique_ptr<Control> make_control(const ControlRecord& record, std::int32_t child_id,
-                                                NativeWindow& window, StartPictures& pictures,
-                                                RaiseEvent raise) = 0;
+  // The control of a record, hidden, at its rectangle, in the window;
+  // nothing when its settings cannot be read. Its child identifier
+  // (Control::child_id) is set once it is made.
+  virtual std::unique_ptr<Control> make_control(const ControlRecord& record, NativeWindow& window,
+                                                StartPictures& pictures, RaiseEvent raise) = 0;
   // After every control of the window is made (each with its child
   // identifier), before they go into their parents: a toolkit that makes its
   // native children only now, in an order of its own. False when one of
   // them cannot be made.
   virtual bool controls_made(WindowState& /*state*/, StartPictures& /*pictures*/) { return true; }
-  // Any thread: the kind's work on a value written from a thread other than
-  // the UI thread (decoding a picture); nothing when the UI thread just sets
-  // the value. Reads only the record.
-  virtual std::unique_ptr<Prepared> prepare(const ControlRecord& record, int number,
-                                            Value& value) = 0;
   // Runs the loop; it returns once the last window is closed.
   virtual void run_loop() = 0;
   // Any thread: the error box with `text` (GBK), waiting for the user. Where
@@ -175,77 +161,7 @@ class Toolkit {
   virtual void error_box(const std::string& text_gbk) = 0;
 };
 
-// The copy menu of a label of a copy group (add_copy_group), as it opens
-// now: "复制" with the label's caption, "复制全部结果" with what `copy_all`
-// composes; an entry with nothing to copy is left out, and with neither the
-// menu does not open. The toolkit puts an entry's text on the clipboard as
-// Unicode.
-struct CopyEntry {
-  std::string_view label;  // UTF-8
-  std::string text;        // GBK
-};
-std::vector<CopyEntry> copy_menu(const std::string& caption_gbk,
-                                 const std::function<std::string()>& copy_all);
-
 // The layer's toolkit; each toolkit layer defines it.
 Toolkit& toolkit();
-
-// A loaded window's state, in the registry that any thread may consult.
-struct Pending {
-  std::string control;
-  int number;
-  Value value;
-  std::unique_ptr<Prepared> ready;
-};
-
-struct WindowState {
-  WindowHandle handle;
-  const WindowDescription* description = nullptr;
-  HandlerRegistry handlers;
-  std::unique_ptr<NativeWindow> top;
-  std::vector<std::unique_ptr<Control>> controls;  // by description index
-  std::vector<int> focus_order;                    // description indexes
-  // Values set from other threads, applied on the UI thread.
-  std::mutex mailbox_mutex;
-  std::vector<Pending> mailbox;
-};
-
-std::shared_ptr<WindowState> find_window(WindowHandle w);
-// The control named `name`, or nullptr.
-Control* lookup(WindowState& s, std::string_view name);
-// Takes the window out of the registry and destroys its native side.
-void destroy_window(std::uint32_t id);
-void destroy_all_windows();
-// On the UI thread: applies the writes waiting in the window's mailbox.
-void drain_mailbox(std::uint32_t id);
-
-// The focus cycle: the next (previous) control of the focus order from
-// control `from` (a description index, -1 for none) that `usable` accepts;
-// -1 when none does.
-int next_in_focus_cycle(const WindowState& s, int from, bool forward,
-                        const std::function<bool(const Control&)>& usable);
-// Moves the focus along the cycle to the next visible, enabled control;
-// `by_keys` for Tab and Shift+Tab (and Enter), not for a move that hiding or
-// disabling the focused control causes.
-void move_focus(WindowState& s, bool forward, bool by_keys);
-
-// The text of the fatal error box (GBK):
-//   "运行时出错!\r\n\r\n" ["错误代码：" code "\r\n\r\n"] ["错误信息：" message "\r\n"]
-std::string fatal_error_text(std::optional<std::int32_t> code,
-                             const std::optional<std::string>& message_gbk);
-
-// What a key press means to the window, after its key-down event ran.
-enum class KeyAction {
-  kNone,           // the control handles it
-  kSwallow,        // nothing happens (Esc, F1)
-  kFocusNext,      // Tab, or Enter where the window moves the focus with it
-  kFocusPrevious,  // Shift+Tab
-  kPress,          // Enter on a control that it presses
-};
-// `key` a virtual-key code, `state` key-state bits (kKeyCtrl ...), `index`
-// the control's description index or -1 for the window.
-KeyAction key_action(const WindowState& s, int index, std::int32_t key, std::int32_t state);
-// Runs what key_action decided; says whether the key was used up.
-bool act_on_key(WindowState& s, int index, KeyAction action);
 
 }  // namespace window

@@ -1,0 +1,143 @@
+// The embedded faces: registered at start, first in every font the window
+// uses, and holding every character the window draws itself in the font it
+// draws it with, so no installed face is opened for a caption, a hint or a
+// typed figure.
+#include <gtest/gtest.h>
+#include <QByteArray>
+#include <QFontDatabase>
+#include <QRawFont>
+
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "assets/faces.h"
+#include "calc/calculators.h"
+#include "platform.h"
+#include "qt_text.h"
+#include "test_support/qt_app.h"
+#include "window/description.h"
+#include "window/settings_stream.h"
+
+namespace {
+
+// What one control draws and the font it draws it in.
+struct Drawn {
+  std::string control;
+  window::Font font;  // not 60 bytes: the default GUI font
+  QString text;
+};
+
+// Typed figures and computed numbers (1.#INF, -1.#IND, 1.#QNAN, e+ exponents),
+// ASCII or full-width.
+QString figures() {
+  QString s;
+  for (char16_t c = 0x20; c < 0x7F; ++c) s += QChar(c);
+  for (char16_t c = 0xFF01; c <= 0xFF5E; ++c) s += QChar(c);
+  return s;
+}
+
+std::vector<Drawn> drawn_by_the_window() {
+  std::vector<Drawn> out;
+  for (const window::ControlRecord& r : window::main_window_description().controls) {
+    const std::string name(r.name);
+    if (const auto* e = std::get_if<window::EditBoxProps>(&r.props)) {
+      // 吴: the height rule measures its cell.
+      out.push_back({name, e->font, figures() + QChar(u'吴')});
+      continue;
+    }
+    const auto* stream = std::get_if<window::SettingsStream>(&r.props);
+    if (!stream) continue;
+    if (r.kind == window::Kind::kTransLabel) {
+      const auto s = window::decode_trans_label(stream->data);
+      EXPECT_TRUE(s) << name;
+      if (!s) continue;
+      QString text = window::qt::gbk_to_qstring(s->caption) + figures();
+      if (r.name == "透明标签31")
+        for (std::string_view hint : calc::fund_flow_hints())
+          text += window::qt::gbk_to_qstring(hint);
+      out.push_back({name, s->font, text});
+    } else if (r.kind == window::Kind::kSuperBtn) {
+      const auto s = window::decode_super_btn(stream->data);
+      EXPECT_TRUE(s) << name;
+      if (!s) continue;
+      out.push_back({name, s->font, window::qt::gbk_to_qstring(s->caption)});
+    } else if (r.kind == window::Kind::kPageControl) {
+      const auto s = window::decode_page_control(stream->data);
+      EXPECT_TRUE(s) << name;
+      if (!s) continue;
+      QString captions;
+      for (const window::TabSettings& tab : s->tabs)
+        captions += window::qt::gbk_to_qstring(tab.caption);
+      out.push_back({name, s->caption_font, captions});
+    }
+  }
+  return out;
+}
+
+// The embedded faces by family, read from the embedded bytes themselves.
+std::multimap<QString, QRawFont> embedded_faces() {
+  std::multimap<QString, QRawFont> out;
+  for (std::string_view name : assets::faces::names()) {
+    const std::span<const std::uint8_t> bytes = assets::faces::get(name);
+    QRawFont raw(QByteArray(reinterpret_cast<const char*>(bytes.data()),
+                            static_cast<qsizetype>(bytes.size())),
+                 12);
+    EXPECT_TRUE(raw.isValid()) << name;
+    out.emplace(raw.familyName(), raw);
+  }
+  return out;
+}
+
+TEST(EmbeddedFaces, EachIsRegisteredUnderAFamilyOfItsOwn) {
+  const std::multimap<QString, QRawFont> faces = embedded_faces();
+  ASSERT_FALSE(faces.empty());
+  const QStringList installed = QFontDatabase::families();
+  for (const auto& [family, raw] : faces) {
+    EXPECT_TRUE(family.startsWith(QLatin1String("XHY "))) << family.toStdString();
+    EXPECT_TRUE(installed.contains(family)) << family.toStdString() << " is not registered";
+  }
+}
+
+TEST(EmbeddedFaces, EveryFontOfTheWindowListsItsSubsetsBeforeTheInstalledFaces) {
+  const std::multimap<QString, QRawFont> faces = embedded_faces();
+  for (const Drawn& d : drawn_by_the_window()) {
+    const QStringList families = window::qt::make_font(d.font).families();
+    ASSERT_FALSE(families.isEmpty()) << d.control;
+    EXPECT_TRUE(faces.count(families.first()))
+        << d.control << ": " << families.join(u',').toStdString();
+    // Each installed face named comes after every subset.
+    bool installed_seen = false;
+    for (const QString& f : families) {
+      if (faces.count(f))
+        EXPECT_FALSE(installed_seen) << d.control << ": " << families.join(u',').toStdString();
+      else
+        installed_seen = true;
+    }
+  }
+}
+
+TEST(EmbeddedFaces, HoldEveryCharacterTheWindowDrawsInTheFontItDrawsItWith) {
+  const std::multimap<QString, QRawFont> faces = embedded_faces();
+  for (const Drawn& d : drawn_by_the_window()) {
+    const QStringList families = window::qt::make_font(d.font).families();
+    for (char32_t c : d.text.toUcs4()) {
+      bool held = false;
+      for (const QString& f : families) {
+        const auto [first, last] = faces.equal_range(f);
+        // Every style of a family must hold it: the weight picks one.
+        bool all = first != last;
+        for (auto it = first; it != last; ++it) all = all && it->second.supportsCharacter(c);
+        if (all) {
+          held = true;
+          break;
+        }
+      }
+      EXPECT_TRUE(held) << d.control << " draws U+" << std::hex << static_cast<unsigned>(c)
+                        << " from no embedded face of " << families.join(u',').toStdString();
+    }
+  }
+}
+
+}  // namespace
