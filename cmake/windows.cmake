@@ -34,7 +34,7 @@ set(XHY_WINDOWS_FOLDERS
   calc decode assets window online app bench
   tests
   tests/support tests/calc tests/decode tests/window tests/online
-  tests/window_win32 tests/e2e_windows tests/windows)
+  tests/e2e_windows tests/windows)
 
 # xhy_windows_folder(DIR VAR): whether the folder DIR takes part in the Windows
 # build (XHY_WINDOWS_FOLDERS).
