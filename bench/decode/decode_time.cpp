@@ -1,10 +1,13 @@
-// `decode_time [--rounds N] FILE...`: the time to decode each file, built for
+// `decode_time [--rounds N | --first] FILE...`: the time to decode each file, built for
 // Linux and for Windows (where Google Benchmark is not), so that the two can
 // be compared on one machine (compare.sh runs them interleaved). A FILE
 // ending in .pixels is read as stored pixels (decode/stored_pixels.h), the
 // form the Windows program keeps its start pictures in. Prints one line a
 // file: its name, then the median and the least of N rounds, in microseconds
 // per decode (each round decodes it as often as fits in about 20 ms).
+// `--first` times only each file's first decode in the process instead, as
+// the program decodes a banner: once, with none of the memory a decode before
+// it freed (compare.sh --first runs a process a file).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -39,16 +42,19 @@ int main(int argc, char** argv) {
   _setmode(_fileno(stdout), _O_BINARY);  // the same bytes as on Linux
 #endif
   int rounds = 15;
+  bool first_only = false;
   std::vector<std::string> files;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--rounds" && i + 1 < argc)
       rounds = std::max(1, std::atoi(argv[++i]));
+    else if (arg == "--first")
+      first_only = true;
     else
       files.push_back(arg);
   }
   if (files.empty()) {
-    std::fprintf(stderr, "usage: %s [--rounds N] FILE...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--rounds N | --first] FILE...\n", argv[0]);
     return 2;
   }
   for (const std::string& file : files) {
@@ -56,6 +62,18 @@ int main(int argc, char** argv) {
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
                                           std::istreambuf_iterator<char>());
     const bool stored = file.ends_with(".pixels");
+    if (first_only) {
+      const auto start = Clock::now();
+      const bool ok = decode_once(bytes, stored);
+      const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
+      if (!ok) {
+        std::fprintf(stderr, "%s: no picture\n", file.c_str());
+        return 1;
+      }
+      std::printf("%s\t%.1f\t%.1f\n", std::filesystem::path(file).filename().string().c_str(), us,
+                  us);
+      continue;
+    }
     if (!decode_once(bytes, stored)) {
       std::fprintf(stderr, "%s: no picture\n", file.c_str());
       return 1;
