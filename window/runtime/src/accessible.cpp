@@ -55,8 +55,7 @@ AccessibleKind accessible_kind(Kind kind, bool link) {
       return {AccessRole::kPushButton, AccessName::kCaption, true};
     case Kind::kTransLabel:
       // A result label's new caption is announced; a link is pressed.
-      return {link ? AccessRole::kLink : AccessRole::kStaticText, AccessName::kCaption, link,
-              true};
+      return {link ? AccessRole::kLink : AccessRole::kStaticText, AccessName::kCaption, link, true};
     case Kind::kPageControl:
       return {AccessRole::kPageTabList, AccessName::kCurrentTab, false, false, true};
     case Kind::kWindow:
@@ -75,8 +74,8 @@ AccessibleFacts accessible_facts(const WindowState& s, int index) {
     case AccessName::kControlName:
       break;
     case AccessName::kCaption:
-      f.name = text_property(c, r.kind == Kind::kSuperBtn ? int{prop::super_btn::kCaption}
-                                                          : int{prop::kCaption});
+      f.name = text_property(
+          c, r.kind == Kind::kSuperBtn ? int{prop::super_btn::kCaption} : int{prop::kCaption});
       break;
     case AccessName::kCurrentTab:
       for (const AccessiblePage& p : accessible_pages(s, index))
