@@ -6,6 +6,7 @@
 #include "test_support/qt_app.h"
 
 using namespace window;
+using namespace window::qt;
 
 namespace {
 

@@ -53,22 +53,23 @@ std::vector<Drawn> drawn_by_the_window() {
       const auto s = window::decode_trans_label(stream->data);
       EXPECT_TRUE(s) << name;
       if (!s) continue;
-      QString text = window::gbk_to_qstring(s->caption) + figures();
+      QString text = window::qt::gbk_to_qstring(s->caption) + figures();
       if (r.name == "透明标签31")
-        for (std::string_view hint : calc::fund_flow_hints()) text += window::gbk_to_qstring(hint);
+        for (std::string_view hint : calc::fund_flow_hints())
+          text += window::qt::gbk_to_qstring(hint);
       out.push_back({name, s->font, text});
     } else if (r.kind == window::Kind::kSuperBtn) {
       const auto s = window::decode_super_btn(stream->data);
       EXPECT_TRUE(s) << name;
       if (!s) continue;
-      out.push_back({name, s->font, window::gbk_to_qstring(s->caption)});
+      out.push_back({name, s->font, window::qt::gbk_to_qstring(s->caption)});
     } else if (r.kind == window::Kind::kPageControl) {
       const auto s = window::decode_page_control(stream->data);
       EXPECT_TRUE(s) << name;
       if (!s) continue;
       QString captions;
       for (const window::TabSettings& tab : s->tabs)
-        captions += window::gbk_to_qstring(tab.caption);
+        captions += window::qt::gbk_to_qstring(tab.caption);
       out.push_back({name, s->caption_font, captions});
     }
   }
@@ -102,7 +103,7 @@ TEST(EmbeddedFaces, EachIsRegisteredUnderAFamilyOfItsOwn) {
 TEST(EmbeddedFaces, EveryFontOfTheWindowListsItsSubsetsBeforeTheInstalledFaces) {
   const std::multimap<QString, QRawFont> faces = embedded_faces();
   for (const Drawn& d : drawn_by_the_window()) {
-    const QStringList families = window::make_font(d.font).families();
+    const QStringList families = window::qt::make_font(d.font).families();
     ASSERT_FALSE(families.isEmpty()) << d.control;
     EXPECT_TRUE(faces.count(families.first()))
         << d.control << ": " << families.join(u',').toStdString();
@@ -120,7 +121,7 @@ TEST(EmbeddedFaces, EveryFontOfTheWindowListsItsSubsetsBeforeTheInstalledFaces) 
 TEST(EmbeddedFaces, HoldEveryCharacterTheWindowDrawsInTheFontItDrawsItWith) {
   const std::multimap<QString, QRawFont> faces = embedded_faces();
   for (const Drawn& d : drawn_by_the_window()) {
-    const QStringList families = window::make_font(d.font).families();
+    const QStringList families = window::qt::make_font(d.font).families();
     for (char32_t c : d.text.toUcs4()) {
       bool held = false;
       for (const QString& f : families) {

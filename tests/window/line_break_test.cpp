@@ -13,6 +13,7 @@
 #include "window/settings_stream.h"
 
 using namespace window;
+using namespace window::qt;
 
 // Lines print as text when they differ.
 void PrintTo(const QString& s, std::ostream* os) {

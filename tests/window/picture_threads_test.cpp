@@ -36,7 +36,7 @@ window::Bytes demo_banner() {
 // UI thread gives.
 TEST(PictureFromWorkers, AdoptedPictureIsTheOneSetOnTheUiThread) {
   const window::WindowHandle w = window::load_window(window::main_window_description(), {});
-  auto* banner = static_cast<window::PicBox*>(window::control_widget(w, "图片框1"));
+  auto* banner = static_cast<window::qt::PicBox*>(window::control_widget(w, "图片框1"));
   ASSERT_NE(banner, nullptr);
   const window::Bytes gif = demo_banner();
   ASSERT_FALSE(gif.empty());
@@ -73,7 +73,7 @@ TEST(PictureFromWorkers, AdoptedPictureIsTheOneSetOnTheUiThread) {
 
 TEST(PictureFromWorkers, ManyHandOversWhileTheBoxPaints) {
   const window::WindowHandle w = window::load_window(window::main_window_description(), {});
-  auto* banner = static_cast<window::PicBox*>(window::control_widget(w, "图片框1"));
+  auto* banner = static_cast<window::qt::PicBox*>(window::control_widget(w, "图片框1"));
   ASSERT_NE(banner, nullptr);
   const std::vector<window::Bytes> pictures = {
       asset("hand.png"), asset("logo.jpg"), {}, {'G', 'I', 'F'}, asset("tip_strip.png")};

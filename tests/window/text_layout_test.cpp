@@ -10,6 +10,7 @@
 #include "test_support/qt_app.h"
 
 using namespace window;
+using namespace window::qt;
 
 TEST(QtText, GbkBecomesAQtStringAndBack) {
   EXPECT_EQ(gbk_to_qstring("\xC0\xE2"), QStringLiteral("棱"));

@@ -61,40 +61,40 @@ TEST_P(ControlTable, BuiltAsDescribed) {
 INSTANTIATE_TEST_SUITE_P(
     Description, ControlTable,
     ::testing::Values(
-        ControlRow{"编辑框2", "window::EditBox", "图片框3", {165, 123, 18, 27}, true},
-        ControlRow{"编辑框1", "window::EditBox", "图片框3", {165, 94, 18, 27}, true},
-        ControlRow{"控盘比例", "window::TransLabel", "图片框3", {24, 108, 96, 24}, false},
-        ControlRow{"人数比例", "window::TransLabel", "图片框3", {24, 84, 72, 24}, false},
-        ControlRow{"成交比例", "window::TransLabel", "图片框3", {16, 60, 80, 24}, false},
-        ControlRow{"净差额", "window::TransLabel", "图片框3", {8, 28, 144, 16}, false},
-        ControlRow{"今天成交总金额", "window::TransLabel", "图片框3", {16, 4, 120, 24}, false},
-        ControlRow{"透明标签31", "window::TransLabel", "图片框3", {455, 48, 152, 69}, true},
-        ControlRow{"今天大宗交易", "window::EditBox", "图片框3", {184, 122, 78, 27}, true, 29},
-        ControlRow{"今天净流入", "window::EditBox", "图片框3", {184, 93, 78, 27}, true, 29},
-        ControlRow{"流通盘", "window::EditBox", "图片框3", {167, 64, 95, 27}, true, 29},
-        ControlRow{"换手率", "window::EditBox", "图片框3", {167, 35, 95, 27}, true, 29},
-        ControlRow{"收盘价", "window::EditBox", "图片框3", {167, 6, 95, 27}, true, 29},
-        ControlRow{"低吸极限", "window::TransLabel", "图片框2", {509, 145, 88, 32}, true},
-        ControlRow{"低吸正常", "window::TransLabel", "图片框2", {407, 145, 88, 32}, true},
-        ControlRow{"高抛极限", "window::TransLabel", "图片框2", {407, 39, 88, 32}, true},
-        ControlRow{"高抛正常", "window::TransLabel", "图片框2", {509, 38, 88, 32}, true},
-        ControlRow{"持股线", "window::EditBox", "图片框2", {262, 143, 96, 32}, true},
-        ControlRow{"生命线", "window::EditBox", "图片框2", {262, 40, 96, 32}, true},
-        ControlRow{"图片框7", "window::PicBox", "", {-3, -7, 640, 32}, true},
+        ControlRow{"编辑框2", "window::qt::EditBox", "图片框3", {165, 123, 18, 27}, true},
+        ControlRow{"编辑框1", "window::qt::EditBox", "图片框3", {165, 94, 18, 27}, true},
+        ControlRow{"控盘比例", "window::qt::TransLabel", "图片框3", {24, 108, 96, 24}, false},
+        ControlRow{"人数比例", "window::qt::TransLabel", "图片框3", {24, 84, 72, 24}, false},
+        ControlRow{"成交比例", "window::qt::TransLabel", "图片框3", {16, 60, 80, 24}, false},
+        ControlRow{"净差额", "window::qt::TransLabel", "图片框3", {8, 28, 144, 16}, false},
+        ControlRow{"今天成交总金额", "window::qt::TransLabel", "图片框3", {16, 4, 120, 24}, false},
+        ControlRow{"透明标签31", "window::qt::TransLabel", "图片框3", {455, 48, 152, 69}, true},
+        ControlRow{"今天大宗交易", "window::qt::EditBox", "图片框3", {184, 122, 78, 27}, true, 29},
+        ControlRow{"今天净流入", "window::qt::EditBox", "图片框3", {184, 93, 78, 27}, true, 29},
+        ControlRow{"流通盘", "window::qt::EditBox", "图片框3", {167, 64, 95, 27}, true, 29},
+        ControlRow{"换手率", "window::qt::EditBox", "图片框3", {167, 35, 95, 27}, true, 29},
+        ControlRow{"收盘价", "window::qt::EditBox", "图片框3", {167, 6, 95, 27}, true, 29},
+        ControlRow{"低吸极限", "window::qt::TransLabel", "图片框2", {509, 145, 88, 32}, true},
+        ControlRow{"低吸正常", "window::qt::TransLabel", "图片框2", {407, 145, 88, 32}, true},
+        ControlRow{"高抛极限", "window::qt::TransLabel", "图片框2", {407, 39, 88, 32}, true},
+        ControlRow{"高抛正常", "window::qt::TransLabel", "图片框2", {509, 38, 88, 32}, true},
+        ControlRow{"持股线", "window::qt::EditBox", "图片框2", {262, 143, 96, 32}, true},
+        ControlRow{"生命线", "window::qt::EditBox", "图片框2", {262, 40, 96, 32}, true},
+        ControlRow{"图片框7", "window::qt::PicBox", "", {-3, -7, 640, 32}, true},
         ControlRow{"时钟2", "", "图片框1", {512, 105, 26, 26}, false},
         ControlRow{"时钟1", "", "图片框1", {552, 73, 26, 26}, false},
-        ControlRow{"图片框1", "window::PicBox", "", {0, 411, 640, 150}, true},
-        ControlRow{"图片框6", "window::PicBox", "", {599, 20, 35, 284}, true},
-        ControlRow{"按钮1", "window::PushButton", "图片框3", {336, 15, 80, 80}, true},
-        ControlRow{"超级按钮1", "window::SuperBtn", "图片框2", {274, 88, 72, 40}, true},
-        ControlRow{"图片框4", "window::PicBox", "", {-12, 559, 104, 32}, true},
-        ControlRow{"透明标签29", "window::TransLabel", "", {89, 563, 184, 24}, true},
-        ControlRow{"透明标签32", "window::TransLabel", "", {275, 561, 128, 32}, true},
-        ControlRow{"图片框5", "window::PicBox", "", {395, 559, 104, 34}, true},
-        ControlRow{"透明标签30", "window::TransLabel", "", {499, 567, 120, 21}, true},
-        ControlRow{"图片框3", "window::PicBox", "", {0, 259, 640, 152}, true},
-        ControlRow{"图片框2", "window::PicBox", "高级选择夹1", {3, 23, 632, 210}, true},
-        ControlRow{"高级选择夹1", "window::PageControl", "", {-9, 22, 640, 234}, true}),
+        ControlRow{"图片框1", "window::qt::PicBox", "", {0, 411, 640, 150}, true},
+        ControlRow{"图片框6", "window::qt::PicBox", "", {599, 20, 35, 284}, true},
+        ControlRow{"按钮1", "window::qt::PushButton", "图片框3", {336, 15, 80, 80}, true},
+        ControlRow{"超级按钮1", "window::qt::SuperBtn", "图片框2", {274, 88, 72, 40}, true},
+        ControlRow{"图片框4", "window::qt::PicBox", "", {-12, 559, 104, 32}, true},
+        ControlRow{"透明标签29", "window::qt::TransLabel", "", {89, 563, 184, 24}, true},
+        ControlRow{"透明标签32", "window::qt::TransLabel", "", {275, 561, 128, 32}, true},
+        ControlRow{"图片框5", "window::qt::PicBox", "", {395, 559, 104, 34}, true},
+        ControlRow{"透明标签30", "window::qt::TransLabel", "", {499, 567, 120, 21}, true},
+        ControlRow{"图片框3", "window::qt::PicBox", "", {0, 259, 640, 152}, true},
+        ControlRow{"图片框2", "window::qt::PicBox", "高级选择夹1", {3, 23, 632, 210}, true},
+        ControlRow{"高级选择夹1", "window::qt::PageControl", "", {-9, 22, 640, 234}, true}),
     [](const auto& info) {
       // Named by description order, "#" written as "n".
       std::string name(1, 'n');
@@ -161,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(
 // ----------------------------------------------- pointer states and captions
 
 TEST_F(MainWindowTest, CalculateButtonStaysWhiteOnRedInEveryPointerState) {
-  auto* button = static_cast<window::SuperBtn*>(widget("超级按钮1"));
+  auto* button = static_cast<window::qt::SuperBtn*>(widget("超级按钮1"));
   const QRect r = window_rect(button);
   const auto check_state = [&](const char* state) {
     EXPECT_EQ(button->foreground(), QColor(255, 255, 255)) << state;
@@ -175,16 +175,16 @@ TEST_F(MainWindowTest, CalculateButtonStaysWhiteOnRedInEveryPointerState) {
   QTest::mouseMove(button, QPoint(10, 10));
   QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
   QApplication::sendEvent(button, &enter);
-  EXPECT_EQ(button->state(), window::SuperBtn::State::kIn);
+  EXPECT_EQ(button->state(), window::qt::SuperBtn::State::kIn);
   check_state("over");
   QTest::mousePress(button, Qt::LeftButton, {}, QPoint(10, 10));
-  EXPECT_EQ(button->state(), window::SuperBtn::State::kPressed);
+  EXPECT_EQ(button->state(), window::qt::SuperBtn::State::kPressed);
   check_state("pressed");
   QTest::mouseRelease(button, Qt::LeftButton, {}, QPoint(10, 10));
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(button, &leave);
   button->setFocus();
-  EXPECT_EQ(button->state(), window::SuperBtn::State::kFocus);
+  EXPECT_EQ(button->state(), window::qt::SuperBtn::State::kFocus);
   check_state("focused");
 }
 
@@ -200,7 +200,7 @@ TEST_F(MainWindowTest, EmptyCaptionShowsThePictureAgain) {
 // ---------------------------------------------------------------------- tabs
 
 TEST_F(MainWindowTest, SecondTabShowsAnEmptyPage) {
-  auto* tab = static_cast<window::PageControl*>(widget("高级选择夹1"));
+  auto* tab = static_cast<window::qt::PageControl*>(widget("高级选择夹1"));
   QTest::mouseClick(tab, Qt::LeftButton, {}, tab->tab_rect(1).center());
   EXPECT_EQ(std::get<std::int32_t>(window::get_property(w_, "高级选择夹1", prop::kCurrentTab)), 1);
   EXPECT_FALSE(widget("图片框2")->isVisible());

@@ -118,7 +118,7 @@ TEST_P(FocusAway, SelectsNothingWhereTheFocusGoes) {
 
 void click_tab(QWidget* tab, int index) {
   QTest::mouseClick(tab, Qt::LeftButton, {},
-                    static_cast<window::PageControl*>(tab)->tab_rect(index).center());
+                    static_cast<window::qt::PageControl*>(tab)->tab_rect(index).center());
 }
 
 INSTANTIATE_TEST_SUITE_P(

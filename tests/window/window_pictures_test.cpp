@@ -11,7 +11,7 @@
 namespace prop = window::prop;
 
 TEST_F(MainWindowTest, PictureBytesDecodeOrLeaveTheBackground) {
-  auto* banner = static_cast<window::PicBox*>(widget("图片框1"));
+  auto* banner = static_cast<window::qt::PicBox*>(widget("图片框1"));
   const auto hand = assets::get("hand.png");
   const QRect r =
       window_rect(banner) & top_->rect();  // its right columns lie outside the client area
@@ -33,7 +33,7 @@ TEST_F(MainWindowTest, AnimatedGifPlaysItsFrames) {
   QFile file(QStringLiteral(XHY_DEMO_BANNER));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   const QByteArray gif = file.readAll();
-  auto* banner = static_cast<window::PicBox*>(widget("图片框1"));
+  auto* banner = static_cast<window::qt::PicBox*>(widget("图片框1"));
   window::set_property(w_, "图片框1", prop::kPicture, window::Bytes(gif.begin(), gif.end()));
   ASSERT_TRUE(banner->has_picture());
   const QRect r = window_rect(banner) & top_->rect();
@@ -43,7 +43,7 @@ TEST_F(MainWindowTest, AnimatedGifPlaysItsFrames) {
 }
 
 TEST_F(MainWindowTest, PictureFromAWorkerArrivesOnTheUiThread) {
-  auto* banner = static_cast<window::PicBox*>(widget("图片框1"));
+  auto* banner = static_cast<window::qt::PicBox*>(widget("图片框1"));
   const auto hand = assets::get("hand.png");
   std::thread worker([&] {
     window::set_property(w_, "图片框1", prop::kPicture, window::Bytes(hand.begin(), hand.end()));
@@ -71,5 +71,5 @@ TEST_F(MainWindowTest, PictureFromAWorkerArrivesOnTheUiThread) {
   EXPECT_TRUE(window::window_exists(w_));
   EXPECT_EQ(std::get<window::Bytes>(window::get_property(w_, "图片框1", prop::kPicture)),
             window::Bytes{});
-  EXPECT_FALSE(static_cast<window::PicBox*>(widget("图片框1"))->has_picture());
+  EXPECT_FALSE(static_cast<window::qt::PicBox*>(widget("图片框1"))->has_picture());
 }

@@ -14,7 +14,7 @@
 #include "embedded_faces.h"
 #include "platform.h"
 
-namespace window {
+namespace window::qt {
 
 QString text_attributes(const QFont& font, const QColor& text, std::optional<QColor> background) {
   // Qt's bridge splits the pairs at every ":" and ";", unescaped, and turns
@@ -192,13 +192,14 @@ QAccessibleInterface* factory(const QString& class_name, QObject* object) {
   auto* w = qobject_cast<QWidget*>(object);
   if (!w) return nullptr;
   if (auto* label = qobject_cast<TransLabel*>(w);
-      label && class_name == QLatin1String("window::TransLabel"))
+      label && class_name == QLatin1String("window::qt::TransLabel"))
     return new AccessibleLabel(label);
-  if (auto* box = qobject_cast<EditBox*>(w); box && class_name == QLatin1String("window::EditBox"))
+  if (auto* box = qobject_cast<EditBox*>(w);
+      box && class_name == QLatin1String("window::qt::EditBox"))
     return new AccessibleEditBox(box);
-  if (class_name == QLatin1String("window::PicBox"))
+  if (class_name == QLatin1String("window::qt::PicBox"))
     return new QAccessibleWidget(w, QAccessible::Graphic);
-  if (class_name == QLatin1String("window::PageControl"))
+  if (class_name == QLatin1String("window::qt::PageControl"))
     return new QAccessibleWidget(w, QAccessible::PageTabList);
   return nullptr;
 }
@@ -213,4 +214,4 @@ void install_accessibility() {
   (void)installed;
 }
 
-}  // namespace window
+}  // namespace window::qt

@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-namespace window {
+namespace window::qt {
 
 // Enters the accessible interfaces of the control kinds; once, at the first load.
 void install_accessibility();
@@ -18,4 +18,4 @@ void install_accessibility();
 //      "color:rgb(255,255,0);background-color:rgb(0,0,0);"
 QString text_attributes(const QFont& font, const QColor& text, std::optional<QColor> background);
 
-}  // namespace window
+}  // namespace window::qt

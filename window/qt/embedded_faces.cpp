@@ -6,7 +6,7 @@
 
 #include "assets/faces.h"
 
-namespace window {
+namespace window::qt {
 namespace {
 
 // The tool that makes the subsets names each family so.
@@ -46,4 +46,4 @@ QString face_name(const QString& family) {
   return family;
 }
 
-}  // namespace window
+}  // namespace window::qt

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-namespace window {
+namespace window::qt {
 
 // Registers every embedded face with the font database, once; later calls do
 // nothing. Needs the application object; call before any font is used.
@@ -20,4 +20,4 @@ QStringList with_embedded_faces(const QStringList& families);
 // user or a screen reader knows it: "XHY A" -> "A", "B" -> "B".
 QString face_name(const QString& family);
 
-}  // namespace window
+}  // namespace window::qt

@@ -10,7 +10,7 @@
 #include "main_window.h"
 #include "qt_text.h"
 
-namespace window {
+namespace window::qt {
 namespace {
 
 // Turns the input of every control into its common events, and keeps the
@@ -104,4 +104,4 @@ QObject* make_event_relay(WindowState& state) {
   return new EventRelay(state);
 }
 
-}  // namespace window
+}  // namespace window::qt

@@ -6,9 +6,9 @@
 
 #include "window/toolkit.h"
 
-namespace window {
+namespace window::qt {
 
 // The event filter of a window's widgets, owned by its top-level widget.
 QObject* make_event_relay(WindowState& state);
 
-}  // namespace window
+}  // namespace window::qt

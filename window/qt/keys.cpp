@@ -2,7 +2,7 @@
 
 #include "window/runtime.h"
 
-namespace window {
+namespace window::qt {
 
 // Windows virtual-key codes of the keys that have one.
 std::int32_t virtual_key(int key) {
@@ -65,4 +65,4 @@ std::int32_t coord(double v) {
   return static_cast<std::int16_t>(static_cast<int>(v));
 }
 
-}  // namespace window
+}  // namespace window::qt

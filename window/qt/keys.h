@@ -4,7 +4,7 @@
 #include <Qt>
 #include <cstdint>
 
-namespace window {
+namespace window::qt {
 
 // The Windows virtual-key code of a Qt key, or 0 for a key without one.
 //   Qt::Key_A -> 0x41   Qt::Key_F1 -> 0x70   Qt::Key_Return -> 0x0D
@@ -16,4 +16,4 @@ std::int32_t key_state(Qt::KeyboardModifiers m);
 // A position as the low or high 16 bits of a message position, signed.
 std::int32_t coord(double v);
 
-}  // namespace window
+}  // namespace window::qt

@@ -13,7 +13,7 @@
 #include "controls/control.h"
 #include "event_relay.h"
 
-namespace window {
+namespace window::qt {
 
 MainWindow::MainWindow(WindowState& state) : state_(state) {
   setAttribute(Qt::WA_QuitOnClose);
@@ -171,4 +171,4 @@ void MainWindow::closeEvent(QCloseEvent* e) {
       qApp, [id] { destroy_window(id); }, Qt::QueuedConnection);
 }
 
-}  // namespace window
+}  // namespace window::qt

@@ -10,7 +10,7 @@
 
 #include "window/toolkit.h"
 
-namespace window {
+namespace window::qt {
 
 class MainWindow final : public QWidget, public NativeWindow {
   Q_OBJECT
@@ -81,4 +81,4 @@ inline MainWindow* main_window(const WindowState& s) {
   return static_cast<MainWindow*>(s.top.get());
 }
 
-}  // namespace window
+}  // namespace window::qt

@@ -14,7 +14,7 @@
 #include "qt_text.h"
 #include "window/settings_stream.h"
 
-namespace window {
+namespace window::qt {
 namespace {
 
 constexpr const char* kSans = "Noto Sans CJK SC";
@@ -189,4 +189,4 @@ void draw_text(QPainter& painter, const QFont& font, const QColor& colour, const
   painter.restore();
 }
 
-}  // namespace window
+}  // namespace window::qt

@@ -13,7 +13,7 @@
 class QPainter;
 class QWidget;
 
-namespace window {
+namespace window::qt {
 
 inline constexpr int kEdgeHeight = 2;  // SM_CYEDGE
 
@@ -55,4 +55,4 @@ std::vector<TextLine> layout_text(const QFont& font, const QRect& rect, unsigned
 void draw_text(QPainter& painter, const QFont& font, const QColor& colour, const QRect& rect,
                unsigned flags, const QString& text);
 
-}  // namespace window
+}  // namespace window::qt

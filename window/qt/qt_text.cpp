@@ -2,7 +2,7 @@
 
 #include "window/gbk.h"
 
-namespace window {
+namespace window::qt {
 
 QString gbk_to_qstring(std::string_view gbk_text) {
   return utf8_to_qstring(gbk_to_utf8(gbk_text));
@@ -27,4 +27,4 @@ QString utf8_to_qstring(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-}  // namespace window
+}  // namespace window::qt

@@ -8,7 +8,7 @@
 
 #include "window/property_table.h"
 
-namespace window {
+namespace window::qt {
 
 // GBK bytes to a Qt string, as gbk_to_utf8 (window/gbk.h) decodes them.
 //   "\xC0\xE2" -> "棱"   "a\xFF" -> "a\uFFFD"   "\xC0" -> "\uFFFD"
@@ -24,12 +24,10 @@ QString utf8_to_qstring(std::string_view utf8);
 
 // The text that a widget with text() and setText() shows, as GBK: a row
 // of its kind's property table.
-namespace access {
 template <typename W>
-constexpr Text<W> shown_text() {
+constexpr access::Text<W> shown_text() {
   return {[](const W& w) { return qstring_to_gbk(w.text()); },
           [](W& w, std::string v) { w.setText(gbk_to_qstring(v)); }};
 }
-}  // namespace access
 
-}  // namespace window
+}  // namespace window::qt

@@ -16,7 +16,7 @@
 #include "platform.h"
 #include "qt_text.h"
 
-namespace window {
+namespace window::qt {
 namespace {
 
 // The frame that the layout was drawn for: 3-pixel borders, a 19-pixel caption.
@@ -122,10 +122,13 @@ std::unique_ptr<Control> QtToolkit::make_control(const ControlRecord& r, std::in
 }
 
 }  // namespace
+}  // namespace window::qt
+
+namespace window {
 
 Toolkit& toolkit() {
-  static QtToolkit qt;
-  return qt;
+  static qt::QtToolkit tk;
+  return tk;
 }
 
 }  // namespace window

@@ -16,7 +16,7 @@
 #include "qt_text.h"
 #include "window/runtime.h"
 
-namespace window {
+namespace window::qt {
 namespace {
 
 constexpr const char* kBusVariable = "DBUS_SESSION_BUS_ADDRESS";
@@ -54,8 +54,12 @@ void connect_session_bus_early(bool bus_announced) {
 }
 
 }  // namespace
+}  // namespace window::qt
+
+namespace window {
 
 void init_services(int& argc, char** argv) {
+  using namespace qt;
   if (!QCoreApplication::instance()) {
     // Fontconfig reads its configuration and font caches (several ms) on a
     // worker while the window system connects; the font database that the

@@ -9,6 +9,10 @@
 
 namespace window {
 
+using qt::main_window;
+using qt::qt_control;
+using qt::utf8_to_qstring;
+
 QWidget* window_widget(WindowHandle window) {
   auto s = find_window(window);
   return s ? main_window(*s) : nullptr;

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "assets/faces.h"
-#include "win32_window.h"
+#include "win32_text.h"
 #include "window/gbk.h"
+#include "window/settings_stream.h"
 
 namespace window::win32 {
 namespace {
@@ -247,6 +248,14 @@ HDC measuring_dc() {
   // for a window not yet shown), a memory one of the screen's kind is not.
   static HDC dc = CreateCompatibleDC(nullptr);
   return dc;
+}
+
+std::wstring window_text(HWND h) {
+  const int n = GetWindowTextLengthW(h);
+  std::wstring t(static_cast<std::size_t>(n) + 1, L'\0');
+  GetWindowTextW(h, t.data(), n + 1);
+  t.resize(static_cast<std::size_t>(n));
+  return t;
 }
 
 }  // namespace window::win32

@@ -11,7 +11,7 @@
 #include "decode/picture.h"
 #include "decode/placement.h"
 
-namespace window {
+namespace window::qt {
 namespace {
 
 // The decoder's pixels become the image's without a copy: each image holds
@@ -165,4 +165,4 @@ QImage blend_box_picture(const QImage& argb, QColor background) {
   return out;
 }
 
-}  // namespace window
+}  // namespace window::qt

@@ -18,7 +18,7 @@
 #include "window/toolkit.h"
 #include "window/values.h"
 
-namespace window {
+namespace window::qt {
 
 // A decoded picture ready to draw: frames as ARGB32 images with delays.
 struct BoxPicture {
@@ -107,4 +107,4 @@ class PicturesAhead final : public StartPictures {
   std::vector<std::thread> threads_;
 };
 
-}  // namespace window
+}  // namespace window::qt

@@ -15,7 +15,7 @@
 #include "window/settings_stream.h"
 #include "window/toolkit.h"
 
-namespace window {
+namespace window::qt {
 
 // A control whose native side is a widget (or, for a timer, none). Every
 // control that this layer makes is one, so the layer may take any Control
@@ -187,4 +187,4 @@ std::unique_ptr<QtControl> make_super_btn(const ControlRecord& r, QWidget* paren
                                           RaiseEvent raise);
 std::unique_ptr<QtControl> make_page_control(const ControlRecord& r, QWidget* parent);
 
-}  // namespace window
+}  // namespace window::qt

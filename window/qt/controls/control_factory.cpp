@@ -2,7 +2,7 @@
 
 #include "page_control.h"
 
-namespace window {
+namespace window::qt {
 
 Rect QtControl::rect() const {
   const QWidget* w = widget();
@@ -81,4 +81,4 @@ std::unique_ptr<Prepared> prepare_value(const ControlRecord& r, int number, Valu
   return r.kind == Kind::kPicBox ? prepare_pic_box(number, value) : nullptr;
 }
 
-}  // namespace window
+}  // namespace window::qt

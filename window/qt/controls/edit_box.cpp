@@ -8,7 +8,7 @@
 #include "qt_text.h"
 #include "window/property_table.h"
 
-namespace window {
+namespace window::qt {
 
 EditBox::EditBox(const EditBoxProps& props, QWidget* parent) : QLineEdit(parent) {
   setFrame(false);
@@ -38,7 +38,7 @@ EditBox::EditBox(const EditBoxProps& props, QWidget* parent) : QLineEdit(parent)
 namespace {
 
 constexpr auto kEditBoxProperties = std::to_array<access::Property<EditBox>>({
-    {"content", prop::kContent, access::shown_text<EditBox>()},
+    {"content", prop::kContent, shown_text<EditBox>()},
 });
 
 }  // namespace
@@ -79,4 +79,4 @@ std::unique_ptr<QtControl> make_edit_box(const ControlRecord& r, QWidget* parent
   return from_props<EditBox, EditBoxProps>(r, parent, Focus::kTakes);
 }
 
-}  // namespace window
+}  // namespace window::qt

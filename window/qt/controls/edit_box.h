@@ -8,7 +8,7 @@
 #include "window/description.h"
 #include "window/property_table.h"
 
-namespace window {
+namespace window::qt {
 
 class EditBox final : public QLineEdit {
   Q_OBJECT
@@ -28,4 +28,4 @@ class EditBox final : public QLineEdit {
   QColor frame_colour_;
 };
 
-}  // namespace window
+}  // namespace window::qt

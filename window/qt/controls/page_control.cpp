@@ -9,7 +9,7 @@
 #include "qt_text.h"
 #include "window/property_table.h"
 
-namespace window {
+namespace window::qt {
 
 PageControl::PageControl(const PageControlSettings& s, QWidget* parent) : QWidget(parent), s_(s) {
   font_ = make_font(s_.caption_font);
@@ -130,4 +130,4 @@ void set_control_shown(QWidget* w, bool visible) {
     w->setVisible(visible);
 }
 
-}  // namespace window
+}  // namespace window::qt

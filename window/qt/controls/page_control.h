@@ -10,7 +10,7 @@
 #include "window/property_table.h"
 #include "window/settings_stream.h"
 
-namespace window {
+namespace window::qt {
 
 class PageControl final : public QWidget {
   Q_OBJECT
@@ -55,4 +55,4 @@ class PageControl final : public QWidget {
 // but is shown only while its page is the current one.
 void set_control_shown(QWidget* w, bool visible);
 
-}  // namespace window
+}  // namespace window::qt

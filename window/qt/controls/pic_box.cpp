@@ -8,7 +8,7 @@
 #include "qt_text.h"
 #include "window/property_table.h"
 
-namespace window {
+namespace window::qt {
 
 PicBox::PicBox(const PicBoxProps& props, QWidget* parent, PicturesAhead* pictures)
     : QWidget(parent),
@@ -138,4 +138,4 @@ std::unique_ptr<QtControl> make_pic_box(const ControlRecord& r, QWidget* parent,
   return from_props<PicBox, PicBoxProps>(r, parent, Focus::kNone, pictures);
 }
 
-}  // namespace window
+}  // namespace window::qt

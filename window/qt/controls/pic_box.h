@@ -13,7 +13,7 @@
 #include "window/description.h"
 #include "window/property_table.h"
 
-namespace window {
+namespace window::qt {
 
 class PicBox final : public QWidget {
   Q_OBJECT
@@ -52,4 +52,4 @@ class PicBox final : public QWidget {
   BlendedFrames blended_, dense_blended_;
 };
 
-}  // namespace window
+}  // namespace window::qt

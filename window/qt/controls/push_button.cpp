@@ -9,7 +9,7 @@
 #include "qt_text.h"
 #include "window/property_table.h"
 
-namespace window {
+namespace window::qt {
 
 PushButton::PushButton(const ButtonProps& props, QWidget* parent, PicturesAhead* pictures)
     : QPushButton(parent) {
@@ -34,7 +34,7 @@ const QImage* PushButton::dense_face() {
 namespace {
 
 constexpr auto kPushButtonProperties = std::to_array<access::Property<PushButton>>({
-    {"caption", prop::kCaption, access::shown_text<PushButton>()},
+    {"caption", prop::kCaption, shown_text<PushButton>()},
 });
 
 }  // namespace
@@ -67,4 +67,4 @@ std::unique_ptr<QtControl> make_push_button(const ControlRecord& r, QWidget* par
   return c;
 }
 
-}  // namespace window
+}  // namespace window::qt

@@ -10,7 +10,7 @@
 #include "window/description.h"
 #include "window/property_table.h"
 
-namespace window {
+namespace window::qt {
 
 class PushButton final : public QPushButton {
   Q_OBJECT
@@ -32,4 +32,4 @@ class PushButton final : public QPushButton {
   QImage dense_face_;
 };
 
-}  // namespace window
+}  // namespace window::qt

@@ -8,7 +8,7 @@
 #include "platform.h"
 #include "qt_text.h"
 
-namespace window {
+namespace window::qt {
 
 SuperBtn::SuperBtn(const SuperBtnSettings& s, QWidget* parent) : QAbstractButton(parent), s_(s) {
   font_ = make_font(s_.font);
@@ -109,4 +109,4 @@ std::unique_ptr<QtControl> make_super_btn(const ControlRecord& r, QWidget* paren
   return c;
 }
 
-}  // namespace window
+}  // namespace window::qt

@@ -7,7 +7,7 @@
 
 #include "window/settings_stream.h"
 
-namespace window {
+namespace window::qt {
 
 class SuperBtn final : public QAbstractButton {
   Q_OBJECT
@@ -37,4 +37,4 @@ class SuperBtn final : public QAbstractButton {
   bool over_ = false;
 };
 
-}  // namespace window
+}  // namespace window::qt

@@ -7,7 +7,7 @@
 #include "window/interval_timer.h"
 #include "window/property_table.h"
 
-namespace window {
+namespace window::qt {
 namespace {
 
 // A QTimer, a child of the window named after the control. The window owns
@@ -74,4 +74,4 @@ std::unique_ptr<QtControl> make_timer(const ControlRecord& r, QWidget* parent, R
   return std::make_unique<TimerControl>(r, parent, std::move(raise));
 }
 
-}  // namespace window
+}  // namespace window::qt

@@ -10,7 +10,7 @@
 #include "platform.h"
 #include "qt_text.h"
 
-namespace window {
+namespace window::qt {
 
 TransLabel::TransLabel(const TransLabelSettings& s, QWidget* parent)
     : QWidget(parent), s_(clamped(s)) {
@@ -110,4 +110,4 @@ std::unique_ptr<QtControl> make_trans_label(const ControlRecord& r, QWidget* par
   return from_stream<TransLabel>(r, parent, decode_trans_label, Focus::kNone);
 }
 
-}  // namespace window
+}  // namespace window::qt

@@ -9,7 +9,7 @@
 
 #include "window/settings_stream.h"
 
-namespace window {
+namespace window::qt {
 
 class TransLabel final : public QWidget {
   Q_OBJECT
@@ -43,4 +43,4 @@ class TransLabel final : public QWidget {
   std::function<std::string()> copy_all_;
 };
 
-}  // namespace window
+}  // namespace window::qt

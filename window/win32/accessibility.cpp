@@ -3,7 +3,7 @@
 // and description put over it.
 #include <oleacc.h>
 
-#include "win32_window.h"
+#include "accessibility.h"
 
 namespace window::win32 {
 namespace {

@@ -1,0 +1,102 @@
+// The edit box: the system's EDIT class, one line, in the font and colours of
+// its record.
+
+#include <oleacc.h>
+
+#include "controls.h"
+#include "controls/control.h"
+#include "drawing.h"
+#include "top_window.h"
+#include "win32_text.h"
+
+namespace window::win32 {
+namespace {
+
+// SM_CYEDGE
+constexpr int kEdgeHeight = 2;
+
+class EditBox final : public Win32Control {
+ public:
+  EditBox(Win32Window& w, int i, const ControlRecord& r, RaiseEvent raise)
+      : Win32Control(w, i, r, std::move(raise)), props_(std::get<EditBoxProps>(r.props)) {}
+  ~EditBox() override {
+    if (brush_) DeleteObject(brush_);
+  }
+  bool create(HWND parent, int id, PicturesAhead&) override {
+    hwnd_ = create_child(*this, L"EDIT", L"", ES_AUTOHSCROLL | ES_LEFT, parent, id);
+    if (!hwnd_) return false;
+    brush_ = CreateSolidBrush(colour_ref(props_.background));
+    apply_dpi();
+    return true;
+  }
+  void apply_dpi() override {
+    font_ = font_for(props_.font, window_.dpi());
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+    const int margin = window_.px(2);
+    SendMessageW(hwnd_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
+    // One line of the font, ascent plus descent, and the edges: a box drawn
+    // lower grows to it.
+    HDC dc = measuring_dc();
+    HGDIOBJ old = SelectObject(dc, font_);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    const int line = tm.tmHeight + 2 * window_.px(kEdgeHeight);
+    int height = window_.px(rect_.height);
+    if (height < line) {
+      height = line;
+      rect_.height = window_.logical(line);
+    }
+    RECT now{};
+    GetWindowRect(hwnd_, &now);
+    if (now.right - now.left != window_.px(rect_.width) || now.bottom - now.top != height)
+      SetWindowPos(hwnd_, nullptr, 0, 0, window_.px(rect_.width), height,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  bool can_focus() const override { return true; }
+  long accessible_role() const override { return ROLE_SYSTEM_TEXT; }
+  Value get(int number) const override {
+    if (number == prop::kContent) return from_wide(window_text(hwnd_));
+    return std::int32_t{0};
+  }
+  void set(int number, const Value& v) override {
+    if (number == prop::kContent) SetWindowTextW(hwnd_, to_wide(to_text(v)).c_str());
+  }
+  std::optional<LRESULT> from_parent(UINT msg, WPARAM wp, LPARAM) override {
+    if (msg != WM_CTLCOLOREDIT && msg != WM_CTLCOLORSTATIC) return std::nullopt;
+    HDC dc = reinterpret_cast<HDC>(wp);
+    SetTextColor(dc, colour_ref(props_.text_colour));
+    SetBkColor(dc, colour_ref(props_.background));
+    return reinterpret_cast<LRESULT>(brush_);
+  }
+  LRESULT handle(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool& done) override {
+    if (msg == WM_NCPAINT) return skip_frame(done);
+    if (msg != WM_PAINT) return Win32Control::handle(h, msg, wp, lp, done);
+    // A plain 1-pixel frame in the grey of a themed edit border, so the
+    // empty boxes show on the black panels.
+    const LRESULT r = call_base(h, msg, wp, lp);
+    HDC dc = GetDC(h);
+    RECT rc{};
+    GetClientRect(h, &rc);
+    HBRUSH b = CreateSolidBrush(RGB(0x7A, 0x7A, 0x7A));
+    FrameRect(dc, &rc, b);
+    DeleteObject(b);
+    ReleaseDC(h, dc);
+    done = true;
+    return r;
+  }
+
+ private:
+  EditBoxProps props_;
+  HFONT font_ = nullptr;
+  HBRUSH brush_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Win32Control> make_edit_box(Win32Window& w, int i, const ControlRecord& r,
+    RaiseEvent raise) {
+  return std::make_unique<EditBox>(w, i, r, std::move(raise));
+}
+
+}  // namespace window::win32

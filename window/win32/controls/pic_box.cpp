@@ -1,0 +1,327 @@
+// The picture box: a class of this layer, the picture placed by its display
+// mode over the background, animated frame by frame, a holder of controls.
+
+#include <algorithm>
+#include <mutex>
+#include <map>
+
+#include <oleacc.h>
+
+#include "assets/assets.h"
+#include "decode/placement.h"
+#include "controls.h"
+#include "controls/control.h"
+#include "drawing.h"
+#include "top_window.h"
+#include "win32_text.h"
+#include "event_relay.h"
+#include "start_pictures.h"
+
+namespace window::win32 {
+namespace {
+
+// Draws the picture's frame into the box (its pixels) as a display mode
+// places it, the picture's size scaled with the screen; `dense`, its 2x
+// render, gives the pixels above 100 %: shrinking the larger render keeps
+// more of the drawing than growing the smaller one.
+void draw_placed(const Win32Window& w, HDC dc, const Picture& p, const Picture* dense,
+                 std::size_t frame, int mode, RECT box, COLORREF background) {
+  if (p.empty()) return;
+  const std::size_t i = std::min(frame, p.decoded.frames.size() - 1);
+  const decode::Frame& f = p.decoded.frames[i];
+  const SIZE shown{w.px(f.width), w.px(f.height)};
+  const decode::Rect at =
+      decode::place_picture(mode, box.right - box.left, box.bottom - box.top, shown.cx, shown.cy);
+  RECT dest{box.left + at.x, box.top + at.y, box.left + at.x + at.width,
+            box.top + at.y + at.height};
+  const bool use_dense = dense && w.dpi() > 96 && i < dense->decoded.frames.size();
+  draw_frame(dc, use_dense ? dense->decoded.frames[i] : f, dest, background, box, shown);
+}
+
+// A picture property's bytes with their decoded picture, from the writer's thread.
+struct DecodedPicture final : Prepared {
+  Bytes bytes;
+  std::optional<Picture> picture;
+};
+
+class PicBox;
+// The boxes by their records, for writers on other threads to ask whether a
+// box shows their bytes already.
+std::mutex g_boxes_mutex;
+std::map<const ControlRecord*, const PicBox*> g_boxes;
+
+LRESULT CALLBACK box_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
+
+class PicBox final : public Win32Control {
+ public:
+  WNDPROC own_proc() const override { return box_proc; }
+  PicBox(Win32Window& w, int i, const ControlRecord& r, RaiseEvent raise)
+      : Win32Control(w, i, r, std::move(raise)), props_(std::get<PicBoxProps>(r.props)) {
+    mode_ = props_.display_mode;
+    background_ = props_.background;
+    animate_ = props_.animate;
+    if (!props_.picture.empty()) {
+      const auto b = assets::get(props_.picture);
+      bytes_.assign(b.begin(), b.end());
+    }
+    std::lock_guard lock(g_boxes_mutex);
+    g_boxes[&r] = this;
+  }
+  bool create(HWND parent, int id, PicturesAhead& pictures) override {
+    hwnd_ = create_child(*this, kBoxClass, L"", WS_CLIPCHILDREN, parent, id);
+    if (!hwnd_) return false;
+    own_window(hwnd_, *this);
+    if (!props_.picture.empty()) picture_ = pictures.picture(props_.picture);
+    apply_dpi();
+    return true;
+  }
+  Value get(int number) const override {
+    switch (number) {
+      case prop::kDisplayMode:
+        return mode_;
+      case prop::kBackground:
+        return Colour{background_};
+      case prop::kPicture:
+        return bytes_;
+      case prop::kAnimate:
+        return animate_;
+    }
+    return std::int32_t{0};
+  }
+  void set(int number, const Value& v) override {
+    switch (number) {
+      case prop::kDisplayMode:
+        mode_ = std::clamp(to_int(v), 0, 2);
+        break;
+      case prop::kBackground:
+        background_ = to_colour(v);
+        break;
+      case prop::kPicture: {
+        Bytes bytes = to_bytes(v);
+        std::optional<Picture> picture;
+        if (!same_bytes(bytes)) picture = decode_bytes(bytes);
+        adopt_picture(std::move(bytes), std::move(picture));
+        return;
+      }
+      case prop::kAnimate:
+        animate_ = to_bool(v);
+        restart_animation();
+        break;
+      default:
+        return;
+    }
+    redraw_all();
+  }
+  long accessible_role() const override { return ROLE_SYSTEM_GRAPHIC; }
+  // Whether `bytes` are the picture shown already (decoding them again would
+  // give what is shown); safe on any thread.
+  bool shows_bytes(const Bytes& bytes) const {
+    std::lock_guard lock(shown_mutex_);
+    return shown_ && *shown_ == bytes;
+  }
+  // The bytes and the frames move into the box; nothing is copied.
+  void adopt(int number, std::unique_ptr<Prepared> ready) override {
+    if (number != prop::kPicture) return;
+    auto& decoded = static_cast<DecodedPicture&>(*ready);
+    adopt_picture(std::move(decoded.bytes), std::move(decoded.picture));
+  }
+  void adopt_picture(Bytes bytes, std::optional<Picture> picture) {
+    // The bytes shown already (a fetch bringing the same banner again) give
+    // the same frames: those decoded and composed stay, the animation starts
+    // over.
+    const bool same = same_bytes(bytes);
+    if (!same) {
+      bytes_ = std::move(bytes);
+      picture_ = std::move(picture);
+      std::lock_guard lock(shown_mutex_);
+      shown_ = std::make_shared<const Bytes>(bytes_);
+    }
+    from_description_ = false;
+    dense_.reset();
+    frame_ = 0;
+    restart_animation();
+    if (same)
+      show_frame();
+    else
+      redraw_all();
+  }
+  void window_opened() override {
+    opened_ = true;
+    restart_animation();
+  }
+  // The embedded picture's 2x render, decoded once the screen is above 100 %.
+  void apply_dpi() override {
+    if (window_.dpi() > 96 && !dense_tried_ && from_description_) {
+      dense_tried_ = true;
+      dense_ = dense_picture(props_.picture, picture_);
+      drop_composed();
+    }
+  }
+  void paint_background(HDC dc) override { paint(dc); }
+
+  // The background, then the picture. A box that holds controls has them
+  // composed once into a bitmap of the box's size and put from there: the
+  // transparent labels over the box take their background from it at each
+  // of their paints. An animation keeps one such bitmap for each frame, so
+  // that a frame shown again is only put. A still box with nothing in it
+  // draws straight into the screen: it paints seldom, and a bitmap of its
+  // size would be kept for nothing.
+  void paint(HDC dc) {
+    RECT r{};
+    GetClientRect(hwnd_, &r);
+    const std::size_t frames =
+        picture_ ? std::max<std::size_t>(picture_->decoded.frames.size(), 1) : 1;
+    if (frames < 2 && !GetWindow(hwnd_, GW_CHILD)) {
+      drop_composed();
+      draw(dc, r);
+      return;
+    }
+    if (composed_size_.cx != r.right || composed_size_.cy != r.bottom) drop_composed();
+    if (composed_.size() != frames) {
+      drop_composed();
+      composed_.assign(frames, Composed{});
+    }
+    const std::size_t at = std::min(frame_, frames - 1);
+    if (!composed_[at].dc) composed_[at] = compose(dc, r);
+    composed_size_ = {r.right, r.bottom};
+    BitBlt(dc, 0, 0, r.right, r.bottom, composed_[at].dc, 0, 0, SRCCOPY);
+  }
+  ~PicBox() override {
+    drop_composed();
+    std::lock_guard lock(g_boxes_mutex);
+    if (auto it = g_boxes.find(&record()); it != g_boxes.end() && it->second == this)
+      g_boxes.erase(it);
+  }
+
+  void tick() {
+    if (!picture_ || picture_->decoded.frames.size() < 2) return;
+    frame_ = (frame_ + 1) % picture_->decoded.frames.size();
+    show_frame();
+    schedule();
+  }
+
+ private:
+  static constexpr UINT_PTR kFrameTimer = 1;
+  // A picture set at run time (the description's own counts as another).
+  bool same_bytes(const Bytes& bytes) const { return !from_description_ && bytes == bytes_; }
+  void restart_animation() {
+    KillTimer(hwnd_, kFrameTimer);
+    timer_delay_ = 0;
+    if (opened_ && animate_) schedule();
+  }
+  // The frame timer keeps running while the frames' delays are alike (a
+  // timer repeats), and is set again only for a frame of another delay.
+  void schedule() {
+    if (!animate_ || !picture_ || picture_->decoded.frames.size() < 2) return;
+    const int delay = std::max(picture_->decoded.frames[frame_].delay_ms, 10);
+    if (delay == timer_delay_) return;
+    SetTimer(hwnd_, kFrameTimer, static_cast<UINT>(delay), nullptr);
+    timer_delay_ = delay;
+  }
+  // The frame now due, its composed bitmap unchanged. With no label over the
+  // box, it goes to the screen at once: a whole paint cycle (the
+  // invalidation, the message, the update region) costs several times the
+  // put itself. A label over it repaints from the box, so that goes by a
+  // paint of both.
+  void show_frame() {
+    if (GetWindow(hwnd_, GW_CHILD)) {
+      RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    } else if (IsWindowVisible(hwnd_)) {
+      HDC dc = GetDC(hwnd_);
+      paint(dc);
+      ReleaseDC(hwnd_, dc);
+    }
+  }
+  void draw(HDC dc, const RECT& r) {
+    const COLORREF back = colour_ref(background_);
+    fill(dc, r, back);
+    if (picture_)
+      draw_placed(window_, dc, *picture_, dense_ ? &*dense_ : nullptr, frame_, mode_, r, back);
+  }
+  // A frame composed, in a DC of its own that keeps it selected: selecting
+  // a bitmap into a DC resets the DC's objects and costs more than the put.
+  struct Composed {
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ first = nullptr;  // the DC's own bitmap, selected back at the end
+  };
+  Composed compose(HDC dc, const RECT& r) {
+    Composed c;
+    c.bitmap = CreateCompatibleBitmap(dc, std::max<LONG>(r.right, 1), std::max<LONG>(r.bottom, 1));
+    c.dc = CreateCompatibleDC(dc);
+    c.first = SelectObject(c.dc, c.bitmap);
+    draw(c.dc, r);
+    return c;
+  }
+  void drop_composed() {
+    for (const Composed& c : composed_) {
+      if (!c.dc) continue;
+      SelectObject(c.dc, c.first);
+      DeleteDC(c.dc);
+      DeleteObject(c.bitmap);
+    }
+    composed_.clear();
+  }
+  // The box and the transparent labels over it, composed anew.
+  void redraw_all() {
+    drop_composed();
+    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+  }
+
+  PicBoxProps props_;
+  std::int32_t mode_ = 0;
+  std::uint32_t background_ = 0;
+  bool animate_ = true;
+  bool opened_ = false;
+  Bytes bytes_;
+  // The bytes set at run time, for writers on other threads to compare.
+  mutable std::mutex shown_mutex_;
+  std::shared_ptr<const Bytes> shown_;
+  std::optional<Picture> picture_;
+  std::optional<Picture> dense_;
+  bool from_description_ = true, dense_tried_ = false;
+  std::size_t frame_ = 0;
+  int timer_delay_ = 0;             // of the frame timer running; 0 when none runs
+  std::vector<Composed> composed_;  // by frame
+  SIZE composed_size_{};
+};
+
+LRESULT CALLBACK box_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+  auto* box = static_cast<PicBox*>(own_control(h));
+  if (box) {
+    if (auto r = forward_to_child(box->window(), msg, wp, lp)) return *r;
+    if (auto r = paint_message(*box, h, msg, wp)) return *r;
+    switch (msg) {
+      case WM_TIMER:
+        box->tick();
+        return 0;
+    }
+  }
+  return DefWindowProcW(h, msg, wp, lp);
+}
+
+}  // namespace
+
+std::unique_ptr<Win32Control> make_pic_box(Win32Window& w, int i, const ControlRecord& r,
+    RaiseEvent raise) {
+  return std::make_unique<PicBox>(w, i, r, std::move(raise));
+}
+
+std::unique_ptr<Prepared> prepare_picture(const ControlRecord& r, int number, Value& value) {
+  if (r.kind != Kind::kPicBox || number != prop::kPicture) return nullptr;
+  if (!std::holds_alternative<Bytes>(value)) value = to_bytes(value);
+  Bytes& bytes = std::get<Bytes>(value);
+  {
+    // The picture shown already goes over as a plain write, which the UI
+    // thread takes without a decode.
+    std::lock_guard lock(g_boxes_mutex);
+    if (auto it = g_boxes.find(&r); it != g_boxes.end() && it->second->shows_bytes(bytes))
+      return nullptr;
+  }
+  auto ready = std::make_unique<DecodedPicture>();
+  ready->picture = decode_bytes(bytes);
+  ready->bytes = std::move(bytes);
+  return ready;
+}
+
+}  // namespace window::win32
