@@ -67,7 +67,6 @@ decode::Frame scaled_frame(const decode::Frame& frame, int width, int height) {
   return made;
 }
 
-
 COLORREF colour_ref(std::uint32_t bgr) {
   if (bgr == kSystemFace) return GetSysColor(COLOR_BTNFACE);
   return static_cast<COLORREF>(bgr & 0xFFFFFF);

@@ -59,6 +59,9 @@ class Win32Control : public Control {
   // The child window's messages through child_proc from now on, its class's
   // procedure after it.
   void chain_proc();
+  // Its messages pass through child_proc now: a kind whose non-client area
+  // is its own has the system ask for it again.
+  virtual void proc_chained() {}
   // For a kind of this layer's own classes: its window procedure, which
   // finds the control through own_control.
   virtual WNDPROC own_proc() const { return nullptr; }
@@ -136,6 +139,15 @@ std::optional<LRESULT> paint_message(Drawn& control, HWND h, UINT msg, WPARAM wp
 inline LRESULT skip_frame(bool& done) {
   done = true;
   return 0;
+}
+
+// The second press of a double click on a button of the system's class that
+// this layer draws: the system would only tell of the double click; taken
+// as a press, each of the two clicks clicks the button, as a press and
+// release on an ordinary push button do.
+inline LRESULT press_again(const Win32Control& c, HWND h, WPARAM wp, LPARAM lp, bool& done) {
+  done = true;
+  return c.call_base(h, WM_LBUTTONDOWN, wp, lp);
 }
 
 }  // namespace window::win32

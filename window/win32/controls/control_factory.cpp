@@ -32,8 +32,7 @@ std::unique_ptr<Win32Control> make_kind(Win32Window& w, int i, const ControlReco
         return make_push_button(w, i, r, std::move(raise));
       break;
     case Kind::kTimer:
-      if (std::holds_alternative<TimerProps>(r.props))
-        return make_timer(w, i, r, std::move(raise));
+      if (std::holds_alternative<TimerProps>(r.props)) return make_timer(w, i, r, std::move(raise));
       break;
     case Kind::kTransLabel:
       if (auto s = decode_trans_label(settings_of(r)))

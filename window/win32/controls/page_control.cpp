@@ -9,9 +9,9 @@
 #include "controls.h"
 #include "controls/control.h"
 #include "drawing.h"
+#include "event_relay.h"
 #include "top_window.h"
 #include "win32_text.h"
-#include "event_relay.h"
 
 namespace window::win32 {
 namespace {
@@ -198,7 +198,7 @@ LRESULT CALLBACK tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 std::unique_ptr<Win32Control> make_page_control(Win32Window& w, int i, const ControlRecord& r,
-    RaiseEvent raise, PageControlSettings s) {
+                                                RaiseEvent raise, PageControlSettings s) {
   return std::make_unique<PageControl>(w, i, r, std::move(raise), std::move(s));
 }
 

@@ -2,20 +2,20 @@
 // mode over the background, animated frame by frame, a holder of controls.
 
 #include <algorithm>
-#include <mutex>
 #include <map>
+#include <mutex>
 
 #include <oleacc.h>
 
 #include "assets/assets.h"
-#include "decode/placement.h"
 #include "controls.h"
 #include "controls/control.h"
+#include "decode/placement.h"
 #include "drawing.h"
-#include "top_window.h"
-#include "win32_text.h"
 #include "event_relay.h"
 #include "start_pictures.h"
+#include "top_window.h"
+#include "win32_text.h"
 
 namespace window::win32 {
 namespace {
@@ -303,7 +303,7 @@ LRESULT CALLBACK box_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 std::unique_ptr<Win32Control> make_pic_box(Win32Window& w, int i, const ControlRecord& r,
-    RaiseEvent raise) {
+                                           RaiseEvent raise) {
   return std::make_unique<PicBox>(w, i, r, std::move(raise));
 }
 

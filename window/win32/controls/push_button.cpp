@@ -6,9 +6,9 @@
 #include "controls.h"
 #include "controls/control.h"
 #include "drawing.h"
+#include "start_pictures.h"
 #include "top_window.h"
 #include "win32_text.h"
-#include "start_pictures.h"
 
 namespace window::win32 {
 namespace {
@@ -31,8 +31,10 @@ class PushButton final : public Win32Control {
     if (window_.dpi() > 96 && !dense_face_) dense_face_ = dense_picture(props_.picture, face_);
   }
   bool can_focus() const override { return true; }
+  void press() override { SendMessageW(hwnd_, BM_CLICK, 0, 0); }
   LRESULT handle(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool& done) override {
     if (msg == WM_NCPAINT) return skip_frame(done);
+    if (msg == WM_LBUTTONDBLCLK) return press_again(*this, h, wp, lp, done);
     return Win32Control::handle(h, msg, wp, lp, done);
   }
   long accessible_role() const override { return ROLE_SYSTEM_PUSHBUTTON; }
@@ -94,7 +96,7 @@ class PushButton final : public Win32Control {
 }  // namespace
 
 std::unique_ptr<Win32Control> make_push_button(Win32Window& w, int i, const ControlRecord& r,
-    RaiseEvent raise) {
+                                               RaiseEvent raise) {
   return std::make_unique<PushButton>(w, i, r, std::move(raise));
 }
 

@@ -48,6 +48,7 @@ class SuperBtn final : public Win32Control {
   Bytes save() const override { return encode(s_); }
   LRESULT handle(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool& done) override {
     if (msg == WM_NCPAINT) return skip_frame(done);
+    if (msg == WM_LBUTTONDBLCLK) return press_again(*this, h, wp, lp, done);
     if (msg == WM_MOUSEMOVE && !over_) {
       over_ = true;
       TRACKMOUSEEVENT t{sizeof(t), TME_LEAVE, h, 0};
@@ -124,7 +125,7 @@ class SuperBtn final : public Win32Control {
 }  // namespace
 
 std::unique_ptr<Win32Control> make_super_btn(Win32Window& w, int i, const ControlRecord& r,
-    RaiseEvent raise, SuperBtnSettings s) {
+                                             RaiseEvent raise, SuperBtnSettings s) {
   return std::make_unique<SuperBtn>(w, i, r, std::move(raise), std::move(s));
 }
 

@@ -50,7 +50,7 @@ class Timer final : public Win32Control {
 }  // namespace
 
 std::unique_ptr<Win32Control> make_timer(Win32Window& w, int i, const ControlRecord& r,
-    RaiseEvent raise) {
+                                         RaiseEvent raise) {
   return std::make_unique<Timer>(w, i, r, std::move(raise));
 }
 

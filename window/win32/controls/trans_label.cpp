@@ -9,9 +9,9 @@
 #include "controls.h"
 #include "controls/control.h"
 #include "drawing.h"
+#include "event_relay.h"
 #include "top_window.h"
 #include "win32_text.h"
-#include "event_relay.h"
 
 namespace window::win32 {
 namespace {
@@ -257,7 +257,7 @@ LRESULT CALLBACK label_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }  // namespace
 
 std::unique_ptr<Win32Control> make_trans_label(Win32Window& w, int i, const ControlRecord& r,
-    RaiseEvent raise, TransLabelSettings s) {
+                                               RaiseEvent raise, TransLabelSettings s) {
   return std::make_unique<TransLabel>(w, i, r, std::move(raise), std::move(s));
 }
 
