@@ -380,7 +380,7 @@ TEST_F(Win32WindowTest, ScreenReadersGetNamesAndRoles) {
   };
   for (const Row& r : {Row{"超级按钮1", "计算", ROLE_SYSTEM_PUSHBUTTON},
                        Row{"按钮1", "按钮1", ROLE_SYSTEM_PUSHBUTTON},
-                       Row{"透明标签29", "澄川投研社 ", ROLE_SYSTEM_STATICTEXT},
+                       Row{"透明标签29", "澄川投研社 ", ROLE_SYSTEM_LINK},
                        Row{"图片框1", "图片框1", ROLE_SYSTEM_GRAPHIC},
                        Row{"高级选择夹1", "K线在0.500上方", ROLE_SYSTEM_PAGETABLIST},
                        Row{"生命线", "生命线", ROLE_SYSTEM_TEXT}}) {
@@ -1288,6 +1288,190 @@ TEST_F(Win32WindowTest, ADoubleClickOnAButtonClicksItTwice) {
         << button;
     EXPECT_EQ(clicks, 2) << button;
   }
+}
+
+// ------------------------------------------------------------ screen readers
+
+// The control's accessible object, as a screen reader asks for it.
+struct Accessible {
+  IAccessible* a = nullptr;
+  explicit Accessible(HWND h) {
+    AccessibleObjectFromWindow(h, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                               reinterpret_cast<void**>(&a));
+  }
+  ~Accessible() {
+    if (a) a->Release();
+  }
+  Accessible(const Accessible&) = delete;
+  Accessible& operator=(const Accessible&) = delete;
+  static VARIANT id(long child = CHILDID_SELF) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = child;
+    return v;
+  }
+  std::wstring name(long child = CHILDID_SELF) const {
+    BSTR b = nullptr;
+    a->get_accName(id(child), &b);
+    std::wstring out(b ? b : L"");
+    SysFreeString(b);
+    return out;
+  }
+  std::wstring default_action(long child = CHILDID_SELF) const {
+    BSTR b = nullptr;
+    a->get_accDefaultAction(id(child), &b);
+    std::wstring out(b ? b : L"");
+    SysFreeString(b);
+    return out;
+  }
+  long role(long child = CHILDID_SELF) const {
+    VARIANT v;
+    VariantInit(&v);
+    a->get_accRole(id(child), &v);
+    return v.vt == VT_I4 ? v.lVal : -1;
+  }
+  long state(long child = CHILDID_SELF) const {
+    VARIANT v;
+    VariantInit(&v);
+    a->get_accState(id(child), &v);
+    return v.vt == VT_I4 ? v.lVal : 0;
+  }
+  HRESULT press(long child = CHILDID_SELF) const { return a->accDoDefaultAction(id(child)); }
+};
+
+class Win32AccessibleTest : public Win32WindowTest {
+ protected:
+  void SetUp() override {
+    com_ = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    Win32WindowTest::SetUp();
+  }
+  void TearDown() override {
+    Win32WindowTest::TearDown();
+    if (SUCCEEDED(com_)) CoUninitialize();
+  }
+  HRESULT com_ = E_FAIL;
+};
+
+// Each kind as its accessible rule has it: roles, names (a caption, the name
+// while it is empty, the current tab's caption), the press as the default
+// action of buttons and links; only the focus order's controls say that they
+// take the focus.
+TEST_F(Win32AccessibleTest, EachKindHasItsRoleNameAndDefaultAction) {
+  struct Row {
+    const char* control;
+    long role;
+    const char* name;
+    const wchar_t* action;
+  };
+  for (const Row& r : {Row{"超级按钮1", ROLE_SYSTEM_PUSHBUTTON, "计算", L"Press"},
+                       Row{"按钮1", ROLE_SYSTEM_PUSHBUTTON, "按钮1", L"Press"},
+                       Row{"透明标签29", ROLE_SYSTEM_LINK, "澄川投研社 ", L"Press"},
+                       Row{"透明标签30", ROLE_SYSTEM_LINK, "云栖观澜台", L"Press"},
+                       Row{"透明标签32", ROLE_SYSTEM_STATICTEXT, "每周大盘图解", L""},
+                       Row{"低吸极限", ROLE_SYSTEM_STATICTEXT, "低吸极限", L""},
+                       Row{"图片框1", ROLE_SYSTEM_GRAPHIC, "图片框1", L""},
+                       Row{"高级选择夹1", ROLE_SYSTEM_PAGETABLIST, "K线在0.500上方", L""},
+                       Row{"生命线", ROLE_SYSTEM_TEXT, "生命线", L""}}) {
+    Accessible a(hwnd(r.control));
+    ASSERT_NE(a.a, nullptr) << r.control;
+    EXPECT_EQ(a.role(), r.role) << r.control;
+    EXPECT_EQ(a.name(), wide(r.name)) << r.control;
+    EXPECT_EQ(a.default_action(), r.action) << r.control;
+  }
+  const std::vector<std::string> order = window::focus_order(w_);
+  for (const window::ControlRecord& r : window::main_window_description().controls) {
+    if (r.kind == window::Kind::kTimer) continue;
+    Accessible a(hwnd(std::string(r.name).c_str()));
+    ASSERT_NE(a.a, nullptr) << r.name;
+    const bool in_order = std::find(order.begin(), order.end(), r.name) != order.end();
+    EXPECT_EQ((a.state() & STATE_SYSTEM_FOCUSABLE) != 0, in_order) << r.name;
+  }
+}
+
+// A link's default action follows it once, as a click does; a button's
+// clicks it.
+TEST_F(Win32AccessibleTest, DefaultActionsFollowLinksAndClickButtons) {
+  EXPECT_EQ(Accessible(hwnd("透明标签29")).press(), S_OK);
+  pump(10);
+  int presses = 0;
+  for (const Seen& e : seen_) presses += e.event == event::kLeftDown;
+  EXPECT_EQ(presses, 1);
+  ASSERT_FALSE(seen_.empty());
+  EXPECT_EQ(seen_.front().control, "透明标签29");
+  seen_.clear();
+  EXPECT_EQ(Accessible(hwnd("按钮1")).press(), S_OK);
+  pump(10);
+  int clicks = 0;
+  for (const Seen& e : seen_) clicks += e.control == "按钮1" && e.event == event::kClicked;
+  EXPECT_EQ(clicks, 1);
+  EXPECT_NE(Accessible(hwnd("低吸极限")).press(), S_OK);
+}
+
+// The advanced tab's two pages are its first children, page tabs named by
+// their captions where the strip draws them, the current one selected; a
+// reader's default action on the second shows its empty page, and choosing
+// the first brings the support page back.
+TEST_F(Win32AccessibleTest, TheTabsPagesAreListedAndChosen) {
+  Accessible list(hwnd("高级选择夹1"));
+  ASSERT_NE(list.a, nullptr);
+  long n = 0;
+  ASSERT_EQ(list.a->get_accChildCount(&n), S_OK);
+  ASSERT_GE(n, 2);
+  const char* captions[] = {"K线在0.500上方", "K线在0.500下方"};
+  RECT strip{};
+  GetWindowRect(hwnd("高级选择夹1"), &strip);
+  for (long k = 1; k <= 2; ++k) {
+    EXPECT_EQ(list.role(k), ROLE_SYSTEM_PAGETAB) << k;
+    EXPECT_EQ(list.name(k), wide(captions[k - 1])) << k;
+    EXPECT_EQ((list.state(k) & STATE_SYSTEM_SELECTED) != 0, k == 1) << k;
+    IDispatch* d = reinterpret_cast<IDispatch*>(1);
+    EXPECT_EQ(list.a->get_accChild(Accessible::id(k), &d), S_FALSE) << k;
+    long x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(list.a->accLocation(&x, &y, &w, &h, Accessible::id(k)), S_OK) << k;
+    EXPECT_GT(w, 10) << k;
+    EXPECT_TRUE(x >= strip.left && x + w <= strip.right && y >= strip.top &&
+                y + h <= strip.top + 30)
+        << k << ": " << x << "," << y << " " << w << "x" << h;
+  }
+  // The page's controls follow the pages: 图片框2's window.
+  IDispatch* page = nullptr;
+  ASSERT_EQ(list.a->get_accChild(Accessible::id(3), &page), S_OK);
+  ASSERT_NE(page, nullptr);
+  page->Release();
+  EXPECT_EQ(list.press(2), S_OK);
+  pump(10);
+  EXPECT_FALSE(IsWindowVisible(hwnd("生命线")));
+  EXPECT_NE(list.state(2) & STATE_SYSTEM_SELECTED, 0);
+  EXPECT_EQ(list.name(), wide("K线在0.500下方"));
+  EXPECT_EQ(list.a->accSelect(SELFLAG_TAKESELECTION, Accessible::id(1)), S_OK);
+  pump(10);
+  EXPECT_TRUE(IsWindowVisible(hwnd("生命线")));
+}
+
+std::vector<std::tuple<HWND, LONG, LONG>> g_name_changes;
+void CALLBACK name_changed(HWINEVENTHOOK, DWORD, HWND h, LONG object, LONG child, DWORD, DWORD) {
+  g_name_changes.emplace_back(h, object, child);
+}
+
+// A result label's new caption is announced once, as a change of its name;
+// writing the caption it has already announces nothing.
+TEST_F(Win32AccessibleTest, AResultLabelsNewCaptionIsAnnounced) {
+  HWINEVENTHOOK hook =
+      SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, name_changed,
+                      GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(hook, nullptr);
+  g_name_changes.clear();
+  window::set_property(w_, "高抛极限", prop::kCaption, std::string("10.53"));
+  pump(50);
+  window::set_property(w_, "高抛极限", prop::kCaption, std::string("10.53"));
+  pump(50);
+  UnhookWinEvent(hook);
+  std::vector<std::tuple<HWND, LONG, LONG>> client;
+  for (const auto& c : g_name_changes)
+    if (std::get<1>(c) == OBJID_CLIENT) client.push_back(c);
+  using T = std::tuple<HWND, LONG, LONG>;
+  EXPECT_EQ(client, (std::vector<T>{T{hwnd("高抛极限"), OBJID_CLIENT, CHILDID_SELF}}));
 }
 
 }  // namespace

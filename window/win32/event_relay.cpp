@@ -102,10 +102,8 @@ std::optional<LRESULT> relay_input(Win32Window& top, Win32Control* c, HWND h, UI
     case WM_GETDLGCODE:
       return DLGC_WANTALLKEYS | c->call_base(h, msg, wp, lp);
     case WM_GETOBJECT:
-      if (c && c->accessible_role())
-        if (auto r = answer_get_object(h, wp, lp, c->accessible_name(), from_utf8(c->record().name),
-                                       c->accessible_role()))
-          return *r;
+      if (c)
+        if (auto r = answer_get_object(*c, wp, lp)) return *r;
       break;
   }
   return std::nullopt;

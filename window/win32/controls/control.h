@@ -52,10 +52,9 @@ class Win32Control : public Control {
   // For the advanced tab: a child shown only while its page is current.
   virtual bool holds_page_child(HWND /*child*/) const { return false; }
   virtual void set_page_child_wanted(HWND /*child*/, bool /*visible*/) {}
-  // What a screen reader is told of the control: its role (ROLE_SYSTEM_...;
-  // 0 leaves the system's object as it is) and its name.
-  virtual long accessible_role() const { return 0; }
-  virtual std::wstring accessible_name() const;
+  // For the advanced tab: where tab `tab` lies in its strip (client
+  // coordinates), which a screen reader shows as the page's place.
+  virtual RECT page_tab_rect(int /*tab*/) const { return {}; }
   // The child window's messages through child_proc from now on, its class's
   // procedure after it.
   void chain_proc();

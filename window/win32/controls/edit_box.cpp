@@ -54,7 +54,6 @@ class EditBox final : public Win32Control {
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   bool can_focus() const override { return true; }
-  long accessible_role() const override { return ROLE_SYSTEM_TEXT; }
   Value get(int number) const override {
     if (number == prop::kContent) return from_wide(window_text(hwnd_));
     return std::int32_t{0};

@@ -49,9 +49,10 @@ class PageControl final : public Win32Control {
     if (number == prop::kCurrentTab) select(to_int(v));
   }
   Bytes save() const override { return encode(s_); }
-  // A screen reader names the tab list by its chosen tab.
-  long accessible_role() const override { return ROLE_SYSTEM_PAGETABLIST; }
-  std::wstring accessible_name() const override { return window_text(hwnd_); }
+  RECT page_tab_rect(int tab) const override {
+    if (tab < 0 || tab >= static_cast<int>(tabs_.size())) return {};
+    return tabs_[static_cast<std::size_t>(tab)];
+  }
   bool holds_page_child(HWND child) const override {
     return std::any_of(pages_.begin(), pages_.end(),
                        [child](const Page& p) { return p.hwnd == child; });

@@ -112,7 +112,6 @@ class PicBox final : public Win32Control {
     }
     redraw_all();
   }
-  long accessible_role() const override { return ROLE_SYSTEM_GRAPHIC; }
   // Whether `bytes` are the picture shown already (decoding them again would
   // give what is shown); safe on any thread.
   bool shows_bytes(const Bytes& bytes) const {

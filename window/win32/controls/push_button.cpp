@@ -37,12 +37,6 @@ class PushButton final : public Win32Control {
     if (msg == WM_LBUTTONDBLCLK) return press_again(*this, h, wp, lp, done);
     return Win32Control::handle(h, msg, wp, lp, done);
   }
-  long accessible_role() const override { return ROLE_SYSTEM_PUSHBUTTON; }
-  // Its caption, or its name when it has none (a face bitmap alone).
-  std::wstring accessible_name() const override {
-    const std::wstring caption = window_text(hwnd_);
-    return caption.empty() ? Win32Control::accessible_name() : caption;
-  }
   Value get(int number) const override {
     if (number == prop::kCaption) return from_wide(window_text(hwnd_));
     return std::int32_t{0};

@@ -31,8 +31,6 @@ class SuperBtn final : public Win32Control {
   // Enter clicks it in its default style.
   bool presses_on_enter() const override { return s_.default_style == 1; }
   void press() override { SendMessageW(hwnd_, BM_CLICK, 0, 0); }
-  long accessible_role() const override { return ROLE_SYSTEM_PUSHBUTTON; }
-  std::wstring accessible_name() const override { return to_wide(s_.caption); }
   Value get(int number) const override {
     if (number == prop::super_btn::kChecked && s_.check_box) return checked_;
     return get_setting(s_, number).value_or(std::int32_t{0});

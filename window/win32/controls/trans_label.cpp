@@ -6,6 +6,7 @@
 
 #include <oleacc.h>
 
+#include "accessibility.h"
 #include "controls.h"
 #include "controls/control.h"
 #include "drawing.h"
@@ -106,19 +107,19 @@ class TransLabel final : public Win32Control {
   }
   HFONT font() const { return font_; }
   bool offers_copy() const override { return true; }
-  long accessible_role() const override { return ROLE_SYSTEM_STATICTEXT; }
-  std::wstring accessible_name() const override { return to_wide(s_.caption); }
   void offer_copy(std::function<std::string()> copy_all) override {
     copy_offered_ = true;
     copy_all_ = std::move(copy_all);
   }
   Value get(int number) const override { return get_setting(s_, number).value_or(std::int32_t{0}); }
   void set(int number, const Value& v) override {
+    const std::string was = s_.caption;
     if (!set_setting(s_, number, v)) return;
     if (number == prop::kFont) apply_dpi();
     SetWindowTextW(hwnd_, to_wide(s_.caption).c_str());
     // No background of its own: what lies beneath is painted again first.
     RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    if (s_.caption != was) announce_name(*this);
   }
   Bytes save() const override { return encode(s_); }
 
