@@ -9,6 +9,21 @@
 
 namespace app {
 
+// The main window's controls that the program reads and writes, each named
+// with its kind: a property number of another kind does not compile on them.
+namespace controls {
+template <window::Kind K>
+using Named = window::Named<K>;
+using window::Kind;
+inline constexpr Named<Kind::kEditBox> kLifeLine{"生命线"}, kHoldingLine{"持股线"};
+inline constexpr Named<Kind::kEditBox> kClosingPrice{"收盘价"}, kTurnoverRate{"换手率"},
+    kTradableShares{"流通盘"}, kNetInflow{"今天净流入"}, kBlockTrades{"今天大宗交易"};
+inline constexpr Named<Kind::kTransLabel> kLevels[] = {
+    {"高抛极限"}, {"高抛正常"}, {"低吸正常"}, {"低吸极限"}};
+inline constexpr Named<Kind::kTransLabel> kHint{"透明标签31"};
+inline constexpr Named<Kind::kPicBox> kBanner{"图片框1"};
+}  // namespace controls
+
 // The handlers that the online part provides. Each runs on the UI thread
 // and is given the window that raised the event; an empty one runs nothing.
 //   start_fetch_cycle  tick of the fetch timer: start one fetch worker and return at once

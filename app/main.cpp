@@ -29,7 +29,7 @@ online::Fetcher& banner_fetcher() {
       // From a worker: set_property copies the bytes and hands them to the
       // UI thread without waiting for it.
       [](std::string bytes) {
-        window::set_property(window::WindowHandle{g_banner_window.load()}, "图片框1",
+        window::set_property(window::WindowHandle{g_banner_window.load()}, app::controls::kBanner,
                              window::prop::kPicture, window::Bytes(bytes.begin(), bytes.end()));
       });
   return fetcher;

@@ -86,7 +86,6 @@ class FakeWindow final : public NativeWindow {
     focused_ = index;
     moves.push_back(how);
   }
-  void open() override { g_log.push_back("open"); }
   void post_mail() override { ++posts; }
   void close() override {}
 
@@ -110,10 +109,10 @@ class FakeToolkit final : public Toolkit {
   std::unique_ptr<NativeWindow> make_window(WindowState& s, StartPictures&) override {
     return std::make_unique<FakeWindow>(s);
   }
-  std::unique_ptr<Control> make_control(const ControlRecord& r, std::int32_t child_id,
-                                        NativeWindow&, StartPictures&, RaiseEvent) override {
+  std::unique_ptr<Control> make_control(const ControlRecord& r, NativeWindow&, StartPictures&,
+                                        RaiseEvent) override {
     if (r.name == "unreadable") return nullptr;
-    g_log.push_back("make " + std::string(r.name) + " " + std::to_string(child_id));
+    g_log.push_back("make " + std::string(r.name));
     return std::make_unique<FakeControl>(r);
   }
   std::unique_ptr<Prepared> prepare(const ControlRecord& r, int number, Value&) override {
@@ -212,8 +211,8 @@ class RuntimeTest : public ::testing::Test {
 
 TEST_F(RuntimeTest, LoadingMakesPlacesAndStacksInItsStepsThenShowsWithTheEvents) {
   // Made from the last record back, the last one taking the first child id.
-  EXPECT_EQ(g_log.front(), "make super 100");
-  EXPECT_EQ(g_log[8], "make a 180");
+  EXPECT_EQ(g_log.front(), "make super");
+  EXPECT_EQ(g_log[8], "make a");
   EXPECT_EQ(control_child_id(w_, "super"), 100);
   EXPECT_EQ(control_child_id(w_, "a"), 180);
   const std::vector<std::string> placed(g_log.begin() + 9, g_log.end());

@@ -76,17 +76,9 @@ int MainWindow::focused() const {
 }
 
 void MainWindow::focus(int index, Move how) {
-  QWidget* w = widget_at(index);
-  // A box reached by Tab or Shift+Tab selects its text.
-  if (how != Move::kQuiet) {
-    w->setFocus(how == Move::kTab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    return;
-  }
-  w->setFocus(Qt::OtherFocusReason);
-  if (auto* box = qobject_cast<QLineEdit*>(w)) {
-    box->deselect();
-    box->end(false);
-  }
+  widget_at(index)->setFocus(how == Move::kTab       ? Qt::TabFocusReason
+                             : how == Move::kBackTab ? Qt::BacktabFocusReason
+                                                     : Qt::OtherFocusReason);
 }
 
 void MainWindow::give_focus() {
@@ -117,12 +109,6 @@ void MainWindow::changeEvent(QEvent* e) {
   QWidget::changeEvent(e);
 }
 
-void MainWindow::open() {
-  if (opened_) return;
-  opened_ = true;
-  for (auto& c : state_.controls) c->window_opened();
-}
-
 void MainWindow::post_mail() {
   // Invoked by name, so the queued call carries no data of ours: the first
   // thing the UI thread reads of this write is the mailbox, under its lock.
@@ -139,7 +125,7 @@ void MainWindow::showEvent(QShowEvent* e) {
 
 void MainWindow::setVisible(bool visible) {
   QWidget::setVisible(visible);
-  if (!visible || opened_) return;
+  if (!visible || state_.opened) return;
   // The window opens when it is shown, whether or not it is ever painted: a
   // window manager may keep it iconic or on another workspace. Showing has
   // queued the map request; the round trip sends it and returns once the X
@@ -147,7 +133,7 @@ void MainWindow::setVisible(bool visible) {
   if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
     if (xcb_connection_t* c = x11->connection())
       std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-  open();
+  open_window(state_);
 }
 
 bool MainWindow::DestroyedFromOutside::nativeEventFilter(const QByteArray& type, void* message,

@@ -29,7 +29,6 @@ class MainWindow final : public QWidget, public NativeWindow {
   void focus(int index, Move how) override;
   // Called when the window system has handled the shown window's map
   // request, or by the loader for a window that loading leaves hidden.
-  void open() override;
   void post_mail() override;
   void close() override { QWidget::close(); }
 
@@ -73,7 +72,6 @@ class MainWindow final : public QWidget, public NativeWindow {
   std::map<const QObject*, int> by_widget_;  // -1: the window itself
   QObject* relay_ = nullptr;
   bool centred_ = false;
-  bool opened_ = false;
   DestroyedFromOutside destroyed_{*this};
 };
 

@@ -75,6 +75,19 @@ QColor to_qcolor(std::uint32_t bgr) {
                 static_cast<int>((bgr >> 16) & 0xFF));
 }
 
+SystemColours system_colours() {
+  const QPalette p = QApplication::palette();
+  auto bgr = [&p](QPalette::ColorRole role) {
+    const QColor c = p.color(role);
+    return static_cast<std::uint32_t>(c.red() | (c.green() << 8) | (c.blue() << 16));
+  };
+  return {.button_text = bgr(QPalette::ButtonText),
+          .button_face = bgr(QPalette::Button),
+          .light = bgr(QPalette::Light),
+          .mid = bgr(QPalette::Mid),
+          .shadow = bgr(QPalette::Shadow)};
+}
+
 QFont default_gui_font() {
   QFont f;
   f.setFamilies(with_embedded_faces({QString::fromLatin1(kSans)}));

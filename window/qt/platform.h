@@ -8,6 +8,7 @@
 #include <QString>
 #include <cstdint>
 
+#include "window/kinds/look.h"
 #include "window/values.h"
 
 class QPainter;
@@ -15,10 +16,10 @@ class QWidget;
 
 namespace window::qt {
 
-inline constexpr int kEdgeHeight = 2;  // SM_CYEDGE
-
 // 0x00BBGGRR to a colour; kSystemFace is the palette's button colour now.
 QColor to_qcolor(std::uint32_t bgr);
+// The palette's button colours now, for the kinds' models.
+SystemColours system_colours();
 
 // The system's default GUI font: a 12 px Noto Sans CJK SC.
 QFont default_gui_font();
@@ -30,14 +31,14 @@ QFont make_font(const Font& block);
 
 // Text flags, as DrawText takes them.
 enum TextFlags : unsigned {
-  kDtLeft = 0x0,
-  kDtCenter = 0x1,
-  kDtRight = 0x2,
-  kDtVCenter = 0x4,
-  kDtBottom = 0x8,
-  kDtWordBreak = 0x10,
-  kDtSingleLine = 0x20,
-  kDtNoClip = 0x100,
+  kDtLeft = dt::kLeft,
+  kDtCenter = dt::kCenter,
+  kDtRight = dt::kRight,
+  kDtVCenter = dt::kVCenter,
+  kDtBottom = dt::kBottom,
+  kDtWordBreak = dt::kWordBreak,
+  kDtSingleLine = dt::kSingleLine,
+  kDtNoClip = dt::kNoClip,
 };
 
 // Lays out `text` in `rect` as DrawText does: DT_VCENTER and DT_BOTTOM act

@@ -6,8 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "window/property_table.h"
-
 namespace window::qt {
 
 // GBK bytes to a Qt string, as gbk_to_utf8 (window/gbk.h) decodes them.
@@ -21,13 +19,5 @@ std::string qstring_to_gbk(const QString& text);
 
 // A UTF-8 text (the description's control names) as a Qt string.
 QString utf8_to_qstring(std::string_view utf8);
-
-// The text that a widget with text() and setText() shows, as GBK: a row
-// of its kind's property table.
-template <typename W>
-constexpr access::Text<W> shown_text() {
-  return {[](const W& w) { return qstring_to_gbk(w.text()); },
-          [](W& w, std::string v) { w.setText(gbk_to_qstring(v)); }};
-}
 
 }  // namespace window::qt

@@ -38,9 +38,8 @@ class QtToolkit final : public Toolkit {
   std::unique_ptr<NativeWindow> make_window(WindowState& s, StartPictures& pictures) override;
 
   // A widget has no child identifier of its own: Control::child_id holds it.
-  std::unique_ptr<Control> make_control(const ControlRecord& r, std::int32_t child_id,
-                                        NativeWindow& window, StartPictures& pictures,
-                                        RaiseEvent raise) override;
+  std::unique_ptr<Control> make_control(const ControlRecord& r, NativeWindow& window,
+                                        StartPictures& pictures, RaiseEvent raise) override;
 
   std::unique_ptr<Prepared> prepare(const ControlRecord& r, int number, Value& value) override {
     return prepare_value(r, number, value);
@@ -98,9 +97,8 @@ std::unique_ptr<NativeWindow> QtToolkit::make_window(WindowState& s, StartPictur
   return top;
 }
 
-std::unique_ptr<Control> QtToolkit::make_control(const ControlRecord& r, std::int32_t,
-                                                 NativeWindow& window, StartPictures& pictures,
-                                                 RaiseEvent raise) {
+std::unique_ptr<Control> QtToolkit::make_control(const ControlRecord& r, NativeWindow& window,
+                                                 StartPictures& pictures, RaiseEvent raise) {
   auto* top = static_cast<MainWindow*>(&window);
   std::unique_ptr<QtControl> c =
       create_control(r, top, static_cast<PicturesAhead*>(&pictures), std::move(raise));
@@ -108,7 +106,7 @@ std::unique_ptr<Control> QtToolkit::make_control(const ControlRecord& r, std::in
   if (QWidget* w = c->widget()) {
     w->hide();
     w->setGeometry(r.rect.left, r.rect.top, r.rect.width, r.rect.height);
-    if (const int least = c->least_height(); r.rect.height < least) w->resize(r.rect.width, least);
+    if (const int h = c->made_height(r.rect.height); h != r.rect.height) w->resize(r.rect.width, h);
     w->setEnabled(!(r.flags & kDisabled));
     w->setFocusPolicy(c->can_focus() ? ((r.flags & kTabStop) ? Qt::StrongFocus : Qt::ClickFocus)
                                      : Qt::NoFocus);

@@ -105,6 +105,14 @@ void draw_frame(HDC dc, const decode::Frame& frame, RECT at, COLORREF background
                     0, static_cast<UINT>(h), out.data(), &bi, DIB_RGB_COLORS);
 }
 
+SystemColours system_colours() {
+  return {.button_text = GetSysColor(COLOR_BTNTEXT),
+          .button_face = GetSysColor(COLOR_BTNFACE),
+          .light = GetSysColor(COLOR_3DHILIGHT),
+          .mid = GetSysColor(COLOR_3DSHADOW),
+          .shadow = GetSysColor(COLOR_3DDKSHADOW)};
+}
+
 void fill(HDC dc, const RECT& r, COLORREF c) {
   HBRUSH b = CreateSolidBrush(c);
   FillRect(dc, &r, b);

@@ -5,6 +5,7 @@
 
 #include "decode/picture.h"
 #include "platform.h"
+#include "window/kinds/look.h"
 
 namespace window::win32 {
 
@@ -12,6 +13,10 @@ namespace window::win32 {
 COLORREF colour_ref(std::uint32_t bgr);
 
 void fill(HDC dc, const RECT& r, COLORREF c);
+
+// The system's button colours now, for the kinds' models (COLORREF is laid
+// out 0x00BBGGRR as they are).
+SystemColours system_colours();
 
 // Draws a picture frame at `at` (box coordinates), over `background`. The
 // frame is first brought smoothly to `size`, its size on this screen (an

@@ -4,6 +4,7 @@
 
 #include "assets/assets.h"
 #include "decode/stored_pixels.h"
+#include "window/kinds/look.h"
 
 namespace window::win32 {
 namespace {
@@ -24,18 +25,14 @@ std::span<const std::uint8_t> stored_pixels_of(std::string_view name) {
 }  // namespace
 
 std::optional<Picture> dense_picture(std::string_view name, const std::optional<Picture>& base) {
-  if (name.empty() || !base || base->empty()) return std::nullopt;
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos) return std::nullopt;
-  std::string dense(name.substr(0, dot));
-  dense += "@2x";
-  dense += name.substr(dot);
-  std::optional<Picture> p = asset_picture_named(dense);
+  const std::optional<std::string> dense = dense_name(name);
+  if (!dense || !base || base->empty()) return std::nullopt;
+  std::optional<Picture> p = asset_picture_named(*dense);
   if (!p || p->decoded.frames.size() != base->decoded.frames.size()) return std::nullopt;
-  for (std::size_t i = 0; i < p->decoded.frames.size(); ++i)
-    if (p->decoded.frames[i].width != 2 * base->decoded.frames[i].width ||
-        p->decoded.frames[i].height != 2 * base->decoded.frames[i].height)
-      return std::nullopt;
+  for (std::size_t i = 0; i < p->decoded.frames.size(); ++i) {
+    const decode::Frame &f = base->decoded.frames[i], &d = p->decoded.frames[i];
+    if (!dense_fits(f.width, f.height, d.width, d.height)) return std::nullopt;
+  }
   return p;
 }
 

@@ -168,7 +168,7 @@ int Win32Window::show_with_focus() {
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW | SWP_DEFERERASE);
   // The window opens when it is shown, painted or not (it may start
   // minimised): its timers and animations count from here.
-  open();
+  open_window(state_);
   UpdateWindow(hwnd_);
   SetForegroundWindow(hwnd_);
   give_focus();
@@ -180,24 +180,8 @@ int Win32Window::focused() const {
   return c ? c->index() : -1;
 }
 
-void Win32Window::focus(int index, Move how) {
-  HWND w = control(index).hwnd();
-  SetFocus(w);
-  // An edit box reached by the keys has its text selected; one reached
-  // because the focus had to go somewhere keeps the caret at the end.
-  wchar_t cls[16] = {};
-  GetClassNameW(w, cls, 16);
-  if (lstrcmpiW(cls, L"Edit") == 0) {
-    const bool by_keys = how != Move::kQuiet;
-    const LPARAM end = GetWindowTextLengthW(w);
-    SendMessageW(w, EM_SETSEL, by_keys ? 0 : end, by_keys ? -1 : end);
-  }
-}
-
-void Win32Window::open() {
-  if (opened_) return;
-  opened_ = true;
-  for (auto& c : state_.controls) c->window_opened();
+void Win32Window::focus(int index, Move) {
+  SetFocus(control(index).hwnd());
 }
 
 void Win32Window::close() {

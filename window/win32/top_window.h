@@ -43,7 +43,6 @@ class Win32Window final : public NativeWindow {
   int show_with_focus() override;
   int focused() const override;
   void focus(int index, Move how) override;
-  void open() override;
   void post_mail() override { PostMessageW(hwnd_, kTakeMail, 0, 0); }
   void close() override;
 
@@ -80,7 +79,6 @@ class Win32Window final : public NativeWindow {
   std::set<HWND> in_order_;
   HWND last_focus_ = nullptr;
   int dpi_ = 96;
-  bool opened_ = false;
 };
 
 // The top-level class is registered at the first window's making, with its

@@ -32,9 +32,8 @@ class Win32Toolkit final : public Toolkit {
     return top;
   }
 
-  std::unique_ptr<Control> make_control(const ControlRecord& r, std::int32_t child_id,
-                                        NativeWindow& window, StartPictures& pictures,
-                                        RaiseEvent raise) override;
+  std::unique_ptr<Control> make_control(const ControlRecord& r, NativeWindow& window,
+                                        StartPictures& pictures, RaiseEvent raise) override;
 
   bool controls_made(WindowState& s, StartPictures& pictures) override;
 
@@ -64,9 +63,8 @@ class Win32Toolkit final : public Toolkit {
 
 // The control objects come first; their child windows follow together once
 // all are made (controls_made).
-std::unique_ptr<Control> Win32Toolkit::make_control(const ControlRecord& r, std::int32_t,
-                                                    NativeWindow& window, StartPictures&,
-                                                    RaiseEvent raise) {
+std::unique_ptr<Control> Win32Toolkit::make_control(const ControlRecord& r, NativeWindow& window,
+                                                    StartPictures&, RaiseEvent raise) {
   auto& top = static_cast<Win32Window&>(window);
   const WindowState& s = top.state();
   const int index = static_cast<int>(&r - s.description->controls.data());

@@ -10,6 +10,7 @@
 #include "assets/assets.h"
 #include "decode/picture.h"
 #include "decode/placement.h"
+#include "window/kinds/look.h"
 
 namespace window::qt {
 namespace {
@@ -81,14 +82,14 @@ Bytes asset_bytes(std::string_view name) {
 }
 
 std::optional<BoxPicture> decode_box_picture_2x(std::string_view name, const BoxPicture& base) {
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos) return std::nullopt;
-  const std::string dense =
-      std::string(name.substr(0, dot)) + "@2x" + std::string(name.substr(dot));
-  std::optional<BoxPicture> pic = decode_box_picture(assets::get(dense));
+  const std::optional<std::string> dense = dense_name(name);
+  if (!dense) return std::nullopt;
+  std::optional<BoxPicture> pic = decode_box_picture(assets::get(*dense));
   if (!pic || pic->frames.size() != base.frames.size()) return std::nullopt;
-  for (std::size_t i = 0; i < base.frames.size(); ++i)
-    if (pic->frames[i].size() != base.frames[i].size() * 2) return std::nullopt;
+  for (std::size_t i = 0; i < base.frames.size(); ++i) {
+    const QSize f = base.frames[i].size(), d = pic->frames[i].size();
+    if (!dense_fits(f.width(), f.height(), d.width(), d.height())) return std::nullopt;
+  }
   return pic;
 }
 

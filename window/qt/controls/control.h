@@ -10,6 +10,7 @@
 #include "box_picture.h"
 #include "qt_text.h"
 #include "window/description.h"
+#include "window/kinds/core_kinds.h"
 #include "window/properties.h"
 #include "window/property_table.h"
 #include "window/settings_stream.h"
@@ -34,8 +35,8 @@ class QtControl : public Control {
   void set_enabled(bool enabled) override;
   bool visible() const override;
   bool holds_children() const override { return widget() != nullptr; }
-  // The lowest height at which the widget shows what it must (0: any).
-  virtual int least_height() const { return 0; }
+  // The height it is made for a described height.
+  virtual int made_height(int described) const { return described; }
   // Its accessible name comes from what it shows, not from its name.
   virtual bool names_itself() const { return false; }
   void hold(Control& child) override;
@@ -60,37 +61,30 @@ class ControlOf final : public QtControl {
       : QtControl(r), widget_(widget), focus_(focus) {}
   QWidget* widget() const override { return widget_; }
   bool can_focus() const override { return focus_ == Focus::kTakes; }
-  // A kind whose state is its widget's has a property table (W::kProperties),
-  // and a write repaints it; an extension kind answers through its settings.
-  Value get(int number) const override {
-    if constexpr (requires { W::kProperties; })
-      return access::get<W>(W::kProperties, *widget_, number);
-    else
-      return widget_->get(number);
-  }
-  void set(int number, const Value& v) override {
-    if constexpr (requires { W::kProperties; }) {
-      if (access::set<W>(W::kProperties, *widget_, number, v)) widget_->update();
-    } else {
-      widget_->set(number, v);
-    }
-  }
+  // The kind's own properties: its model's (window/kinds/), which the
+  // widget holds.
+  Value get(int number) const override { return widget_->model().get(number); }
+  void set(int number, const Value& v) override { widget_->model().set(number, v); }
   void adopt(int number, std::unique_ptr<Prepared> ready) override {
     if constexpr (requires { widget_->adopt(number, std::move(ready)); })
       widget_->adopt(number, std::move(ready));
   }
   Bytes save() const override {
-    if constexpr (requires { widget_->settings(); })
-      return encode(widget_->settings());
+    if constexpr (requires { widget_->model().settings(); })
+      return encode(widget_->model().settings());
     else
       return {};
   }
+  void focus_arrived(bool by_keys) override {
+    if constexpr (requires { widget_->model().focus_arrived(by_keys); })
+      widget_->model().focus_arrived(by_keys);
+  }
   // What the kind is, answered by what its widget can do.
-  int least_height() const override {
-    if constexpr (requires { widget_->min_line_height(); })
-      return widget_->min_line_height();
+  int made_height(int described) const override {
+    if constexpr (requires { widget_->line_height(); })
+      return EditBoxModel::height(described, widget_->line_height());
     else
-      return 0;
+      return described;
   }
   bool names_itself() const override {
     if constexpr (requires { W::kNamedByCaption; })
@@ -99,8 +93,8 @@ class ControlOf final : public QtControl {
       return false;
   }
   bool presses_on_enter() const override {
-    if constexpr (requires { widget_->presses_on_enter(); })
-      return widget_->presses_on_enter();
+    if constexpr (requires { widget_->model().presses_on_enter(); })
+      return widget_->model().presses_on_enter();
     else
       return false;
   }
@@ -117,12 +111,11 @@ class ControlOf final : public QtControl {
       widget_->offer_copy(std::move(copy_all));
   }
   void put_on_page(Control& child, int page) override {
-    if constexpr (requires { widget_->add_to_page(nullptr, page); })
-      if (QWidget* w = qt_control(child).widget()) widget_->add_to_page(w, page);
+    if constexpr (requires { widget_->model().put_on_page(child, page); })
+      if (qt_control(child).widget()) widget_->model().put_on_page(child, page);
   }
   void show_current_page() override {
-    if constexpr (requires { widget_->select(widget_->current()); })
-      widget_->select(widget_->current());
+    if constexpr (requires { widget_->model().show_pages(); }) widget_->model().show_pages();
   }
 
   W* kind_widget() { return widget_; }

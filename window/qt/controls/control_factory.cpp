@@ -21,7 +21,7 @@ bool QtControl::shown() const {
 }
 
 void QtControl::set_shown(bool shown) {
-  if (QWidget* w = widget()) set_control_shown(w, shown);
+  if (QWidget* w = widget()) set_control_shown(*this, w, shown);
 }
 
 bool QtControl::enabled() const {

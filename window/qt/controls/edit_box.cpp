@@ -35,22 +35,20 @@ EditBox::EditBox(const EditBoxProps& props, QWidget* parent) : QLineEdit(parent)
   setAutoFillBackground(true);
 }
 
-namespace {
+std::string EditBox::text_now() const {
+  return qstring_to_gbk(QLineEdit::text());
+}
 
-constexpr auto kEditBoxProperties = std::to_array<access::Property<EditBox>>({
-    {"content", prop::kContent, shown_text<EditBox>()},
-});
+void EditBox::put_text(const std::string& gbk) {
+  setText(gbk_to_qstring(gbk));
+}
 
-}  // namespace
-
-const access::Table<EditBox> EditBox::kProperties = kEditBoxProperties;
-
-int EditBox::min_line_height() const {
+int EditBox::line_height() const {
   // The text extent of "吴" is one cell high: ascent plus descent. Its one
   // glyph's box says whether the font draws it; shaping it as a string would
   // load the face's layout tables, which an empty box never needs.
   const QFontMetrics fm(font());
-  return fm.boundingRect(QChar(u'吴')).isEmpty() ? kEdgeHeight * 2 : fm.height() + 2 * kEdgeHeight;
+  return fm.boundingRect(QChar(u'吴')).isEmpty() ? 0 : fm.height();
 }
 
 QRect EditBox::character_rect(int offset) const {

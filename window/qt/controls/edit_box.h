@@ -6,18 +6,25 @@
 #include <QLineEdit>
 
 #include "window/description.h"
-#include "window/property_table.h"
+#include "window/kinds/core_kinds.h"
 
 namespace window::qt {
 
-class EditBox final : public QLineEdit {
+class EditBox final : public QLineEdit, public NativeEditBox {
   Q_OBJECT
  public:
   EditBox(const EditBoxProps& props, QWidget* parent);
-  // prop::kContent: the text in the box now.
-  static const access::Table<EditBox> kProperties;
-  // The lowest height at which one line of the font fits: "吴" plus twice SM_CYEDGE.
-  int min_line_height() const;
+  EditBoxModel& model() { return model_; }
+  const EditBoxModel& model() const { return model_; }
+  // The height of "吴" in the box's font; 0 when the font draws none.
+  int line_height() const;
+  std::string text_now() const override;
+  void put_text(const std::string& gbk) override;
+  void select_all() override { selectAll(); }
+  void caret_to_end() override {
+    deselect();
+    end(false);
+  }
   // The box of the character at `offset` in the widget, as it is scrolled now.
   QRect character_rect(int offset) const;
 
@@ -26,6 +33,7 @@ class EditBox final : public QLineEdit {
 
  private:
   QColor frame_colour_;
+  EditBoxModel model_{*this};
 };
 
 }  // namespace window::qt

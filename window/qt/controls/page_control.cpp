@@ -11,100 +11,61 @@
 
 namespace window::qt {
 
-PageControl::PageControl(const PageControlSettings& s, QWidget* parent) : QWidget(parent), s_(s) {
-  font_ = make_font(s_.caption_font);
-  lay_out_tabs();
+PageControl::PageControl(const PageControlSettings& s, QWidget* parent) : QWidget(parent) {
+  font_ = make_font(s.caption_font);
+  // The model lays the tabs out at once, measuring in the caption font.
+  model_ = std::make_unique<PageControlModel>(s, *this);
   setAttribute(Qt::WA_OpaquePaintEvent);
+  pages_changed();
 }
 
 namespace {
 
-using P = PageControl;
-constexpr auto kPageControlProperties = std::to_array<access::Property<P>>({
-    {"current_tab", prop::kCurrentTab,
-     access::Int<P>{[](const P& p) { return p.current(); },
-                    [](P& p, std::int32_t v) { p.select(v); }}},
-});
+QRect to_qrect(const Box& b) {
+  return QRect(b.left, b.top, b.width, b.height);
+}
 
 }  // namespace
 
-const access::Table<PageControl> PageControl::kProperties = kPageControlProperties;
-
 QRect PageControl::tab_rect(int tab) const {
-  if (tab < 0 || tab >= static_cast<int>(tab_rects_.size())) return {};
-  return tab_rects_[static_cast<std::size_t>(tab)];
+  return to_qrect(model_->tab_box(tab));
 }
 
-void PageControl::lay_out_tabs() {
-  const QFontMetrics fm(font_);
-  tab_rects_.assign(s_.tabs.size(), QRect());
-  int left = 2;
-  for (std::size_t i = 0; i < s_.tabs.size(); ++i) {
-    const TabSettings& t = s_.tabs[i];
-    if (!t.visible) continue;
-    const int w = fm.horizontalAdvance(gbk_to_qstring(t.caption)) + 16;
-    tab_rects_[i] = QRect(left, 2, w, kStripHeight - 2);
-    left += w;
-  }
+int PageControl::caption_width(const std::string& gbk) const {
+  return QFontMetrics(font_).horizontalAdvance(gbk_to_qstring(gbk));
 }
 
-bool PageControl::select(int tab) {
-  if (tab < 0 || tab >= static_cast<int>(s_.tabs.size())) return false;
-  const TabSettings& t = s_.tabs[static_cast<std::size_t>(tab)];
-  if (!t.visible || !t.enabled) return false;
-  current_ = tab;
-  setAccessibleName(
-      gbk_to_qstring(t.caption));  // a screen reader names the tab list by its chosen tab
-  for (PageEntry& e : pages_) e.widget->setVisible(e.page == current_ && e.wanted);
+void PageControl::show_on_page(Control& child, bool shown) {
+  if (QWidget* w = qt_control(child).widget()) w->setVisible(shown);
+}
+
+void PageControl::pages_changed() {
+  // A screen reader names the tab list by its chosen tab.
+  const std::vector<TabSettings>& tabs = model_->settings().tabs;
+  if (const auto i = static_cast<std::size_t>(model_->current()); i < tabs.size())
+    setAccessibleName(gbk_to_qstring(tabs[i].caption));
   update();
-  return true;
-}
-
-void PageControl::set_wanted_visible(QWidget* w, bool visible) {
-  for (PageEntry& e : pages_)
-    if (e.widget == w) {
-      e.wanted = visible;
-      w->setVisible(e.page == current_ && visible);
-      return;
-    }
-  w->setVisible(visible);
 }
 
 void PageControl::mousePressEvent(QMouseEvent* e) {
   if (e->button() != Qt::LeftButton) return;
-  for (int i = 0; i < static_cast<int>(s_.tabs.size()); ++i)
-    if (tab_rect(i).adjusted(0, -2, 0, 0).contains(e->position().toPoint())) {
-      select(i);
-      return;
-    }
+  const QPoint at = e->position().toPoint();
+  if (const int tab = model_->tab_at(at.x(), at.y()); tab >= 0) model_->select(tab);
 }
 
 void PageControl::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   // The page is black; so is the strip beside the tabs.
   painter.fillRect(rect(), Qt::black);
-  const QColor face = to_qcolor(kSystemFace);
   const QColor light = palette().color(QPalette::Light), dark = palette().color(QPalette::Shadow);
   const QColor mid = palette().color(QPalette::Mid);
   // The page's top edge, broken under the chosen tab.
   painter.setPen(light);
   painter.drawLine(0, kStripHeight - 1, width() - 1, kStripHeight - 1);
-  // The chosen tab is drawn last, standing out over its neighbours.
-  std::vector<int> order;
-  for (int i = 0; i < static_cast<int>(s_.tabs.size()); ++i)
-    if (i != current_) order.push_back(i);
-  order.push_back(current_);
-  for (int i : order) {
-    if (i < 0 || i >= static_cast<int>(s_.tabs.size())) continue;
-    const TabSettings& t = s_.tabs[static_cast<std::size_t>(i)];
-    QRect r = tab_rect(i);
-    if (r.isEmpty()) continue;
-    const bool selected = i == current_;
-    if (selected)
-      r.adjust(-2, -2, 2, 1);  // taller and wider, joined to the page
-    else
-      r.adjust(0, 1, 0, -1);
-    painter.fillRect(r.adjusted(1, 1, -1, 0), selected ? face : face.darker(112));
+  const std::vector<TabSettings>& tabs = model_->settings().tabs;
+  for (const PageControlModel::TabLook& t : model_->tabs_to_draw(system_colours())) {
+    const QRect r = to_qrect(t.box);
+    painter.fillRect(r.adjusted(1, 1, -1, 0), to_qcolor(t.face));
     painter.setPen(light);
     painter.drawLine(r.left(), r.bottom(), r.left(), r.top() + 1);
     painter.drawLine(r.left() + 1, r.top(), r.right() - 1, r.top());
@@ -112,10 +73,9 @@ void PageControl::paintEvent(QPaintEvent*) {
     painter.drawLine(r.right(), r.top() + 1, r.right(), r.bottom());
     painter.setPen(mid);
     painter.drawLine(r.right() - 1, r.top() + 1, r.right() - 1, r.bottom());
-    const QColor text =
-        t.enabled ? palette().color(QPalette::ButtonText) : QColor(0x80, 0x80, 0x80);
-    draw_text(painter, font_, text, r.adjusted(0, 1, 0, 0), kDtCenter | kDtVCenter | kDtSingleLine,
-              gbk_to_qstring(t.caption));
+    draw_text(painter, font_, to_qcolor(t.text), to_qrect(t.text_box),
+              kDtCenter | kDtVCenter | kDtSingleLine,
+              gbk_to_qstring(tabs[static_cast<std::size_t>(t.tab)].caption));
   }
 }
 
@@ -123,9 +83,9 @@ std::unique_ptr<QtControl> make_page_control(const ControlRecord& r, QWidget* pa
   return from_stream<PageControl>(r, parent, decode_page_control, Focus::kNone);
 }
 
-void set_control_shown(QWidget* w, bool visible) {
-  if (auto* tab = qobject_cast<PageControl*>(w->parentWidget()))
-    tab->set_wanted_visible(w, visible);
+void set_control_shown(Control& c, QWidget* w, bool visible) {
+  if (auto* tab = qobject_cast<PageControl*>(w->parentWidget()); tab && tab->model().holds(c))
+    tab->model().set_wanted(c, visible);
   else
     w->setVisible(visible);
 }

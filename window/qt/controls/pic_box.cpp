@@ -11,13 +11,10 @@
 namespace window::qt {
 
 PicBox::PicBox(const PicBoxProps& props, QWidget* parent, PicturesAhead* pictures)
-    : QWidget(parent),
-      mode(props.display_mode),
-      background(props.background),
-      animate(props.animate) {
+    : QWidget(parent), model_(props, asset_bytes(props.picture), *this) {
   animation_.setSingleShot(true);
   connect(&animation_, &QTimer::timeout, this, &PicBox::next_frame);
-  show_picture(asset_bytes(props.picture), asset_picture(props.picture, pictures));
+  present(asset_picture(props.picture, pictures));
   dense_.reset(props.picture);
 }
 
@@ -50,12 +47,13 @@ void PicBox::adopt(int number, std::unique_ptr<Prepared> ready) {
   if (number != prop::kPicture) return;
   auto& decoded = static_cast<DecodedPicture&>(*ready);
   drop_dense();
-  show_picture(std::move(decoded.bytes), std::move(decoded.picture));
+  model_.adopted(std::move(decoded.bytes));
+  present(std::move(decoded.picture));
 }
 
-void PicBox::set_picture(const Bytes& bytes) {
+void PicBox::show_picture(const Bytes& bytes) {
   drop_dense();
-  show_picture(bytes, decode_if_any(bytes));
+  present(decode_if_any(bytes));
 }
 
 void PicBox::drop_dense() {
@@ -64,44 +62,19 @@ void PicBox::drop_dense() {
   dense_blended_.clear();
 }
 
-void PicBox::set_animate(bool on) {
-  animate = on;
-  show_picture(bytes_, decode_if_any(bytes_));
+void PicBox::animate_changed() {
+  present(decode_if_any(model_.bytes()));
 }
 
-void PicBox::show_picture(Bytes bytes, std::optional<BoxPicture> picture) {
+void PicBox::present(std::optional<BoxPicture> picture) {
   animation_.stop();
   blended_.clear();
   frame_ = 0;
-  bytes_ = std::move(bytes);
   picture_ = std::move(picture);
-  if (picture_ && animate && picture_->frames.size() > 1)
+  if (picture_ && model_.animate() && picture_->frames.size() > 1)
     animation_.start(std::max(picture_->delays_ms[0], 10));
   update();
 }
-
-namespace {
-
-using B = PicBox;
-// The picture is decoded as it is set.
-constexpr auto kPicBoxProperties = std::to_array<access::Property<B>>({
-    {"display_mode",
-     prop::kDisplayMode,
-     access::Int<B>{[](const B& b) { return b.mode; }, [](B& b, std::int32_t v) { b.mode = v; }},
-     {0, 2}},
-    {"background", prop::kBackground,
-     access::ColourOf<B>{[](const B& b) { return Colour{b.background}; },
-                         [](B& b, Colour v) { b.background = v.bgr; }}},
-    {"picture", prop::kPicture,
-     access::BytesOf<B>{[](const B& b) { return b.picture_bytes(); },
-                        [](B& b, Bytes v) { b.set_picture(v); }}},
-    {"animate", prop::kAnimate,
-     access::Flag<B>{[](const B& b) { return b.animate; }, [](B& b, bool v) { b.set_animate(v); }}},
-});
-
-}  // namespace
-
-const access::Table<PicBox> PicBox::kProperties = kPicBoxProperties;
 
 void PicBox::next_frame() {
   if (!picture_ || picture_->frames.size() < 2) return;
@@ -112,7 +85,7 @@ void PicBox::next_frame() {
 
 void PicBox::paintEvent(QPaintEvent* e) {
   QPainter painter(this);
-  const QColor bg = to_qcolor(background);
+  const QColor bg = to_qcolor(model_.background());
   const QImage* img = nullptr;
   const QImage* dense = nullptr;
   if (picture_ && !picture_->frames.empty()) {
@@ -122,7 +95,7 @@ void PicBox::paintEvent(QPaintEvent* e) {
       if (const BoxPicture* d = dense_.get(*picture_)) dense = &dense_blended_.frame(*d, i, bg);
   }
   // Placed by the 1x picture's size: logical pixels at every ratio.
-  const QRect at = img ? place_box_picture(mode, size(), img->size()) : QRect();
+  const QRect at = img ? place_box_picture(model_.mode(), size(), img->size()) : QRect();
   // Rectangle by rectangle of the exposed region: the region itself (the box
   // less its opaque children) makes Qt blend the picture span by span over a
   // thread pool, where one plain rectangle lets it copy the rows across.

@@ -11,39 +11,37 @@
 #include "box_picture.h"
 #include "control.h"
 #include "window/description.h"
-#include "window/property_table.h"
+#include "window/kinds/core_kinds.h"
 
 namespace window::qt {
 
-class PicBox final : public QWidget {
+class PicBox final : public QWidget, public NativePicBox {
   Q_OBJECT
  public:
   // Its starting picture comes from `pictures` when it holds it.
   PicBox(const PicBoxProps& props, QWidget* parent, PicturesAhead* pictures = nullptr);
-  // prop::kDisplayMode, kBackground, kPicture, kAnimate.
-  static const access::Table<PicBox> kProperties;
+  PicBoxModel& model() { return model_; }
+  const PicBoxModel& model() const { return model_; }
   // A picture decoded by prepare_pic_box on the thread that wrote it.
   void adopt(int number, std::unique_ptr<Prepared> ready);
   // A picture set as prop::kPicture: drawn as it came at every pixel ratio.
-  void set_picture(const Bytes& bytes);
+  void show_picture(const Bytes& bytes) override;
   // Play-animation takes effect by decoding the same bytes again; a built-in
   // picture keeps its 2x render.
-  void set_animate(bool on);
-  const Bytes& picture_bytes() const { return bytes_; }
+  void animate_changed() override;
+  void look_changed() override { update(); }
+  const Bytes& picture_bytes() const { return model_.bytes(); }
   bool has_picture() const { return picture_.has_value(); }
   int frame_index() const { return frame_; }
-  std::int32_t mode = 0;
-  std::uint32_t background = kSystemFace;
-  bool animate = true;
 
  protected:
   void paintEvent(QPaintEvent* e) override;
 
  private:
-  void show_picture(Bytes bytes, std::optional<BoxPicture> picture);
+  void present(std::optional<BoxPicture> picture);
   void drop_dense();
   void next_frame();
-  Bytes bytes_;
+  PicBoxModel model_;
   std::optional<BoxPicture> picture_;
   // The built-in picture's 2x render, for screens of a higher pixel ratio.
   DenseRender dense_;

@@ -31,16 +31,6 @@ const QImage* PushButton::dense_face() {
   return dense_face_.isNull() ? nullptr : &dense_face_;
 }
 
-namespace {
-
-constexpr auto kPushButtonProperties = std::to_array<access::Property<PushButton>>({
-    {"caption", prop::kCaption, shown_text<PushButton>()},
-});
-
-}  // namespace
-
-const access::Table<PushButton> PushButton::kProperties = kPushButtonProperties;
-
 void PushButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   QStyleOptionButton option;

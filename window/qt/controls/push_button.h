@@ -7,18 +7,24 @@
 #include <optional>
 
 #include "box_picture.h"
+#include "qt_text.h"
 #include "window/description.h"
-#include "window/property_table.h"
+#include "window/kinds/core_kinds.h"
 
 namespace window::qt {
 
-class PushButton final : public QPushButton {
+class PushButton final : public QPushButton, public NativeButton {
   Q_OBJECT
  public:
   // Its face comes from `pictures` when it holds the picture.
   PushButton(const ButtonProps& props, QWidget* parent, PicturesAhead* pictures = nullptr);
-  // prop::kCaption.
-  static const access::Table<PushButton> kProperties;
+  PushButtonModel& model() { return model_; }
+  const PushButtonModel& model() const { return model_; }
+  std::string caption() const override { return qstring_to_gbk(text()); }
+  void set_caption(const std::string& gbk) override {
+    setText(gbk_to_qstring(gbk));
+    update();
+  }
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -30,6 +36,7 @@ class PushButton final : public QPushButton {
   std::optional<BoxPicture> picture_;
   DenseRender dense_;
   QImage dense_face_;
+  PushButtonModel model_{*this};
 };
 
 }  // namespace window::qt

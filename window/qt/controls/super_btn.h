@@ -5,26 +5,28 @@
 #include <QAbstractButton>
 #include <QFont>
 
+#include "window/kinds/super_btn.h"
 #include "window/settings_stream.h"
 
 namespace window::qt {
 
-class SuperBtn final : public QAbstractButton {
+class SuperBtn final : public QAbstractButton, public NativeSuperBtn {
   Q_OBJECT
  public:
   SuperBtn(const SuperBtnSettings& s, QWidget* parent);
   // Screen readers read its caption as its name.
   static constexpr bool kNamedByCaption = true;
-  // Enter on it clicks it in the default style.
-  bool presses_on_enter() const { return s_.default_style == 1; }
-  const SuperBtnSettings& settings() const { return s_; }
-  // Its properties by number (prop::super_btn::...), through the settings.
-  void set(int number, const Value& v);
-  Value get(int number) const;
-  enum class State { kOut, kIn, kPressed, kFocus };
-  State state() const;
+  SuperBtnModel& model() { return model_; }
+  const SuperBtnModel& model() const { return model_; }
+  const SuperBtnSettings& settings() const { return model_.settings(); }
+  using State = SuperBtnModel::State;
+  State state() const { return SuperBtnModel::state(input()); }
   QColor foreground() const;
   QColor background() const;
+  void show_caption(const std::string& gbk) override;
+  void show_tool_tip(const std::string& gbk) override;
+  void font_changed(const Font& font) override;
+  void look_changed() override { update(); }
 
  protected:
   void paintEvent(QPaintEvent* e) override;
@@ -32,7 +34,9 @@ class SuperBtn final : public QAbstractButton {
   void leaveEvent(QEvent* e) override;
 
  private:
-  SuperBtnSettings s_;
+  SuperBtnModel::Input input() const { return {over_, isDown(), hasFocus()}; }
+  SuperBtnModel::Look look() const;
+  SuperBtnModel model_;
   QFont font_;
   bool over_ = false;
 };

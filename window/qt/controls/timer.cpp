@@ -43,28 +43,17 @@ class TimerControl final : public QtControl {
   void set(int number, const Value& v) override;
   void window_opened() override { timer_.window_opened(); }
   void set_ticks_heard(bool heard) override { timer_.set_heard(heard); }
-  std::int32_t interval() const { return timer_.interval(); }
-  void set_interval(std::int32_t ms) { timer_.set_interval(ms); }
 
  private:
   IntervalTimer timer_;
 };
 
-using T = TimerControl;
-// An interval below 0 counts as 0.
-constexpr auto kTimerProperties = std::to_array<access::Property<T>>({
-    {"interval", prop::kInterval,
-     access::Int<T>{[](const T& t) { return t.interval(); },
-                    [](T& t, std::int32_t v) { t.set_interval(v); }},
-     access::kNotBelowZero},
-});
-
 Value TimerControl::get(int number) const {
-  return access::get<T>(kTimerProperties, *this, number);
+  return timer_.get(number);
 }
 
 void TimerControl::set(int number, const Value& v) {
-  access::set<T>(kTimerProperties, *this, number, v);
+  timer_.set(number, v);
 }
 
 }  // namespace

@@ -13,25 +13,21 @@
 namespace window::qt {
 
 TransLabel::TransLabel(const TransLabelSettings& s, QWidget* parent)
-    : QWidget(parent), s_(clamped(s)) {
-  font_ = make_font(s_.font);
+    : QWidget(parent), model_(s, *this) {
+  font_ = make_font(model_.settings().font);
   setAttribute(Qt::WA_NoSystemBackground);
   setCursor(Qt::ArrowCursor);
   setAccessibleName(caption_text());
 }
 
 QString TransLabel::caption_text() const {
-  return gbk_to_qstring(s_.caption);
+  return gbk_to_qstring(model_.settings().caption);
 }
 
-Value TransLabel::get(int number) const {
-  return get_setting(s_, number).value_or(std::int32_t{0});
-}
+void TransLabel::show_caption(const std::string&) {}
 
-void TransLabel::set(int number, const Value& v) {
-  if (!set_setting(s_, number, v)) return;
-  if (number == prop::kFont) font_ = make_font(s_.font);
-  redraw();
+void TransLabel::font_changed(const Font& font) {
+  font_ = make_font(font);
 }
 
 void TransLabel::redraw() {
@@ -41,44 +37,12 @@ void TransLabel::redraw() {
   repaint();
 }
 
-unsigned TransLabel::text_flags() const {
-  unsigned flags = kDtNoClip;
-  if (s_.h_align == 1) flags |= kDtCenter;
-  if (s_.h_align == 2) flags |= kDtRight;
-  if (s_.word_wrap)
-    flags |= kDtWordBreak | kDtVCenter;  // DT_VCENTER does nothing without DT_SINGLELINE
-  else if (s_.v_align == 1)
-    flags |= kDtSingleLine | kDtVCenter;
-  else if (s_.v_align == 2)
-    flags |= kDtSingleLine | kDtBottom;
-  else
-    flags |= kDtSingleLine;
-  return flags;
-}
-
 void TransLabel::paintEvent(QPaintEvent*) {
-  if (s_.caption.empty()) return;
   const unsigned flags = text_flags();
   QPainter painter(this);
   const QString text = caption_text();
-  const QRect r = rect();
-  const QColor colour = to_qcolor(s_.text_colour);
-  switch (s_.text_effect) {
-    case 1:
-      draw_text(painter, font_, Qt::white, r.translated(1, 1), flags, text);
-      draw_text(painter, font_, colour, r, flags, text);
-      break;
-    case 2:
-      draw_text(painter, font_, Qt::white, r, flags, text);
-      draw_text(painter, font_, colour, r.translated(1, 1), flags, text);
-      break;
-    case 3:
-      draw_text(painter, font_, Qt::black, r.translated(2, 2), flags, text);
-      draw_text(painter, font_, colour, r, flags, text);
-      break;
-    default:
-      draw_text(painter, font_, colour, r, flags, text);
-  }
+  for (const TransLabelModel::Pass& p : model_.passes())
+    draw_text(painter, font_, to_qcolor(p.colour), rect().translated(p.dx, p.dy), flags, text);
 }
 
 void TransLabel::offer_copy(std::function<std::string()> copy_all) {
@@ -95,7 +59,7 @@ void TransLabel::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void TransLabel::open_copy_menu(const QPoint& global) {
-  const std::vector<CopyEntry> entries = copy_menu(s_.caption, copy_all_);
+  const std::vector<CopyEntry> entries = copy_menu(model_.settings().caption, copy_all_);
   if (entries.empty()) return;
   auto* menu = new QMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);

@@ -72,8 +72,16 @@ int next_in_focus_cycle(const WindowState& s, int from, bool forward,
 void move_focus(WindowState& s, bool forward, bool by_keys) {
   const int to = next_in_focus_cycle(s, s.top->focused(), forward,
                                      [](const Control& c) { return c.visible() && c.enabled(); });
+  if (to < 0) return;
   using Move = NativeWindow::Move;
-  if (to >= 0) s.top->focus(to, !by_keys ? Move::kQuiet : forward ? Move::kTab : Move::kBackTab);
+  s.top->focus(to, !by_keys ? Move::kQuiet : forward ? Move::kTab : Move::kBackTab);
+  s.controls[static_cast<std::size_t>(to)]->focus_arrived(by_keys);
+}
+
+void open_window(WindowState& s) {
+  if (s.opened) return;
+  s.opened = true;
+  for (auto& c : s.controls) c->window_opened();
 }
 
 KeyAction key_action(const WindowState& s, int index, std::int32_t key, std::int32_t state) {

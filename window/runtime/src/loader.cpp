@@ -38,7 +38,7 @@ void create_controls(WindowState& s, StartPictures& pictures) {
     const ControlRecord& r = d.controls[k];
     const std::string name(r.name);
     auto raise = [handle, name](int event) { fire_event(handle, name, event); };
-    std::unique_ptr<Control> c = toolkit().make_control(r, child_id, *s.top, pictures, raise);
+    std::unique_ptr<Control> c = toolkit().make_control(r, *s.top, pictures, raise);
     if (!c) load_failed(handle);
     c->child_id = child_id;
     child_id += kChildIdStep;
@@ -143,7 +143,7 @@ WindowHandle load_window(const WindowDescription& d, HandlerRegistry handlers) {
   if (window_exists(handle) && d.window.visible) show_window(s);
   // A window that loading leaves hidden never opens on screen: its timers
   // run from the end of loading.
-  if (window_exists(handle) && !d.window.visible) s.top->open();
+  if (window_exists(handle) && !d.window.visible) open_window(s);
   return handle;
 }
 

@@ -68,8 +68,8 @@ bool Win32Control::shown() const {
 void Win32Control::set_shown(bool shown) {
   if (!hwnd_) return;
   if (Win32Control* holder = window_.control_of(GetParent(hwnd_));
-      holder && holder->holds_page_child(hwnd_)) {
-    holder->set_page_child_wanted(hwnd_, shown);
+      holder && holder->holds_page_child(*this)) {
+    holder->set_page_child_wanted(*this, shown);
     return;
   }
   ShowWindow(hwnd_, shown ? SW_SHOWNA : SW_HIDE);

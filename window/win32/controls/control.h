@@ -50,8 +50,8 @@ class Win32Control : public Control {
   // Paints what lies under a transparent child: the control's own background.
   virtual void paint_background(HDC /*dc*/) {}
   // For the advanced tab: a child shown only while its page is current.
-  virtual bool holds_page_child(HWND /*child*/) const { return false; }
-  virtual void set_page_child_wanted(HWND /*child*/, bool /*visible*/) {}
+  virtual bool holds_page_child(const Win32Control& /*child*/) const { return false; }
+  virtual void set_page_child_wanted(Win32Control& /*child*/, bool /*visible*/) {}
   // For the advanced tab: where tab `tab` lies in its strip (client
   // coordinates), which a screen reader shows as the page's place.
   virtual RECT page_tab_rect(int /*tab*/) const { return {}; }

@@ -8,17 +8,23 @@
 #include "drawing.h"
 #include "top_window.h"
 #include "win32_text.h"
+#include "window/kinds/core_kinds.h"
 
 namespace window::win32 {
 namespace {
 
-// SM_CYEDGE
-constexpr int kEdgeHeight = 2;
-
-class EditBox final : public Win32Control {
+class EditBox final : public Win32Control, public NativeEditBox {
  public:
   EditBox(Win32Window& w, int i, const ControlRecord& r, RaiseEvent raise)
       : Win32Control(w, i, r, std::move(raise)), props_(std::get<EditBoxProps>(r.props)) {}
+  std::string text_now() const override { return from_wide(window_text(hwnd_)); }
+  void put_text(const std::string& gbk) override { SetWindowTextW(hwnd_, to_wide(gbk).c_str()); }
+  void select_all() override { SendMessageW(hwnd_, EM_SETSEL, 0, -1); }
+  void caret_to_end() override {
+    const LPARAM end = GetWindowTextLengthW(hwnd_);
+    SendMessageW(hwnd_, EM_SETSEL, static_cast<WPARAM>(end), end);
+  }
+  void focus_arrived(bool by_keys) override { model_.focus_arrived(by_keys); }
   ~EditBox() override {
     if (brush_) DeleteObject(brush_);
   }
@@ -34,19 +40,15 @@ class EditBox final : public Win32Control {
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
     const int margin = window_.px(2);
     SendMessageW(hwnd_, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(margin, margin));
-    // One line of the font, ascent plus descent, and the edges: a box drawn
-    // lower grows to it.
+    // One line of the font ("吴" measured) and the edges: a box drawn lower
+    // grows to it.
     HDC dc = measuring_dc();
     HGDIOBJ old = SelectObject(dc, font_);
-    TEXTMETRICW tm{};
-    GetTextMetricsW(dc, &tm);
+    SIZE wu{};
+    GetTextExtentPoint32W(dc, L"\u5434", 1, &wu);
     SelectObject(dc, old);
-    const int line = tm.tmHeight + 2 * window_.px(kEdgeHeight);
-    int height = window_.px(rect_.height);
-    if (height < line) {
-      height = line;
-      rect_.height = window_.logical(line);
-    }
+    rect_.height = EditBoxModel::height(rect_.height, window_.logical(wu.cy));
+    const int height = window_.px(rect_.height);
     RECT now{};
     GetWindowRect(hwnd_, &now);
     if (now.right - now.left != window_.px(rect_.width) || now.bottom - now.top != height)
@@ -54,13 +56,8 @@ class EditBox final : public Win32Control {
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   bool can_focus() const override { return true; }
-  Value get(int number) const override {
-    if (number == prop::kContent) return from_wide(window_text(hwnd_));
-    return std::int32_t{0};
-  }
-  void set(int number, const Value& v) override {
-    if (number == prop::kContent) SetWindowTextW(hwnd_, to_wide(to_text(v)).c_str());
-  }
+  Value get(int number) const override { return model_.get(number); }
+  void set(int number, const Value& v) override { model_.set(number, v); }
   std::optional<LRESULT> from_parent(UINT msg, WPARAM wp, LPARAM) override {
     if (msg != WM_CTLCOLOREDIT && msg != WM_CTLCOLORSTATIC) return std::nullopt;
     HDC dc = reinterpret_cast<HDC>(wp);
@@ -122,6 +119,7 @@ class EditBox final : public Win32Control {
   }
 
   EditBoxProps props_;
+  EditBoxModel model_{*this};
   HFONT font_ = nullptr;
   HBRUSH brush_ = nullptr;
 };

@@ -12,16 +12,14 @@
 #include "event_relay.h"
 #include "top_window.h"
 #include "win32_text.h"
+#include "window/kinds/page_control.h"
 
 namespace window::win32 {
 namespace {
 
-// The strip of the classic look.
-constexpr int kTabStripHeight = 23;
-
 LRESULT CALLBACK tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 
-class PageControl final : public Win32Control {
+class PageControl final : public Win32Control, public NativePageControl {
  public:
   WNDPROC own_proc() const override { return tab_proc; }
   PageControl(Win32Window& w, int i, const ControlRecord& r, RaiseEvent raise,
@@ -34,62 +32,60 @@ class PageControl final : public Win32Control {
     if (!hwnd_) return false;
     own_window(hwnd_, *this);
     apply_dpi();
+    // Laid out once, measured in the caption font.
+    model_ = std::make_unique<PageControlModel>(s_, *this);
     return true;
   }
-  void apply_dpi() override {
-    font_ = font_for(s_.caption_font, window_.dpi());
-    lay_out_tabs();
-  }
+  void apply_dpi() override { font_ = font_for(s_.caption_font, window_.dpi()); }
   HFONT font() const { return font_; }
   Value get(int number) const override {
-    if (number == prop::kCurrentTab) return current_;
-    return std::int32_t{0};
+    return model_ ? model_->get(number) : Value(std::int32_t{0});
   }
   void set(int number, const Value& v) override {
-    if (number == prop::kCurrentTab) select(to_int(v));
+    if (model_) model_->set(number, v);
   }
   Bytes save() const override { return encode(s_); }
   RECT page_tab_rect(int tab) const override {
-    if (tab < 0 || tab >= static_cast<int>(tabs_.size())) return {};
-    return tabs_[static_cast<std::size_t>(tab)];
+    return model_ ? to_rect(model_->tab_box(tab)) : RECT{};
   }
-  bool holds_page_child(HWND child) const override {
-    return std::any_of(pages_.begin(), pages_.end(),
-                       [child](const Page& p) { return p.hwnd == child; });
+  bool holds_page_child(const Win32Control& child) const override {
+    return model_ && model_->holds(child);
   }
-  void set_page_child_wanted(HWND child, bool visible) override {
-    for (Page& p : pages_)
-      if (p.hwnd == child) {
-        p.wanted = visible;
-        ShowWindow(child, p.page == current_ && visible ? SW_SHOWNA : SW_HIDE);
-        window_.focus_leaves_hidden();
-      }
+  void set_page_child_wanted(Win32Control& child, bool visible) override {
+    model_->set_wanted(child, visible);
   }
   void put_on_page(Control& child, int page) override {
-    if (HWND h = static_cast<Win32Control&>(child).hwnd()) pages_.push_back({h, page, true});
+    if (model_ && static_cast<Win32Control&>(child).hwnd()) model_->put_on_page(child, page);
   }
-  void show_current_page() override { show_pages(); }
+  void show_current_page() override {
+    if (model_) model_->show_pages();
+  }
   void paint_background(HDC dc) override { paint(dc); }
 
-  bool select(int tab) {
-    if (tab < 0 || tab >= static_cast<int>(s_.tabs.size())) return false;
-    const TabSettings& t = s_.tabs[static_cast<std::size_t>(tab)];
-    if (!t.visible || !t.enabled) return false;
-    current_ = tab;
-    SetWindowTextW(hwnd_, to_wide(t.caption).c_str());
-    show_pages();
-    InvalidateRect(hwnd_, nullptr, TRUE);
-    return true;
+  int caption_width(const std::string& gbk) const override {
+    HDC dc = measuring_dc();
+    HGDIOBJ old = SelectObject(dc, font_);
+    const std::wstring caption = to_wide(gbk);
+    SIZE size{};
+    GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
+    SelectObject(dc, old);
+    return window_.logical(size.cx);
   }
+  void show_on_page(Control& child, bool shown) override {
+    if (HWND h = static_cast<Win32Control&>(child).hwnd())
+      ShowWindow(h, shown ? SW_SHOWNA : SW_HIDE);
+  }
+  void pages_changed() override {
+    if (const auto i = static_cast<std::size_t>(model_->current()); i < s_.tabs.size())
+      SetWindowTextW(hwnd_, to_wide(s_.tabs[i].caption).c_str());
+    window_.focus_leaves_hidden();
+    InvalidateRect(hwnd_, nullptr, TRUE);
+  }
+
   void pressed(POINT at) {
-    for (int i = 0; i < static_cast<int>(tabs_.size()); ++i) {
-      RECT r = tabs_[static_cast<std::size_t>(i)];
-      r.top -= window_.px(2);
-      if (PtInRect(&r, at)) {
-        select(i);
-        return;
-      }
-    }
+    if (!model_) return;
+    const int tab = model_->tab_at(window_.logical(at.x), window_.logical(at.y));
+    if (tab >= 0) model_->select(tab);
   }
 
   void paint(HDC dc) {
@@ -97,8 +93,8 @@ class PageControl final : public Win32Control {
     GetClientRect(hwnd_, &all);
     // The page is black; so is the strip beside the tabs.
     fill(dc, all, RGB(0, 0, 0));
-    const COLORREF face = GetSysColor(COLOR_BTNFACE), light = GetSysColor(COLOR_3DHILIGHT),
-                   dark = GetSysColor(COLOR_3DDKSHADOW), mid = GetSysColor(COLOR_3DSHADOW);
+    if (!model_) return;
+    const SystemColours system = system_colours();
     auto line = [dc](COLORREF c, int x0, int y0, int x1, int y1) {
       HPEN pen = CreatePen(PS_SOLID, 1, c);
       HGDIOBJ old = SelectObject(dc, pen);
@@ -107,37 +103,21 @@ class PageControl final : public Win32Control {
       SelectObject(dc, old);
       DeleteObject(pen);
     };
-    const int strip = window_.px(kTabStripHeight), one = window_.px(1), two = window_.px(2);
-    line(light, 0, strip - 1, all.right, strip - 1);
-    std::vector<int> order;
-    for (int i = 0; i < static_cast<int>(tabs_.size()); ++i)
-      if (i != current_) order.push_back(i);
-    order.push_back(current_);
+    const int strip = window_.px(PageControlModel::kStripHeight);
+    line(system.light, 0, strip - 1, all.right, strip - 1);
     HGDIOBJ old_font = SelectObject(dc, font_);
     SetBkMode(dc, TRANSPARENT);
-    for (int i : order) {
-      if (i < 0 || i >= static_cast<int>(tabs_.size())) continue;
-      RECT r = tabs_[static_cast<std::size_t>(i)];
-      if (r.right <= r.left) continue;
-      const bool selected = i == current_;
-      if (selected) {
-        r.left -= two, r.top -= two, r.right += two, r.bottom += one;
-      } else {
-        r.top += one, r.bottom -= one;
-      }
-      const COLORREF back = selected ? face
-                                     : RGB(GetRValue(face) * 100 / 112, GetGValue(face) * 100 / 112,
-                                           GetBValue(face) * 100 / 112);
+    for (const PageControlModel::TabLook& t : model_->tabs_to_draw(system)) {
+      const RECT r = to_rect(t.box);
       RECT inside{r.left + 1, r.top + 1, r.right - 1, r.bottom};
-      fill(dc, inside, back);
-      line(light, r.left, r.bottom - 1, r.left, r.top + 1);
-      line(light, r.left + 1, r.top, r.right - 1, r.top);
-      line(dark, r.right - 1, r.top + 1, r.right - 1, r.bottom);
-      line(mid, r.right - 2, r.top + 1, r.right - 2, r.bottom);
-      const TabSettings& t = s_.tabs[static_cast<std::size_t>(i)];
-      SetTextColor(dc, t.enabled ? GetSysColor(COLOR_BTNTEXT) : RGB(0x80, 0x80, 0x80));
-      RECT text{r.left, r.top + 1, r.right, r.bottom};
-      const std::wstring caption = to_wide(t.caption);
+      fill(dc, inside, t.face);
+      line(system.light, r.left, r.bottom - 1, r.left, r.top + 1);
+      line(system.light, r.left + 1, r.top, r.right - 1, r.top);
+      line(system.shadow, r.right - 1, r.top + 1, r.right - 1, r.bottom);
+      line(system.mid, r.right - 2, r.top + 1, r.right - 2, r.bottom);
+      SetTextColor(dc, t.text);
+      RECT text = to_rect(t.text_box);
+      const std::wstring caption = to_wide(s_.tabs[static_cast<std::size_t>(t.tab)].caption);
       DrawTextW(dc, caption.c_str(), -1, &text,
                 DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     }
@@ -145,38 +125,14 @@ class PageControl final : public Win32Control {
   }
 
  private:
-  struct Page {
-    HWND hwnd;
-    int page;
-    bool wanted;
-  };
-  // The current page's children that are shown, and no other page's.
-  void show_pages() {
-    for (Page& p : pages_) ShowWindow(p.hwnd, p.page == current_ && p.wanted ? SW_SHOWNA : SW_HIDE);
-    window_.focus_leaves_hidden();
-  }
-  void lay_out_tabs() {
-    HDC dc = measuring_dc();
-    HGDIOBJ old = SelectObject(dc, font_);
-    tabs_.assign(s_.tabs.size(), RECT{});
-    int left = window_.px(2);
-    for (std::size_t i = 0; i < s_.tabs.size(); ++i) {
-      if (!s_.tabs[i].visible) continue;
-      const std::wstring caption = to_wide(s_.tabs[i].caption);
-      SIZE size{};
-      GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &size);
-      const int w = size.cx + window_.px(16);
-      tabs_[i] = RECT{left, window_.px(2), left + w, window_.px(kTabStripHeight)};
-      left += w;
-    }
-    SelectObject(dc, old);
+  RECT to_rect(const Box& b) const {
+    return RECT{window_.px(b.left), window_.px(b.top), window_.px(b.left + b.width),
+                window_.px(b.top + b.height)};
   }
 
   PageControlSettings s_;
   HFONT font_ = nullptr;
-  int current_ = 0;
-  std::vector<RECT> tabs_;
-  std::vector<Page> pages_;
+  std::unique_ptr<PageControlModel> model_;
 };
 
 LRESULT CALLBACK tab_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {

@@ -2,8 +2,6 @@
 // mode over the background, animated frame by frame, a holder of controls.
 
 #include <algorithm>
-#include <map>
-#include <mutex>
 
 #include <oleacc.h>
 
@@ -16,9 +14,16 @@
 #include "start_pictures.h"
 #include "top_window.h"
 #include "win32_text.h"
+#include "window/kinds/core_kinds.h"
 
 namespace window::win32 {
 namespace {
+
+Bytes asset_bytes(std::string_view name) {
+  if (name.empty()) return {};
+  const std::span<const std::uint8_t> b = assets::get(name);
+  return Bytes(b.begin(), b.end());
+}
 
 // Draws the picture's frame into the box (its pixels) as a display mode
 // places it, the picture's size scaled with the screen; `dense`, its 2x
@@ -44,29 +49,15 @@ struct DecodedPicture final : Prepared {
   std::optional<Picture> picture;
 };
 
-class PicBox;
-// The boxes by their records, for writers on other threads to ask whether a
-// box shows their bytes already.
-std::mutex g_boxes_mutex;
-std::map<const ControlRecord*, const PicBox*> g_boxes;
-
 LRESULT CALLBACK box_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 
-class PicBox final : public Win32Control {
+class PicBox final : public Win32Control, public NativePicBox {
  public:
   WNDPROC own_proc() const override { return box_proc; }
   PicBox(Win32Window& w, int i, const ControlRecord& r, RaiseEvent raise)
-      : Win32Control(w, i, r, std::move(raise)), props_(std::get<PicBoxProps>(r.props)) {
-    mode_ = props_.display_mode;
-    background_ = props_.background;
-    animate_ = props_.animate;
-    if (!props_.picture.empty()) {
-      const auto b = assets::get(props_.picture);
-      bytes_.assign(b.begin(), b.end());
-    }
-    std::lock_guard lock(g_boxes_mutex);
-    g_boxes[&r] = this;
-  }
+      : Win32Control(w, i, r, std::move(raise)),
+        props_(std::get<PicBoxProps>(r.props)),
+        model_(props_, asset_bytes(props_.picture), *this) {}
   bool create(HWND parent, int id, PicturesAhead& pictures) override {
     hwnd_ = create_child(*this, kBoxClass, L"", WS_CLIPCHILDREN, parent, id);
     if (!hwnd_) return false;
@@ -75,74 +66,28 @@ class PicBox final : public Win32Control {
     apply_dpi();
     return true;
   }
-  Value get(int number) const override {
-    switch (number) {
-      case prop::kDisplayMode:
-        return mode_;
-      case prop::kBackground:
-        return Colour{background_};
-      case prop::kPicture:
-        return bytes_;
-      case prop::kAnimate:
-        return animate_;
-    }
-    return std::int32_t{0};
-  }
-  void set(int number, const Value& v) override {
-    switch (number) {
-      case prop::kDisplayMode:
-        mode_ = std::clamp(to_int(v), 0, 2);
-        break;
-      case prop::kBackground:
-        background_ = to_colour(v);
-        break;
-      case prop::kPicture: {
-        Bytes bytes = to_bytes(v);
-        std::optional<Picture> picture;
-        if (!same_bytes(bytes)) picture = decode_bytes(bytes);
-        adopt_picture(std::move(bytes), std::move(picture));
-        return;
-      }
-      case prop::kAnimate:
-        animate_ = to_bool(v);
-        restart_animation();
-        break;
-      default:
-        return;
-    }
+  Value get(int number) const override { return model_.get(number); }
+  void set(int number, const Value& v) override { model_.set(number, v); }
+  void show_picture(const Bytes& bytes) override { adopt_picture(decode_bytes(bytes)); }
+  void animate_changed() override {
+    restart_animation();
     redraw_all();
   }
-  // Whether `bytes` are the picture shown already (decoding them again would
-  // give what is shown); safe on any thread.
-  bool shows_bytes(const Bytes& bytes) const {
-    std::lock_guard lock(shown_mutex_);
-    return shown_ && *shown_ == bytes;
-  }
+  void look_changed() override { redraw_all(); }
   // The bytes and the frames move into the box; nothing is copied.
   void adopt(int number, std::unique_ptr<Prepared> ready) override {
     if (number != prop::kPicture) return;
     auto& decoded = static_cast<DecodedPicture&>(*ready);
-    adopt_picture(std::move(decoded.bytes), std::move(decoded.picture));
+    model_.adopted(std::move(decoded.bytes));
+    adopt_picture(std::move(decoded.picture));
   }
-  void adopt_picture(Bytes bytes, std::optional<Picture> picture) {
-    // The bytes shown already (a fetch bringing the same banner again) give
-    // the same frames: those decoded and composed stay, the animation starts
-    // over.
-    const bool same = same_bytes(bytes);
-    if (!same) {
-      bytes_ = std::move(bytes);
-      picture_ = std::move(picture);
-      std::lock_guard lock(shown_mutex_);
-      shown_ = std::make_shared<const Bytes>(bytes_);
-    }
+  void adopt_picture(std::optional<Picture> picture) {
+    picture_ = std::move(picture);
     from_description_ = false;
     dense_.reset();
     frame_ = 0;
     restart_animation();
-    if (same)
-      show_frame();
-    else
-      redraw_all();
+    redraw_all();
   }
   void window_opened() override {
     opened_ = true;
@@ -185,12 +130,7 @@ class PicBox final : public Win32Control {
     composed_size_ = {r.right, r.bottom};
     BitBlt(dc, 0, 0, r.right, r.bottom, composed_[at].dc, 0, 0, SRCCOPY);
   }
-  ~PicBox() override {
-    drop_composed();
-    std::lock_guard lock(g_boxes_mutex);
-    if (auto it = g_boxes.find(&record()); it != g_boxes.end() && it->second == this)
-      g_boxes.erase(it);
-  }
+  ~PicBox() override { drop_composed(); }
 
   void tick() {
     if (!picture_ || picture_->decoded.frames.size() < 2) return;
@@ -201,17 +141,15 @@ class PicBox final : public Win32Control {
 
  private:
   static constexpr UINT_PTR kFrameTimer = 1;
-  // A picture set at run time (the description's own counts as another).
-  bool same_bytes(const Bytes& bytes) const { return !from_description_ && bytes == bytes_; }
   void restart_animation() {
     KillTimer(hwnd_, kFrameTimer);
     timer_delay_ = 0;
-    if (opened_ && animate_) schedule();
+    if (opened_ && model_.animate()) schedule();
   }
   // The frame timer keeps running while the frames' delays are alike (a
   // timer repeats), and is set again only for a frame of another delay.
   void schedule() {
-    if (!animate_ || !picture_ || picture_->decoded.frames.size() < 2) return;
+    if (!model_.animate() || !picture_ || picture_->decoded.frames.size() < 2) return;
     const int delay = std::max(picture_->decoded.frames[frame_].delay_ms, 10);
     if (delay == timer_delay_) return;
     SetTimer(hwnd_, kFrameTimer, static_cast<UINT>(delay), nullptr);
@@ -232,10 +170,11 @@ class PicBox final : public Win32Control {
     }
   }
   void draw(HDC dc, const RECT& r) {
-    const COLORREF back = colour_ref(background_);
+    const COLORREF back = colour_ref(model_.background());
     fill(dc, r, back);
     if (picture_)
-      draw_placed(window_, dc, *picture_, dense_ ? &*dense_ : nullptr, frame_, mode_, r, back);
+      draw_placed(window_, dc, *picture_, dense_ ? &*dense_ : nullptr, frame_, model_.mode(), r,
+                  back);
   }
   // A frame composed, in a DC of its own that keeps it selected: selecting
   // a bitmap into a DC resets the DC's objects and costs more than the put.
@@ -268,14 +207,8 @@ class PicBox final : public Win32Control {
   }
 
   PicBoxProps props_;
-  std::int32_t mode_ = 0;
-  std::uint32_t background_ = 0;
-  bool animate_ = true;
+  PicBoxModel model_;
   bool opened_ = false;
-  Bytes bytes_;
-  // The bytes set at run time, for writers on other threads to compare.
-  mutable std::mutex shown_mutex_;
-  std::shared_ptr<const Bytes> shown_;
   std::optional<Picture> picture_;
   std::optional<Picture> dense_;
   bool from_description_ = true, dense_tried_ = false;
@@ -308,18 +241,10 @@ std::unique_ptr<Win32Control> make_pic_box(Win32Window& w, int i, const ControlR
 
 std::unique_ptr<Prepared> prepare_picture(const ControlRecord& r, int number, Value& value) {
   if (r.kind != Kind::kPicBox || number != prop::kPicture) return nullptr;
-  if (!std::holds_alternative<Bytes>(value)) value = to_bytes(value);
-  Bytes& bytes = std::get<Bytes>(value);
-  {
-    // The picture shown already goes over as a plain write, which the UI
-    // thread takes without a decode.
-    std::lock_guard lock(g_boxes_mutex);
-    if (auto it = g_boxes.find(&r); it != g_boxes.end() && it->second->shows_bytes(bytes))
-      return nullptr;
-  }
   auto ready = std::make_unique<DecodedPicture>();
-  ready->picture = decode_bytes(bytes);
-  ready->bytes = std::move(bytes);
+  ready->bytes =
+      std::holds_alternative<Bytes>(value) ? std::move(std::get<Bytes>(value)) : to_bytes(value);
+  ready->picture = decode_bytes(ready->bytes);
   return ready;
 }
 

@@ -9,11 +9,12 @@
 #include "start_pictures.h"
 #include "top_window.h"
 #include "win32_text.h"
+#include "window/kinds/core_kinds.h"
 
 namespace window::win32 {
 namespace {
 
-class PushButton final : public Win32Control {
+class PushButton final : public Win32Control, public NativeButton {
  public:
   PushButton(Win32Window& w, int i, const ControlRecord& r, RaiseEvent raise)
       : Win32Control(w, i, r, std::move(raise)), props_(std::get<ButtonProps>(r.props)) {}
@@ -37,13 +38,11 @@ class PushButton final : public Win32Control {
     if (msg == WM_LBUTTONDBLCLK) return press_again(*this, h, wp, lp, done);
     return Win32Control::handle(h, msg, wp, lp, done);
   }
-  Value get(int number) const override {
-    if (number == prop::kCaption) return from_wide(window_text(hwnd_));
-    return std::int32_t{0};
-  }
-  void set(int number, const Value& v) override {
-    if (number != prop::kCaption) return;
-    SetWindowTextW(hwnd_, to_wide(to_text(v)).c_str());
+  Value get(int number) const override { return model_.get(number); }
+  void set(int number, const Value& v) override { model_.set(number, v); }
+  std::string caption() const override { return from_wide(window_text(hwnd_)); }
+  void set_caption(const std::string& gbk) override {
+    SetWindowTextW(hwnd_, to_wide(gbk).c_str());
     InvalidateRect(hwnd_, nullptr, TRUE);
   }
   std::optional<LRESULT> from_parent(UINT msg, WPARAM wp, LPARAM lp) override {
@@ -83,6 +82,7 @@ class PushButton final : public Win32Control {
 
  private:
   ButtonProps props_;
+  PushButtonModel model_{*this};
   HFONT font_ = nullptr;
   std::optional<Picture> face_, dense_face_;
 };

@@ -8,42 +8,37 @@
 #include "drawing.h"
 #include "top_window.h"
 #include "win32_text.h"
+#include "window/kinds/super_btn.h"
 
 namespace window::win32 {
 namespace {
 
-class SuperBtn final : public Win32Control {
+class SuperBtn final : public Win32Control, public NativeSuperBtn {
  public:
   SuperBtn(Win32Window& w, int i, const ControlRecord& r, RaiseEvent raise, SuperBtnSettings s)
-      : Win32Control(w, i, r, std::move(raise)), s_(std::move(s)) {}
+      : Win32Control(w, i, r, std::move(raise)), model_(std::move(s), *this) {}
   bool create(HWND parent, int id, PicturesAhead&) override {
-    hwnd_ = create_child(*this, L"BUTTON", to_wide(s_.caption), BS_OWNERDRAW, parent, id);
+    hwnd_ = create_child(*this, L"BUTTON", to_wide(settings().caption), BS_OWNERDRAW, parent, id);
     if (!hwnd_) return false;
-    checked_ = s_.checked != 0;
     apply_dpi();
     return true;
   }
   void apply_dpi() override {
-    font_ = font_for(s_.font, window_.dpi());
+    font_ = font_for(settings().font, window_.dpi());
     SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
   }
   bool can_focus() const override { return true; }
-  // Enter clicks it in its default style.
-  bool presses_on_enter() const override { return s_.default_style == 1; }
+  bool presses_on_enter() const override { return model_.presses_on_enter(); }
   void press() override { SendMessageW(hwnd_, BM_CLICK, 0, 0); }
-  Value get(int number) const override {
-    if (number == prop::super_btn::kChecked && s_.check_box) return checked_;
-    return get_setting(s_, number).value_or(std::int32_t{0});
+  Value get(int number) const override { return model_.get(number); }
+  void set(int number, const Value& v) override { model_.set(number, v); }
+  Bytes save() const override { return encode(settings()); }
+  void show_caption(const std::string& gbk) override {
+    SetWindowTextW(hwnd_, to_wide(gbk).c_str());
   }
-  void set(int number, const Value& v) override {
-    if (!set_setting(s_, number, v)) return;
-    namespace p = prop::super_btn;
-    if (number == p::kChecked) checked_ = s_.checked != 0;
-    if (number == p::kFont) apply_dpi();
-    if (number == p::kCaption) SetWindowTextW(hwnd_, to_wide(s_.caption).c_str());
-    InvalidateRect(hwnd_, nullptr, FALSE);
-  }
-  Bytes save() const override { return encode(s_); }
+  void show_tool_tip(const std::string&) override {}
+  void font_changed(const Font&) override { apply_dpi(); }
+  void look_changed() override { InvalidateRect(hwnd_, nullptr, FALSE); }
   LRESULT handle(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool& done) override {
     if (msg == WM_NCPAINT) return skip_frame(done);
     if (msg == WM_LBUTTONDBLCLK) return press_again(*this, h, wp, lp, done);
@@ -62,7 +57,7 @@ class SuperBtn final : public Win32Control {
   }
   std::optional<LRESULT> from_parent(UINT msg, WPARAM wp, LPARAM lp) override {
     if (msg == WM_COMMAND && HIWORD(wp) == BN_CLICKED) {
-      if (s_.check_box) checked_ = !checked_;
+      model_.clicked();
       raise_(event::kClicked);
       return 0;
     }
@@ -72,52 +67,39 @@ class SuperBtn final : public Win32Control {
   }
 
  private:
-  // 0 out, 1 in (the pointer over it or pressed), 2 focus: the colour pair's index.
-  std::size_t pair(bool pressed, bool focus) const {
-    if (pressed || over_) return 1;
-    return focus ? 2 : 0;
-  }
-  COLORREF colour(std::size_t i, int fallback_role) const {
-    if (s_.default_colour || s_.colours[i] == kSystemFace) return GetSysColor(fallback_role);
-    return colour_ref(s_.colours[i]);
-  }
+  const SuperBtnSettings& settings() const { return model_.settings(); }
   void draw(const DRAWITEMSTRUCT& di) {
-    const bool pressed = (di.itemState & ODS_SELECTED) != 0 || (s_.check_box && checked_);
-    const bool focus = (di.itemState & ODS_FOCUS) != 0;
-    const std::size_t p = pair((di.itemState & ODS_SELECTED) != 0, focus);
+    const SuperBtnModel::Input in{over_, (di.itemState & ODS_SELECTED) != 0,
+                                  (di.itemState & ODS_FOCUS) != 0};
+    const SuperBtnModel::Look l = model_.look(in, system_colours());
     RECT r = di.rcItem;
     HDC dc = di.hDC;
-    fill(dc, r, colour(p * 2 + 1, COLOR_BTNFACE));
-    if (s_.btn_style == 0) {
-      if (s_.draw_border) {
-        HBRUSH b = CreateSolidBrush(GetSysColor(pressed ? COLOR_3DDKSHADOW : COLOR_3DSHADOW));
-        FrameRect(dc, &r, b);
-        DeleteObject(b);
-      }
-    } else {
-      DrawEdge(dc, &r, pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    fill(dc, r, l.background);
+    if (l.edge == SuperBtnModel::Edge::kLine) {
+      HBRUSH b = CreateSolidBrush(l.line);
+      FrameRect(dc, &r, b);
+      DeleteObject(b);
+    } else if (l.edge == SuperBtnModel::Edge::kBevel) {
+      DrawEdge(dc, &r, l.sunken ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
     }
     RECT text = r;
-    const int shift = window_.px(1);
-    if (pressed)
-      OffsetRect(&text, s_.press_style == 0 ? shift : 0, s_.press_style == 0 ? 0 : shift);
+    OffsetRect(&text, window_.px(l.text_dx), window_.px(l.text_dy));
     HGDIOBJ old = SelectObject(dc, font_);
     SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, colour(p * 2, COLOR_BTNTEXT));
-    const std::wstring caption = to_wide(s_.caption);
-    DrawTextW(dc, caption.c_str(), -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SetTextColor(dc, l.foreground);
+    const std::wstring caption = to_wide(settings().caption);
+    DrawTextW(dc, caption.c_str(), -1, &text, l.text_flags);
     SelectObject(dc, old);
-    if (s_.draw_focus && focus) {
-      const int in = window_.px(3);
-      RECT f{r.left + in, r.top + in, r.right - in, r.bottom - in};
+    if (l.focus_frame) {
+      const int in_by = window_.px(3);
+      RECT f{r.left + in_by, r.top + in_by, r.right - in_by, r.bottom - in_by};
       DrawFocusRect(dc, &f);
     }
   }
 
-  SuperBtnSettings s_;
+  SuperBtnModel model_;
   HFONT font_ = nullptr;
   bool over_ = false;
-  bool checked_ = false;
 };
 
 }  // namespace

@@ -32,13 +32,8 @@ class Timer final : public Win32Control {
     timer_.set_interval(std::get<TimerProps>(r.props).interval);
   }
   bool create(HWND, int, PicturesAhead&) override { return true; }
-  Value get(int number) const override {
-    if (number == prop::kInterval) return timer_.interval();
-    return std::int32_t{0};
-  }
-  void set(int number, const Value& v) override {
-    if (number == prop::kInterval) timer_.set_interval(to_int(v));
-  }
+  Value get(int number) const override { return timer_.get(number); }
+  void set(int number, const Value& v) override { timer_.set(number, v); }
   void window_opened() override { timer_.window_opened(); }
   void set_ticks_heard(bool heard) override { timer_.set_heard(heard); }
 

@@ -13,6 +13,7 @@
 #include "event_relay.h"
 #include "top_window.h"
 #include "win32_text.h"
+#include "window/kinds/trans_label.h"
 
 namespace window::win32 {
 namespace {
@@ -89,20 +90,20 @@ void draw_menu_entry(const DRAWITEMSTRUCT& di) {
 
 LRESULT CALLBACK label_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 
-class TransLabel final : public Win32Control {
+class TransLabel final : public Win32Control, public NativeLabel {
  public:
   WNDPROC own_proc() const override { return label_proc; }
   TransLabel(Win32Window& w, int i, const ControlRecord& r, RaiseEvent raise, TransLabelSettings s)
-      : Win32Control(w, i, r, std::move(raise)), s_(clamped(std::move(s))) {}
+      : Win32Control(w, i, r, std::move(raise)), model_(std::move(s), *this) {}
   bool create(HWND parent, int id, PicturesAhead&) override {
-    hwnd_ = create_child(*this, kLabelClass, to_wide(s_.caption), 0, parent, id);
+    hwnd_ = create_child(*this, kLabelClass, to_wide(caption()), 0, parent, id);
     if (!hwnd_) return false;
     own_window(hwnd_, *this);
     apply_dpi();
     return true;
   }
   void apply_dpi() override {
-    font_ = font_for(s_.font, window_.dpi());
+    font_ = font_for(model_.settings().font, window_.dpi());
     label_scratch().reserve(window_.px(rect_.width), window_.px(rect_.height));
   }
   HFONT font() const { return font_; }
@@ -111,65 +112,34 @@ class TransLabel final : public Win32Control {
     copy_offered_ = true;
     copy_all_ = std::move(copy_all);
   }
-  Value get(int number) const override { return get_setting(s_, number).value_or(std::int32_t{0}); }
-  void set(int number, const Value& v) override {
-    const std::string was = s_.caption;
-    if (!set_setting(s_, number, v)) return;
-    if (number == prop::kFont) apply_dpi();
-    SetWindowTextW(hwnd_, to_wide(s_.caption).c_str());
-    // No background of its own: what lies beneath is painted again first.
-    RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-    if (s_.caption != was) announce_name(*this);
+  Value get(int number) const override { return model_.get(number); }
+  void set(int number, const Value& v) override { model_.set(number, v); }
+  Bytes save() const override { return encode(model_.settings()); }
+  void show_caption(const std::string& gbk) override {
+    const std::wstring caption = to_wide(gbk);
+    if (caption == window_text(hwnd_)) return;
+    SetWindowTextW(hwnd_, caption.c_str());
+    announce_name(*this);
   }
-  Bytes save() const override { return encode(s_); }
-
-  UINT text_flags() const {
-    UINT flags = DT_NOCLIP | DT_NOPREFIX;
-    if (s_.h_align == 1) flags |= DT_CENTER;
-    if (s_.h_align == 2) flags |= DT_RIGHT;
-    if (s_.word_wrap)
-      flags |= DT_WORDBREAK | DT_VCENTER;
-    else if (s_.v_align == 1)
-      flags |= DT_SINGLELINE | DT_VCENTER;
-    else if (s_.v_align == 2)
-      flags |= DT_SINGLELINE | DT_BOTTOM;
-    else
-      flags |= DT_SINGLELINE;
-    return flags;
-  }
+  void font_changed(const Font&) override { apply_dpi(); }
+  // No background of its own: what lies beneath is painted again first.
+  void redraw() override { RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW); }
 
   void paint(HDC dc) {
     RECT r{};
     GetClientRect(hwnd_, &r);
     HDC mem = label_scratch().dc_for(dc, r.right, r.bottom);
     paint_under(window_, hwnd_, mem);
-    if (!s_.caption.empty()) {
-      const std::wstring text = to_wide(s_.caption);
+    if (const std::vector<TransLabelModel::Pass> passes = model_.passes(); !passes.empty()) {
+      const std::wstring text = to_wide(caption());
       HGDIOBJ old_font = SelectObject(mem, font_);
       SetBkMode(mem, TRANSPARENT);
-      const UINT flags = text_flags();
-      auto draw = [&](COLORREF c, int dx, int dy) {
-        dx = window_.px(dx), dy = window_.px(dy);
+      const UINT flags = model_.text_flags();
+      for (const TransLabelModel::Pass& p : passes) {
+        const int dx = window_.px(p.dx), dy = window_.px(p.dy);
         RECT at{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-        SetTextColor(mem, c);
+        SetTextColor(mem, colour_ref(p.colour));
         DrawTextW(mem, text.c_str(), -1, &at, flags);
-      };
-      const COLORREF colour = colour_ref(s_.text_colour);
-      switch (s_.text_effect) {
-        case 1:
-          draw(RGB(255, 255, 255), 1, 1);
-          draw(colour, 0, 0);
-          break;
-        case 2:
-          draw(RGB(255, 255, 255), 0, 0);
-          draw(colour, 1, 1);
-          break;
-        case 3:
-          draw(RGB(0, 0, 0), 2, 2);
-          draw(colour, 0, 0);
-          break;
-        default:
-          draw(colour, 0, 0);
       }
       SelectObject(mem, old_font);
     }
@@ -182,7 +152,7 @@ class TransLabel final : public Win32Control {
     RECT r{};
     GetClientRect(hwnd_, &r);
     if (!PtInRect(&r, at)) return;
-    const std::vector<CopyEntry> entries = copy_menu(s_.caption, copy_all_);
+    const std::vector<CopyEntry> entries = copy_menu(caption(), copy_all_);
     if (entries.empty()) return;
     std::vector<std::wstring> labels;
     for (const CopyEntry& e : entries) labels.push_back(from_utf8(e.label));
@@ -224,7 +194,9 @@ class TransLabel final : public Win32Control {
     CloseClipboard();
   }
 
-  TransLabelSettings s_;
+  const std::string& caption() const { return model_.settings().caption; }
+
+  TransLabelModel model_;
   HFONT font_ = nullptr;
   bool copy_offered_ = false;
   std::function<std::string()> copy_all_;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "window/property_table.h"
+
 namespace window {
 
 // A toolkit's repeating timer on the UI thread; precise (a coarse timer may
@@ -23,6 +25,10 @@ class NativeTimer {
 class IntervalTimer {
  public:
   explicit IntervalTimer(std::unique_ptr<NativeTimer> timer) : timer_(std::move(timer)) {}
+  // prop::kInterval, in ms; below 0 counts as 0.
+  static const access::Table<IntervalTimer> kProperties;
+  Value get(int number) const { return access::get(kProperties, *this, number); }
+  void set(int number, const Value& v) { access::set(kProperties, *this, number, v); }
   std::int32_t interval() const { return interval_; }
   // The same interval changes nothing; another restarts the timer once the
   // window is open; 0 (or below, which counts as 0) stops it.

@@ -91,6 +91,9 @@ class Control {
   // The window is on screen for the first time (or, loaded hidden, loading
   // is done). Called once.
   virtual void window_opened() {}
+  // The focus came to it: `by_keys` for Tab, Shift+Tab and Enter, not for a
+  // move that hiding or disabling the focused control caused.
+  virtual void focus_arrived(bool /*by_keys*/) {}
   // For a timer: whether a handler or the event observer hears its ticks
   // (IntervalTimer::set_heard).
   virtual void set_ticks_heard(bool /*heard*/) {}
@@ -124,13 +127,10 @@ class NativeWindow {
   virtual int show_with_focus() = 0;
   // The description index of the control with the focus, or -1.
   virtual int focused() const = 0;
-  // Gives the focus to control `index`. A move by Tab or Shift+Tab selects
-  // the text of a box; a quiet move selects nothing and leaves the caret at
-  // the end.
+  // Gives the focus to control `index`, by Tab, Shift+Tab or quietly (the
+  // control then hears of it through Control::focus_arrived).
   enum class Move { kTab, kBackTab, kQuiet };
   virtual void focus(int index, Move how) = 0;
-  // Tells every control that the window is open; only the first call acts.
-  virtual void open() = 0;
   // Any thread: asks the UI thread to call drain_mailbox for this window at
   // its next message.
   virtual void post_mail() = 0;
@@ -151,12 +151,11 @@ class Toolkit {
   // The window of a state whose description is set, hidden.
   virtual std::unique_ptr<NativeWindow> make_window(WindowState& state,
                                                     StartPictures& pictures) = 0;
-  // The control of a record, hidden, at its rectangle, in the window, with
-  // its child identifier (which a native child window takes at creation);
-  // nothing when its settings cannot be read.
-  virtual std::unique_ptr<Control> make_control(const ControlRecord& record, std::int32_t child_id,
-                                                NativeWindow& window, StartPictures& pictures,
-                                                RaiseEvent raise) = 0;
+  // The control of a record, hidden, at its rectangle, in the window;
+  // nothing when its settings cannot be read. Its child identifier
+  // (Control::child_id) is set once it is made.
+  virtual std::unique_ptr<Control> make_control(const ControlRecord& record, NativeWindow& window,
+                                                StartPictures& pictures, RaiseEvent raise) = 0;
   // After every control of the window is made (each with its child
   // identifier), before they go into their parents: a toolkit that makes its
   // native children only now, in an order of its own. False when one of
@@ -205,6 +204,7 @@ struct WindowState {
   std::unique_ptr<NativeWindow> top;
   std::vector<std::unique_ptr<Control>> controls;  // by description index
   std::vector<int> focus_order;                    // description indexes
+  bool opened = false;                             // open_window has run
   // Values set from other threads, applied on the UI thread.
   std::mutex mailbox_mutex;
   std::vector<Pending> mailbox;
@@ -224,6 +224,10 @@ void drain_mailbox(std::uint32_t id);
 // -1 when none does.
 int next_in_focus_cycle(const WindowState& s, int from, bool forward,
                         const std::function<bool(const Control&)>& usable);
+// The window is on screen for the first time (or, loaded hidden, loading is
+// done): every control hears of it, once; later calls do nothing.
+void open_window(WindowState& s);
+
 // Moves the focus along the cycle to the next visible, enabled control;
 // `by_keys` for Tab and Shift+Tab (and Enter), not for a move that hiding or
 // disabling the focused control causes.
