@@ -1247,6 +1247,39 @@ TEST_F(Win32WindowTest, AltKeysFireTheirEventsAndAltF4StillCloses) {
   EXPECT_FALSE(IsWindow(top));
 }
 
+// A press of the real mouse, the system finding the window under the
+// pointer: its left press and release fire once each, under the name of the
+// control that lies there, whether or not the control uses them.
+TEST_F(Win32WindowTest, APressFiresOnceOnTheControlUnderThePointer) {
+  SetForegroundWindow(window::window_hwnd(w_));
+  struct Row {
+    const char* control;
+    int x, y;  // from its top left, clear of what lies over it
+  };
+  for (const Row& row : {Row{"透明标签29", 10, 10}, Row{"透明标签31", 10, 10},
+                         Row{"图片框5", 60, 15}, Row{"图片框2", 20, 20}, Row{"按钮1", 10, 10}}) {
+    const char* control = row.control;
+    RECT r{};
+    GetWindowRect(hwnd(control), &r);
+    SetCursorPos(r.left + row.x, r.top + row.y);
+    pump(20);
+    seen_.clear();
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ASSERT_EQ(SendInput(2, in, sizeof(INPUT)), 2u);
+    pump(100);
+    std::vector<std::pair<std::string, int>> got;
+    for (const Seen& e : seen_)
+      if (e.event == event::kLeftDown || e.event == event::kLeftUp)
+        got.emplace_back(e.control, e.event);
+    using P = std::pair<std::string, int>;
+    EXPECT_EQ(got, (std::vector<P>{P{control, event::kLeftDown}, P{control, event::kLeftUp}}))
+        << control;
+  }
+}
+
 // The focus event fires once, at the show (see Win32Focus): moving the
 // focus later, by a click, by Tab or by the program, fires none.
 TEST_F(Win32WindowTest, FocusMovesFireNoFocusEvent) {
