@@ -26,8 +26,8 @@ class EventRelay final : public QObject {
     if (!index) return false;
     const std::string_view name =
         *index < 0 ? std::string_view{}
-                   : state_.description->controls[static_cast<std::size_t>(*index)].name;
-    const WindowHandle w = state_.handle;
+                   : description_of(state_).controls[static_cast<std::size_t>(*index)].name;
+    const WindowHandle w = handle_of(state_);
     if (passed_on_to_holder(watched, e->type())) return false;
     switch (e->type()) {
       case QEvent::MouseButtonPress:

@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include "window/toolkit.h"
+#include "window/toolkit_calls.h"
 
 namespace window::qt {
 

@@ -28,7 +28,7 @@ MainWindow::~MainWindow() {
 }
 
 QWidget* MainWindow::widget_at(int index) const {
-  return qt_control(*state_.controls[static_cast<std::size_t>(index)]).widget();
+  return qt_control(control_at(state_, static_cast<std::size_t>(index))).widget();
 }
 
 std::optional<int> MainWindow::index_of(const QObject* widget) const {
@@ -45,7 +45,7 @@ Rect MainWindow::outer_rect() const {
 void MainWindow::relay_events() {
   QObject* relay = relay_ = make_event_relay(state_);
   installEventFilter(relay);
-  for (std::size_t k = 0; k < state_.controls.size(); ++k)
+  for (std::size_t k = 0; k < controls_of(state_).size(); ++k)
     if (QWidget* w = widget_at(static_cast<int>(k))) {
       by_widget_[w] = static_cast<int>(k);
       w->installEventFilter(relay);
@@ -57,7 +57,7 @@ void MainWindow::relay_events() {
 
 void MainWindow::order_focus() {
   QWidget* prev = nullptr;
-  for (int i : state_.focus_order) {
+  for (int i : focus_order_of(state_)) {
     QWidget* w = widget_at(i);
     if (prev) QWidget::setTabOrder(prev, w);
     prev = w;
@@ -82,8 +82,8 @@ void MainWindow::focus(int index, Move how) {
 }
 
 void MainWindow::give_focus() {
-  if (focusWidget() || state_.focus_order.empty()) return;
-  widget_at(state_.focus_order.front())->setFocus(Qt::ActiveWindowFocusReason);
+  if (focusWidget() || focus_order_of(state_).empty()) return;
+  widget_at(focus_order_of(state_).front())->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void MainWindow::centre_by_frame() {
@@ -125,7 +125,7 @@ void MainWindow::showEvent(QShowEvent* e) {
 
 void MainWindow::setVisible(bool visible) {
   QWidget::setVisible(visible);
-  if (!visible || state_.opened) return;
+  if (!visible || is_open(state_)) return;
   // The window opens when it is shown, whether or not it is ever painted: a
   // window manager may keep it iconic or on another workspace. Showing has
   // queued the map request; the round trip sends it and returns once the X
@@ -152,7 +152,7 @@ bool MainWindow::DestroyedFromOutside::nativeEventFilter(const QByteArray& type,
 
 void MainWindow::closeEvent(QCloseEvent* e) {
   e->accept();
-  const std::uint32_t id = state_.handle.id;
+  const std::uint32_t id = handle_of(state_).id;
   QMetaObject::invokeMethod(
       qApp, [id] { destroy_window(id); }, Qt::QueuedConnection);
 }

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "window/toolkit.h"
+#include "window/toolkit_calls.h"
 
 namespace window::qt {
 
@@ -38,7 +39,7 @@ class MainWindow final : public QWidget, public NativeWindow {
   void centre_by_frame();
   void setVisible(bool visible) override;
   // Applies the writes that other threads left in the mailbox.
-  Q_INVOKABLE void take_mail() { drain_mailbox(state_.handle.id); }
+  Q_INVOKABLE void take_mail() { drain_mailbox(handle_of(state_).id); }
 
   // The description index of a widget of this window; -1 for the window
   // itself, nothing for a widget that is not one of its controls'.
@@ -77,7 +78,7 @@ class MainWindow final : public QWidget, public NativeWindow {
 
 // The top-level widget of a window's native side.
 inline MainWindow* main_window(const WindowState& s) {
-  return static_cast<MainWindow*>(s.top.get());
+  return static_cast<MainWindow*>(native_of(s));
 }
 
 }  // namespace window::qt

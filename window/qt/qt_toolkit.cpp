@@ -62,7 +62,7 @@ class QtToolkit final : public Toolkit {
 };
 
 std::unique_ptr<NativeWindow> QtToolkit::make_window(WindowState& s, StartPictures& pictures) {
-  const WindowRecord& wr = s.description->window;
+  const WindowRecord& wr = description_of(s).window;
   Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
   if (wr.minimize_button) flags |= Qt::WindowMinimizeButtonHint;

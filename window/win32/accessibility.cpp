@@ -123,7 +123,7 @@ class KindAccessible final : public IAccessible {
     if (self(child))
       return answer(facts(), [&](const AccessibleFacts&) {
         const auto s = find_window(window_);
-        *text = copy(from_utf8(s->controls[static_cast<std::size_t>(index_)]->record().name));
+        *text = copy(from_utf8(control_at(*s, static_cast<std::size_t>(index_)).record().name));
       });
     if (page(child)) {
       *text = nullptr;
@@ -191,7 +191,7 @@ class KindAccessible final : public IAccessible {
     if (auto p = page(child)) {
       const auto s = find_window(window_);
       const auto& c =
-          static_cast<const Win32Control&>(*s->controls[static_cast<std::size_t>(index_)]);
+          static_cast<const Win32Control&>(control_at(*s, static_cast<std::size_t>(index_)));
       RECT r = c.page_tab_rect(p->tab);
       MapWindowPoints(c.hwnd(), HWND_DESKTOP, reinterpret_cast<POINT*>(&r), 2);
       *x = r.left, *y = r.top, *w = r.right - r.left, *h = r.bottom - r.top;
@@ -250,12 +250,12 @@ class KindAccessible final : public IAccessible {
 
   std::optional<AccessibleFacts> facts() const {
     const auto s = find_window(window_);
-    if (!s || index_ >= static_cast<int>(s->controls.size())) return std::nullopt;
+    if (!s || static_cast<std::size_t>(index_) >= controls_of(*s).size()) return std::nullopt;
     return accessible_facts(*s, index_);
   }
   std::vector<AccessiblePage> pages() const {
     const auto s = find_window(window_);
-    if (!s || index_ >= static_cast<int>(s->controls.size())) return {};
+    if (!s || static_cast<std::size_t>(index_) >= controls_of(*s).size()) return {};
     return accessible_pages(*s, index_);
   }
   // The page that child identifier `child` names, if it names one.
@@ -275,7 +275,7 @@ class KindAccessible final : public IAccessible {
     const auto s = find_window(window_);
     if (!s) return out;
     HWND h =
-        static_cast<const Win32Control&>(*s->controls[static_cast<std::size_t>(index_)]).hwnd();
+        static_cast<const Win32Control&>(control_at(*s, static_cast<std::size_t>(index_))).hwnd();
     for (HWND w = GetWindow(h, GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) out.push_back(w);
     return out;
   }
@@ -307,7 +307,7 @@ std::optional<LRESULT> answer_get_object(const Win32Control& c, WPARAM wp, LPARA
                                        reinterpret_cast<void**>(&inner))) ||
       !inner)
     return std::nullopt;
-  auto* kind = new KindAccessible(inner, s.handle, c.index());
+  auto* kind = new KindAccessible(inner, handle_of(s), c.index());
   const LRESULT r = LresultFromObject(__uuidof(IAccessible), wp, kind);
   kind->Release();
   return r;

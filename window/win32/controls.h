@@ -6,6 +6,7 @@
 #include "window/description.h"
 #include "window/settings_stream.h"
 #include "window/toolkit.h"
+#include "window/toolkit_calls.h"
 
 namespace window::win32 {
 

@@ -36,7 +36,7 @@ std::int32_t mouse_key_state(WPARAM wp) {
 
 std::optional<LRESULT> relay_input(Win32Window& top, Win32Control* c, HWND h, UINT msg, WPARAM wp,
                                    LPARAM lp) {
-  const WindowHandle w = top.state().handle;
+  const WindowHandle w = handle_of(top.state());
   const std::string name(c ? c->record().name : std::string_view{});
   const int index = c ? c->index() : -1;
   auto mouse = [&](int event) {
@@ -155,7 +155,7 @@ LRESULT CALLBACK child_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     SetWindowLongPtrW(h, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base));
     return CallWindowProcW(base, h, msg, wp, lp);
   }
-  const WindowHandle w = c->window().state().handle;
+  const WindowHandle w = handle_of(c->window().state());
   // The common events first; the control's own handling follows, unless an
   // event's handler closed the window.
   if (auto r = relay_input(c->window(), c, h, msg, wp, lp)) return *r;

@@ -113,7 +113,7 @@ Win32Window::~Win32Window() {
 }
 
 bool Win32Window::create() {
-  const WindowRecord& wr = state_.description->window;
+  const WindowRecord& wr = description_of(state_).window;
   DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
   if (wr.minimize_button) style |= WS_MINIMIZEBOX;
   if (wr.maximize_button) style |= WS_MAXIMIZEBOX;
@@ -148,7 +148,7 @@ Rect Win32Window::outer_rect() const {
 void Win32Window::relay_events() {
   // The loader's stacking is done: a raise from now on moves the window.
   in_order_.clear();
-  for (auto& c : state_.controls) static_cast<Win32Control&>(*c).chain_proc();
+  for (const auto& c : controls_of(state_)) static_cast<Win32Control&>(*c).chain_proc();
 }
 
 int Win32Window::show_with_focus() {
@@ -195,7 +195,7 @@ Win32Control* Win32Window::control_of(HWND h) const {
 }
 
 Win32Control& Win32Window::control(int index) const {
-  return static_cast<Win32Control&>(*state_.controls[static_cast<std::size_t>(index)]);
+  return static_cast<Win32Control&>(control_at(state_, static_cast<std::size_t>(index)));
 }
 
 void Win32Window::focus_leaves_hidden() {
@@ -206,17 +206,18 @@ void Win32Window::focus_leaves_hidden() {
 
 void Win32Window::give_focus() {
   HWND target = last_focus_ && IsWindow(last_focus_) ? last_focus_ : nullptr;
-  if (!target && !state_.focus_order.empty()) target = control(state_.focus_order.front()).hwnd();
+  if (!target && !focus_order_of(state_).empty())
+    target = control(focus_order_of(state_).front()).hwnd();
   if (target) SetFocus(target);
 }
 
 LRESULT Win32Window::handle(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   switch (msg) {
     case kTakeMail:
-      drain_mailbox(state_.handle.id);
+      drain_mailbox(handle_of(state_).id);
       return 0;
     case WM_ERASEBKGND: {
-      HBRUSH b = CreateSolidBrush(colour_ref(state_.description->window.background));
+      HBRUSH b = CreateSolidBrush(colour_ref(description_of(state_).window.background));
       RECT r = client_rect(h);
       FillRect(reinterpret_cast<HDC>(wp), &r, b);
       DeleteObject(b);
@@ -274,7 +275,7 @@ LRESULT Win32Window::handle(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       // scaled anew, fonts made for the new scale, the frame where the
       // system suggests.
       dpi_ = HIWORD(wp);
-      for (auto& c : state_.controls) {
+      for (const auto& c : controls_of(state_)) {
         auto& k = static_cast<Win32Control&>(*c);
         k.apply_dpi();
         k.place();
@@ -293,7 +294,7 @@ LRESULT Win32Window::handle(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_DESTROY:
       // The loop takes the window out of the registry once this is done.
-      PostMessageW(nullptr, kEndSession, state_.handle.id, 0);
+      PostMessageW(nullptr, kEndSession, handle_of(state_).id, 0);
       return 0;
     case WM_NCDESTROY:
       destroyed_ = true;

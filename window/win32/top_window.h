@@ -7,6 +7,7 @@
 
 #include "platform.h"
 #include "window/toolkit.h"
+#include "window/toolkit_calls.h"
 
 namespace window::win32 {
 

@@ -67,7 +67,7 @@ std::unique_ptr<Control> Win32Toolkit::make_control(const ControlRecord& r, Nati
                                                     StartPictures&, RaiseEvent raise) {
   auto& top = static_cast<Win32Window&>(window);
   const WindowState& s = top.state();
-  const int index = static_cast<int>(&r - s.description->controls.data());
+  const int index = static_cast<int>(&r - description_of(s).controls.data());
   return make_kind(top, index, r, std::move(raise));
 }
 
@@ -77,8 +77,8 @@ std::unique_ptr<Control> Win32Toolkit::make_control(const ControlRecord& r, Nati
 // stacking itself (earlier in front) and the loader's raise pass has nothing
 // to move.
 bool Win32Toolkit::controls_made(WindowState& s, StartPictures& pictures) {
-  auto& top = static_cast<Win32Window&>(*s.top);
-  const WindowDescription& d = *s.description;
+  auto& top = static_cast<Win32Window&>(*native_of(s));
+  const WindowDescription& d = description_of(s);
   const std::size_t n = d.controls.size();
   std::vector<int> parent(n, -1), depth(n, 0);
   for (std::size_t k = 0; k < n; ++k)
@@ -96,11 +96,11 @@ bool Win32Toolkit::controls_made(WindowState& s, StartPictures& pictures) {
   std::vector<bool> made(n, false);
   for (int index : order) {
     const auto k = static_cast<std::size_t>(index);
-    auto& c = static_cast<Win32Control&>(*s.controls[k]);
+    auto& c = static_cast<Win32Control&>(control_at(s, k));
     HWND into = top.hwnd();
     if (const int p = parent[k]; p >= 0 && made[static_cast<std::size_t>(p)])
       if (HWND holder =
-              static_cast<Win32Control&>(*s.controls[static_cast<std::size_t>(p)]).holder())
+              static_cast<Win32Control&>(control_at(s, static_cast<std::size_t>(p))).holder())
         into = holder;
     if (!c.create(into, c.child_id, static_cast<PicturesAhead&>(pictures))) return false;
     made[k] = true;
@@ -142,7 +142,7 @@ void init_services(int&, char**) {
 
 HWND window_hwnd(WindowHandle window) {
   auto s = find_window(window);
-  return s && s->top ? static_cast<Win32Window&>(*s->top).hwnd() : nullptr;
+  return s && native_of(*s) ? static_cast<Win32Window&>(*native_of(*s)).hwnd() : nullptr;
 }
 
 HWND control_hwnd(WindowHandle window, std::string_view control) {

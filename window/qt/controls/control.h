@@ -15,6 +15,7 @@
 #include "window/property_table.h"
 #include "window/settings_stream.h"
 #include "window/toolkit.h"
+#include "window/toolkit_calls.h"
 
 namespace window::qt {
 

@@ -3,16 +3,12 @@
 
 #include <algorithm>
 
+#include "registry.h"
 #include "window/gbk.h"
 #include "window/settings_stream.h"
-#include "window/toolkit.h"
 
 namespace window {
 namespace {
-
-const Control& control_at(const WindowState& s, int index) {
-  return *s.controls[static_cast<std::size_t>(index)];
-}
 
 bool is_link(const ControlRecord& r) {
   return r.kind == Kind::kTransLabel &&
@@ -66,7 +62,7 @@ AccessibleKind accessible_kind(Kind kind, bool link) {
 }
 
 AccessibleFacts accessible_facts(const WindowState& s, int index) {
-  const Control& c = control_at(s, index);
+  const Control& c = control_at(s, static_cast<std::size_t>(index));
   const ControlRecord& r = c.record();
   AccessibleFacts f;
   f.kind = accessible_kind(r.kind, is_link(r));
@@ -88,7 +84,7 @@ AccessibleFacts accessible_facts(const WindowState& s, int index) {
 }
 
 std::vector<AccessiblePage> accessible_pages(const WindowState& s, int index) {
-  const Control& c = control_at(s, index);
+  const Control& c = control_at(s, static_cast<std::size_t>(index));
   if (!accessible_kind(c.record().kind).pages) return {};
   const std::vector<TabSettings> tabs = tabs_of(c);
   const int current = current_tab(c);
@@ -102,7 +98,7 @@ std::vector<AccessiblePage> accessible_pages(const WindowState& s, int index) {
 }
 
 bool accessible_press(WindowState& s, int index) {
-  Control& c = *s.controls[static_cast<std::size_t>(index)];
+  Control& c = control_at(s, static_cast<std::size_t>(index));
   const AccessibleKind k = accessible_kind(c.record().kind, is_link(c.record()));
   if (!k.press || !c.enabled()) return false;
   if (k.role == AccessRole::kLink)
@@ -115,8 +111,8 @@ bool accessible_press(WindowState& s, int index) {
 bool accessible_choose_page(WindowState& s, int index, int tab) {
   for (const AccessiblePage& p : accessible_pages(s, index))
     if (p.tab == tab && p.selectable) {
-      set_property(s.handle, control_at(s, index).record().name, prop::kCurrentTab,
-                   std::int32_t{tab});
+      set_property(s.handle, control_at(s, static_cast<std::size_t>(index)).record().name,
+                   prop::kCurrentTab, std::int32_t{tab});
       return true;
     }
   return false;

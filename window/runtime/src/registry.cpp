@@ -109,4 +109,32 @@ void not_loaded() {
   fatal_error(std::nullopt, gbk("指定窗口尚未载入"));
 }
 
+WindowHandle handle_of(const WindowState& s) {
+  return s.handle;
+}
+
+const WindowDescription& description_of(const WindowState& s) {
+  return *s.description;
+}
+
+std::span<const std::unique_ptr<Control>> controls_of(const WindowState& s) {
+  return s.controls;
+}
+
+Control& control_at(const WindowState& s, std::size_t index) {
+  return *s.controls[index];
+}
+
+const std::vector<int>& focus_order_of(const WindowState& s) {
+  return s.focus_order;
+}
+
+NativeWindow* native_of(const WindowState& s) {
+  return s.top.get();
+}
+
+bool is_open(const WindowState& s) {
+  return s.opened;
+}
+
 }  // namespace window

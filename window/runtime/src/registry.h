@@ -2,11 +2,35 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "window/toolkit.h"
+#include "window/toolkit_calls.h"
 
 namespace window {
+
+// A write from another thread waiting for the UI thread.
+struct Pending {
+  std::string control;
+  int number;
+  Value value;
+  std::unique_ptr<Prepared> ready;
+};
+
+// A loaded window's state, in the registry that any thread may consult.
+struct WindowState {
+  WindowHandle handle;
+  const WindowDescription* description = nullptr;
+  HandlerRegistry handlers;
+  std::unique_ptr<NativeWindow> top;
+  std::vector<std::unique_ptr<Control>> controls;  // by description index
+  std::vector<int> focus_order;                    // description indexes
+  bool opened = false;                             // open_window has run
+  // Values set from other threads, applied on the UI thread.
+  std::mutex mailbox_mutex;
+  std::vector<Pending> mailbox;
+};
 
 // Gives the state a handle and enters it in the registry.
 WindowHandle register_window(std::shared_ptr<WindowState> state);

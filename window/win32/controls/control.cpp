@@ -35,7 +35,7 @@ void paint_under(Win32Window& s, HWND child, HDC dc) {
   } else {
     RECT r{};
     GetClientRect(parent, &r);
-    fill(dc, r, colour_ref(s.state().description->window.background));
+    fill(dc, r, colour_ref(description_of(s.state()).window.background));
   }
   RestoreDC(dc, saved);
 }

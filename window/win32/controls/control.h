@@ -8,6 +8,7 @@
 #include "platform.h"
 #include "window/description.h"
 #include "window/toolkit.h"
+#include "window/toolkit_calls.h"
 
 namespace window::win32 {
 

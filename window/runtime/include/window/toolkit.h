@@ -1,10 +1,11 @@
-// What a window toolkit gives the shared runtime. The runtime (runtime.h)
-// holds every rule that does not depend on a toolkit: the loader's steps,
-// the registry of windows and the mailbox for writes from other threads, the
-// common properties and their clamps, which control gets which event, the
-// focus cycle, the copy groups and the orderly end. A toolkit layer makes the
-// native things those rules act on, through the three classes below, and
-// defines window::toolkit() to give its Toolkit.
+// What a window toolkit layer implements for the shared runtime: the three
+// classes below and window::toolkit(). The runtime (runtime.h) holds every
+// rule that does not depend on a toolkit: the loader's steps, the registry
+// of windows and the mailbox for writes from other threads, the common
+// properties and their clamps, which control gets which event, the focus
+// cycle, the copy groups and the orderly end; each kind's own rules are its
+// model's (window/kinds/). What a layer may call of the runtime, and ask of
+// a loaded window, is in window/toolkit_calls.h.
 //
 // Every member runs on the UI thread, except where it says otherwise.
 #pragma once
@@ -12,7 +13,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,6 +106,7 @@ class Control {
   const ControlRecord& record_;
 };
 
+// A loaded window's state: the runtime's, asked through toolkit_calls.h.
 struct WindowState;
 
 // The top-level window of a loaded window.
@@ -174,82 +175,7 @@ class Toolkit {
   virtual void error_box(const std::string& text_gbk) = 0;
 };
 
-// The copy menu of a label of a copy group (add_copy_group), as it opens
-// now: "复制" with the label's caption, "复制全部结果" with what `copy_all`
-// composes; an entry with nothing to copy is left out, and with neither the
-// menu does not open. The toolkit puts an entry's text on the clipboard as
-// Unicode.
-struct CopyEntry {
-  std::string_view label;  // UTF-8
-  std::string text;        // GBK
-};
-std::vector<CopyEntry> copy_menu(const std::string& caption_gbk,
-                                 const std::function<std::string()>& copy_all);
-
 // The layer's toolkit; each toolkit layer defines it.
 Toolkit& toolkit();
-
-// A loaded window's state, in the registry that any thread may consult.
-struct Pending {
-  std::string control;
-  int number;
-  Value value;
-  std::unique_ptr<Prepared> ready;
-};
-
-struct WindowState {
-  WindowHandle handle;
-  const WindowDescription* description = nullptr;
-  HandlerRegistry handlers;
-  std::unique_ptr<NativeWindow> top;
-  std::vector<std::unique_ptr<Control>> controls;  // by description index
-  std::vector<int> focus_order;                    // description indexes
-  bool opened = false;                             // open_window has run
-  // Values set from other threads, applied on the UI thread.
-  std::mutex mailbox_mutex;
-  std::vector<Pending> mailbox;
-};
-
-std::shared_ptr<WindowState> find_window(WindowHandle w);
-// The control named `name`, or nullptr.
-Control* lookup(WindowState& s, std::string_view name);
-// Takes the window out of the registry and destroys its native side.
-void destroy_window(std::uint32_t id);
-void destroy_all_windows();
-// On the UI thread: applies the writes waiting in the window's mailbox.
-void drain_mailbox(std::uint32_t id);
-
-// The focus cycle: the next (previous) control of the focus order from
-// control `from` (a description index, -1 for none) that `usable` accepts;
-// -1 when none does.
-int next_in_focus_cycle(const WindowState& s, int from, bool forward,
-                        const std::function<bool(const Control&)>& usable);
-// The window is on screen for the first time (or, loaded hidden, loading is
-// done): every control hears of it, once; later calls do nothing.
-void open_window(WindowState& s);
-
-// Moves the focus along the cycle to the next visible, enabled control;
-// `by_keys` for Tab and Shift+Tab (and Enter), not for a move that hiding or
-// disabling the focused control causes.
-void move_focus(WindowState& s, bool forward, bool by_keys);
-
-// The text of the fatal error box (GBK):
-//   "运行时出错!\r\n\r\n" ["错误代码：" code "\r\n\r\n"] ["错误信息：" message "\r\n"]
-std::string fatal_error_text(std::optional<std::int32_t> code,
-                             const std::optional<std::string>& message_gbk);
-
-// What a key press means to the window, after its key-down event ran.
-enum class KeyAction {
-  kNone,           // the control handles it
-  kSwallow,        // nothing happens (Esc, F1)
-  kFocusNext,      // Tab, or Enter where the window moves the focus with it
-  kFocusPrevious,  // Shift+Tab
-  kPress,          // Enter on a control that it presses
-};
-// `key` a virtual-key code, `state` key-state bits (kKeyCtrl ...), `index`
-// the control's description index or -1 for the window.
-KeyAction key_action(const WindowState& s, int index, std::int32_t key, std::int32_t state);
-// Runs what key_action decided; says whether the key was used up.
-bool act_on_key(WindowState& s, int index, KeyAction action);
 
 }  // namespace window

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "registry.h"  // the window state, which the runtime keeps to itself
 #include "test_support/gbk.h"
 #include "window/accessible.h"
 #include "window/gbk.h"
@@ -18,6 +19,7 @@
 #include "window/properties.h"
 #include "window/settings_stream.h"
 #include "window/toolkit.h"
+#include "window/toolkit_calls.h"
 #include "window/window_access.h"
 
 namespace window {
@@ -57,8 +59,12 @@ class FakeControl final : public Control {
     g_log.push_back("adopt " + std::to_string(number));
   }
   void set_ticks_heard(bool h) override { heard = h; }
+  void focus_arrived(bool by_keys) override { arrivals.push_back(by_keys); }
+  void window_opened() override { ++opened; }
 
   std::map<int, Value> own;
+  std::vector<bool> arrivals;
+  int opened = 0;
   std::optional<bool> heard;
   std::function<std::string()> copy_all;
 
@@ -255,6 +261,17 @@ TEST_F(RuntimeTest, TabCyclesOverUsableControlsAndSaysHowTheFocusMoved) {
   move_focus(*s_, false, false);
   EXPECT_EQ(focused(), "a");
   EXPECT_EQ(top().moves.back(), Move::kQuiet);
+  // Each control the focus came to heard whether the keys moved it.
+  EXPECT_EQ(control("b").arrivals, (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(control("c").arrivals, (std::vector<bool>{true}));
+  EXPECT_EQ(control("a").arrivals, (std::vector<bool>{false}));
+}
+
+TEST_F(RuntimeTest, EveryControlHearsOnceThatTheWindowOpened) {
+  open_window(*s_);
+  open_window(*s_);
+  for (const char* name : {"a", "b", "c", "box", "label", "super"})
+    EXPECT_EQ(control(name).opened, 1) << name;
 }
 
 TEST_F(RuntimeTest, WindowKeysAndWhatTheyDo) {
