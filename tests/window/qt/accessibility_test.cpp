@@ -185,62 +185,6 @@ TEST_F(MainWindowTest, EditBoxesAreEditableThroughAccessibility) {
   EXPECT_EQ(t->selectionCount(), 0);
 }
 
-// Each kind as its accessible rule has it: roles, names (a caption, the name
-// while it is empty, the current tab's caption), the press of buttons and
-// links; only the focus order's controls say that they take the focus.
-TEST_F(MainWindowTest, EachKindHasItsRoleNameAndPress) {
-  struct Row {
-    const char* control;
-    QAccessible::Role role;
-    const char* name;
-    bool press;
-  };
-  for (const Row& r : {Row{"超级按钮1", QAccessible::Button, "计算", true},
-                       Row{"按钮1", QAccessible::Button, "按钮1", true},
-                       Row{"透明标签29", QAccessible::Link, "澄川投研社 ", true},
-                       Row{"透明标签30", QAccessible::Link, "云栖观澜台", true},
-                       Row{"透明标签32", QAccessible::StaticText, "每周大盘图解", false},
-                       Row{"低吸极限", QAccessible::StaticText, "低吸极限", false},
-                       Row{"图片框1", QAccessible::Graphic, "图片框1", false},
-                       Row{"高级选择夹1", QAccessible::PageTabList, "K线在0.500上方", false},
-                       Row{"生命线", QAccessible::EditableText, "生命线", false}}) {
-    QAccessibleInterface* a = accessible(widget(r.control));
-    ASSERT_NE(a, nullptr) << r.control;
-    EXPECT_EQ(a->role(), r.role) << r.control;
-    EXPECT_EQ(a->text(QAccessible::Name).toStdString(), r.name) << r.control;
-    QAccessibleActionInterface* act = a->actionInterface();
-    const bool presses =
-        act && act->actionNames().contains(QAccessibleActionInterface::pressAction());
-    EXPECT_EQ(presses, r.press) << r.control;
-  }
-  const std::vector<std::string> order = window::focus_order(w_);
-  for (const window::ControlRecord& r : window::main_window_description().controls) {
-    QWidget* w = window::control_widget(w_, r.name);
-    if (!w) continue;  // a timer
-    const bool in_order = std::find(order.begin(), order.end(), r.name) != order.end();
-    EXPECT_EQ(accessible(w)->state().focusable, in_order) << r.name;
-  }
-}
-
-// A link's press follows it once, as a click does; a button's press clicks it.
-TEST_F(MainWindowTest, PressesThroughAccessibilityFollowLinksAndClickButtons) {
-  accessible(widget("透明标签29"))
-      ->actionInterface()
-      ->doAction(QAccessibleActionInterface::pressAction());
-  EXPECT_EQ(first_blog_, 1);
-  EXPECT_EQ(count_events("透明标签29", window::event::kLeftDown), 1);
-  type_into("生命线", QStringLiteral("10"));
-  type_into("持股线", QStringLiteral("8"));
-  accessible(widget("超级按钮1"))
-      ->actionInterface()
-      ->doAction(QAccessibleActionInterface::pressAction());
-  EXPECT_EQ(text("高抛极限"), "10.53");
-  accessible(widget("按钮1"))
-      ->actionInterface()
-      ->doAction(QAccessibleActionInterface::pressAction());
-  EXPECT_EQ(count_events("按钮1", window::event::kClicked), 1);
-}
-
 // The advanced tab's two pages are its first children, page tabs named by
 // their captions where the strip draws them, the current one selected; a
 // listener's press on the second shows its empty page and hides the

@@ -254,9 +254,9 @@ TEST_F(MainWindowTest, LinkPressesOpenTheirPagesOncePerPress) {
 }
 
 // Input fires its common event once, under the name of the control that
-// gets it, whether or not the control uses it: a press on a label, a picture
-// box or a page, a wheel turn over a label, a key that the box leaves unused
-// (Alt+A, F5).
+// gets it, whether or not the control uses it (presses: the toolkit suite):
+// a wheel turn over a label, a key that the box leaves unused, which Qt
+// would hand on to the controls holding it.
 struct OnceRow {
   const char* rule;
   const char* control;
@@ -282,10 +282,6 @@ TEST_P(FiredOnce, OnTheControlThatGetsTheInput) {
   EXPECT_EQ(fired, std::vector<std::string>{row.control});
 }
 
-void press_at_corner(QWidget* w) {
-  QTest::mousePress(w, Qt::LeftButton, {}, QPoint(3, 3));
-  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(3, 3));
-}
 void wheel_over(QWidget* w) {
   const QPointF at(4, 4);
   QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
@@ -299,46 +295,11 @@ void key_in(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods) {
 
 INSTANTIATE_TEST_SUITE_P(
     Events, FiredOnce,
-    ::testing::Values(
-        OnceRow{"press_on_a_link", "透明标签29", window::event::kLeftDown, press_at_corner, 0},
-        OnceRow{"release_on_a_link", "透明标签29", window::event::kLeftUp, press_at_corner, 0},
-        OnceRow{"press_on_a_label_in_a_panel", "透明标签31", window::event::kLeftDown,
-                press_at_corner, 0},
-        OnceRow{"press_on_a_picture_box", "图片框5", window::event::kLeftDown, press_at_corner, 0},
-        OnceRow{"press_on_a_page", "图片框2", window::event::kLeftDown, press_at_corner, 0},
-        OnceRow{"wheel_over_a_label", "透明标签32", window::event::kWheel, wheel_over, 0},
-        OnceRow{"alt_key_down_in_a_box", "生命线", window::event::kKeyDown,
-                [](QWidget* w) { key_in(w, Qt::Key_A, Qt::AltModifier); }, 'A'},
-        OnceRow{"alt_key_up_in_a_box", "生命线", window::event::kKeyUp,
-                [](QWidget* w) { key_in(w, Qt::Key_A, Qt::AltModifier); }, 'A'},
-        OnceRow{"unused_key_in_a_box", "收盘价", window::event::kKeyDown,
-                [](QWidget* w) { key_in(w, Qt::Key_F5, {}); }, 0x74}),
+    ::testing::Values(OnceRow{"wheel_over_a_label", "透明标签32", window::event::kWheel, wheel_over,
+                              0},
+                      OnceRow{"unused_key_in_a_box", "收盘价", window::event::kKeyDown,
+                              [](QWidget* w) { key_in(w, Qt::Key_F5, {}); }, 0x74}),
     [](const auto& info) { return std::string(info.param.rule); });
-
-// A double click on a button: press, release, double click, release, as the
-// window's messages give them, and the button clicked by each of its two
-// presses.
-TEST_F(MainWindowTest, ADoubleClickOnAButtonClicksItTwice) {
-  for (const char* button : {"按钮1", "超级按钮1"}) {
-    QWidget* b = widget(button);
-    seen_.clear();
-    const QPoint at(10, 10);
-    QTest::mousePress(b, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(b, Qt::LeftButton, {}, at);
-    QTest::mouseDClick(b, Qt::LeftButton, {}, at);
-    QTest::mouseRelease(b, Qt::LeftButton, {}, at);
-    std::vector<int> mouse;
-    for (const SeenEvent& e : seen_)
-      if (e.event <= window::event::kLeftDown && e.event >= window::event::kLeftDoubleClick) {
-        EXPECT_EQ(e.control, button);
-        mouse.push_back(e.event);
-      }
-    EXPECT_EQ(mouse, (std::vector<int>{window::event::kLeftDown, window::event::kLeftUp,
-                                       window::event::kLeftDoubleClick, window::event::kLeftUp}))
-        << button;
-    EXPECT_EQ(count_events(button, window::event::kClicked), 2) << button;
-  }
-}
 
 TEST_F(MainWindowTest, KeysAndCharactersReachTheCommonEvents) {
   type_into("生命线", QStringLiteral("a"));

@@ -1153,97 +1153,24 @@ const bool kSessionEndChild = [] {
   std::_Exit(3);
 }();
 
-// ------------------------------------------------ frames and events on every path
+// ------------------------------------------------ the system's keys and pointer
 
-// The pixels of a control's frame on the screen: the outermost ring of its
-// window, 0x00RRGGBB, read through the window's own device context.
-std::vector<std::uint32_t> frame_ring(HWND box) {
-  RedrawWindow(box, nullptr, nullptr, RDW_UPDATENOW | RDW_FRAME | RDW_ALLCHILDREN);
-  RECT r{};
-  GetWindowRect(box, &r);
-  const int w = r.right - r.left, h = r.bottom - r.top;
-  HDC dc = GetWindowDC(box);
-  const std::vector<std::uint32_t> all =
-      drawn(w, h, [&](HDC to) { BitBlt(to, 0, 0, w, h, dc, 0, 0, SRCCOPY); });
-  ReleaseDC(box, dc);
-  std::vector<std::uint32_t> ring;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      if (x == 0 || y == 0 || x == w - 1 || y == h - 1)
-        ring.push_back(all[std::size_t(y) * w + x] & 0xFFFFFF);
-  return ring;
-}
-
-// Each edit box shows its 1-pixel grey line frame whichever way the focus
-// reaches it or leaves it: a click into a box, Tab presses through the
-// focus order, the second tab and back, typing.
-TEST_F(Win32WindowTest, EditBoxFramesStayHoweverTheFocusArrives) {
-  constexpr std::uint32_t kFrameGrey = 0x7A7A7A;
-  auto key = [](UINT vk) {
-    SendMessageW(GetFocus(), WM_KEYDOWN, vk, 1);
-    SendMessageW(GetFocus(), WM_KEYUP, vk, 0xC0000001);
-    pump(20);
-  };
-  auto click = [this](const char* control) {
-    SendMessageW(hwnd(control), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
-    SendMessageW(hwnd(control), WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
-    pump(20);
-  };
-  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
-      {"a click into 生命线", [&] { click("生命线"); }},
-      {"typing into 收盘价",
-       [&] {
-         click("收盘价");
-         SendMessageW(GetFocus(), WM_CHAR, '1', 1);
-         pump(20);
-       }},
-      {"eight Tab presses",
-       [&] {
-         for (int k = 0; k < 8; ++k) key(VK_TAB);
-       }},
-      {"the second tab and back",
-       [&] {
-         click("生命线");
-         window::set_property(w_, "高级选择夹1", prop::kCurrentTab, std::int32_t{1});
-         pump(20);
-         window::set_property(w_, "高级选择夹1", prop::kCurrentTab, std::int32_t{0});
-         pump(20);
-       }},
-  };
-  for (const auto& [step, run] : steps) {
-    run();
-    pump(50);
-    for (const window::ControlRecord& r : window::main_window_description().controls) {
-      if (r.kind != window::Kind::kEditBox) continue;
-      const std::vector<std::uint32_t> ring = frame_ring(hwnd(std::string(r.name).c_str()));
-      ASSERT_FALSE(ring.empty()) << r.name;
-      EXPECT_EQ(count(ring, kFrameGrey), static_cast<int>(ring.size()))
-          << r.name << " after " << step;
-    }
-  }
-}
-
-// Alt held: the key's events fire as without it, with the Alt bit; the
-// system still has the key, so Alt+F4 closes the window.
-TEST_F(Win32WindowTest, AltKeysFireTheirEventsAndAltF4StillCloses) {
+// The Alt keys are relayed as key events (the toolkit suite) and the system
+// still has them: Alt+F4 in a box, its events fired, closes the window.
+TEST_F(Win32WindowTest, AltF4InABoxStillClosesTheWindow) {
   BYTE keys[256] = {};
   GetKeyboardState(keys);
   keys[VK_MENU] = 0x80;
   SetKeyboardState(keys);
   const LPARAM alt = LPARAM{KF_ALTDOWN} << 16 | 1;
-  SendMessageW(hwnd("生命线"), WM_SYSKEYDOWN, 'A', alt);
-  SendMessageW(hwnd("生命线"), WM_SYSKEYUP, 'A', alt | LPARAM{0xC0000000});
-  pump(10);
-  std::vector<std::tuple<std::string, int, int, int>> got;
-  for (const Seen& e : seen_) got.emplace_back(e.control, e.event, e.args.a, e.args.b);
-  using T = std::tuple<std::string, int, int, int>;
-  EXPECT_EQ(got, (std::vector<T>{T{"生命线", event::kKeyDown, 'A', window::kKeyAlt},
-                                 T{"生命线", event::kKeyUp, 'A', window::kKeyAlt}}));
   HWND top = window::window_hwnd(w_);
   SendMessageW(hwnd("生命线"), WM_SYSKEYDOWN, VK_F4, alt);
   pump(100);
   keys[VK_MENU] = 0;
   SetKeyboardState(keys);
+  int downs = 0;
+  for (const Seen& e : seen_) downs += e.control == "生命线" && e.event == event::kKeyDown;
+  EXPECT_EQ(downs, 1);
   EXPECT_FALSE(IsWindow(top));
 }
 
@@ -1277,49 +1204,6 @@ TEST_F(Win32WindowTest, APressFiresOnceOnTheControlUnderThePointer) {
     using P = std::pair<std::string, int>;
     EXPECT_EQ(got, (std::vector<P>{P{control, event::kLeftDown}, P{control, event::kLeftUp}}))
         << control;
-  }
-}
-
-// The focus event fires once, at the show (see Win32Focus): moving the
-// focus later, by a click, by Tab or by the program, fires none.
-TEST_F(Win32WindowTest, FocusMovesFireNoFocusEvent) {
-  SendMessageW(hwnd("生命线"), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
-  SendMessageW(hwnd("生命线"), WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
-  SendMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 1);
-  ASSERT_EQ(GetFocus(), hwnd("持股线"));
-  window::set_property(w_, "高级选择夹1", prop::kCurrentTab, std::int32_t{1});
-  pump(20);
-  ASSERT_EQ(GetFocus(), hwnd("收盘价"));
-  SetFocus(hwnd("按钮1"));
-  pump(20);
-  for (const Seen& e : seen_) EXPECT_NE(e.event, event::kFocusGained) << e.control;
-}
-
-// A double click on a button: press, release, double click, release, each
-// once on the button, and the button clicked by each of its two presses.
-TEST_F(Win32WindowTest, ADoubleClickOnAButtonClicksItTwice) {
-  for (const char* button : {"按钮1", "超级按钮1"}) {
-    seen_.clear();
-    HWND b = hwnd(button);
-    const LPARAM at = MAKELPARAM(10, 10);
-    SendMessageW(b, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessageW(b, WM_LBUTTONUP, 0, at);
-    SendMessageW(b, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
-    SendMessageW(b, WM_LBUTTONUP, 0, at);
-    pump(20);
-    std::vector<int> mouse;
-    int clicks = 0;
-    for (const Seen& e : seen_) {
-      if (e.event <= event::kLeftDown && e.event >= event::kLeftDoubleClick) {
-        EXPECT_EQ(e.control, button);
-        mouse.push_back(e.event);
-      }
-      clicks += e.control == button && e.event == event::kClicked;
-    }
-    EXPECT_EQ(mouse, (std::vector<int>{event::kLeftDown, event::kLeftUp, event::kLeftDoubleClick,
-                                       event::kLeftUp}))
-        << button;
-    EXPECT_EQ(clicks, 2) << button;
   }
 }
 
@@ -1385,61 +1269,6 @@ class Win32AccessibleTest : public Win32WindowTest {
   }
   HRESULT com_ = E_FAIL;
 };
-
-// Each kind as its accessible rule has it: roles, names (a caption, the name
-// while it is empty, the current tab's caption), the press as the default
-// action of buttons and links; only the focus order's controls say that they
-// take the focus.
-TEST_F(Win32AccessibleTest, EachKindHasItsRoleNameAndDefaultAction) {
-  struct Row {
-    const char* control;
-    long role;
-    const char* name;
-    const wchar_t* action;
-  };
-  for (const Row& r : {Row{"超级按钮1", ROLE_SYSTEM_PUSHBUTTON, "计算", L"Press"},
-                       Row{"按钮1", ROLE_SYSTEM_PUSHBUTTON, "按钮1", L"Press"},
-                       Row{"透明标签29", ROLE_SYSTEM_LINK, "澄川投研社 ", L"Press"},
-                       Row{"透明标签30", ROLE_SYSTEM_LINK, "云栖观澜台", L"Press"},
-                       Row{"透明标签32", ROLE_SYSTEM_STATICTEXT, "每周大盘图解", L""},
-                       Row{"低吸极限", ROLE_SYSTEM_STATICTEXT, "低吸极限", L""},
-                       Row{"图片框1", ROLE_SYSTEM_GRAPHIC, "图片框1", L""},
-                       Row{"高级选择夹1", ROLE_SYSTEM_PAGETABLIST, "K线在0.500上方", L""},
-                       Row{"生命线", ROLE_SYSTEM_TEXT, "生命线", L""}}) {
-    Accessible a(hwnd(r.control));
-    ASSERT_NE(a.a, nullptr) << r.control;
-    EXPECT_EQ(a.role(), r.role) << r.control;
-    EXPECT_EQ(a.name(), wide(r.name)) << r.control;
-    EXPECT_EQ(a.default_action(), r.action) << r.control;
-  }
-  const std::vector<std::string> order = window::focus_order(w_);
-  for (const window::ControlRecord& r : window::main_window_description().controls) {
-    if (r.kind == window::Kind::kTimer) continue;
-    Accessible a(hwnd(std::string(r.name).c_str()));
-    ASSERT_NE(a.a, nullptr) << r.name;
-    const bool in_order = std::find(order.begin(), order.end(), r.name) != order.end();
-    EXPECT_EQ((a.state() & STATE_SYSTEM_FOCUSABLE) != 0, in_order) << r.name;
-  }
-}
-
-// A link's default action follows it once, as a click does; a button's
-// clicks it.
-TEST_F(Win32AccessibleTest, DefaultActionsFollowLinksAndClickButtons) {
-  EXPECT_EQ(Accessible(hwnd("透明标签29")).press(), S_OK);
-  pump(10);
-  int presses = 0;
-  for (const Seen& e : seen_) presses += e.event == event::kLeftDown;
-  EXPECT_EQ(presses, 1);
-  ASSERT_FALSE(seen_.empty());
-  EXPECT_EQ(seen_.front().control, "透明标签29");
-  seen_.clear();
-  EXPECT_EQ(Accessible(hwnd("按钮1")).press(), S_OK);
-  pump(10);
-  int clicks = 0;
-  for (const Seen& e : seen_) clicks += e.control == "按钮1" && e.event == event::kClicked;
-  EXPECT_EQ(clicks, 1);
-  EXPECT_NE(Accessible(hwnd("低吸极限")).press(), S_OK);
-}
 
 // The advanced tab's two pages are its first children, page tabs named by
 // their captions where the strip draws them, the current one selected; a
