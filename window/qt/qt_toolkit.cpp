@@ -31,19 +31,11 @@ class QtToolkit final : public Toolkit {
 
   void before_first_window() override { install_accessibility(); }
 
-  std::unique_ptr<StartPictures> decode_ahead(std::vector<std::string_view> names) override {
-    return std::make_unique<PicturesAhead>(std::move(names));
-  }
-
   std::unique_ptr<NativeWindow> make_window(WindowState& s, StartPictures& pictures) override;
 
   // A widget has no child identifier of its own: Control::child_id holds it.
   std::unique_ptr<Control> make_control(const ControlRecord& r, NativeWindow& window,
                                         StartPictures& pictures, RaiseEvent raise) override;
-
-  std::unique_ptr<Prepared> prepare(const ControlRecord& r, int number, Value& value) override {
-    return prepare_value(r, number, value);
-  }
 
   void run_loop() override { QApplication::exec(); }
 
@@ -77,8 +69,7 @@ std::unique_ptr<NativeWindow> QtToolkit::make_window(WindowState& s, StartPictur
   top->setPalette(pal);
   top->setAutoFillBackground(true);
   top->setFont(default_gui_font());
-  if (auto icon = asset_picture(wr.icon, static_cast<PicturesAhead*>(&pictures));
-      icon && !icon->frames.empty()) {
+  if (auto icon = asset_picture(wr.icon, &pictures); icon && !icon->frames.empty()) {
     // Both sizes, so a denser screen or a larger title bar takes the 2x image
     // rather than the 1x scaled up.
     QIcon both(QPixmap::fromImage(icon->frames[0]));
@@ -100,8 +91,7 @@ std::unique_ptr<NativeWindow> QtToolkit::make_window(WindowState& s, StartPictur
 std::unique_ptr<Control> QtToolkit::make_control(const ControlRecord& r, NativeWindow& window,
                                                  StartPictures& pictures, RaiseEvent raise) {
   auto* top = static_cast<MainWindow*>(&window);
-  std::unique_ptr<QtControl> c =
-      create_control(r, top, static_cast<PicturesAhead*>(&pictures), std::move(raise));
+  std::unique_ptr<QtControl> c = create_control(r, top, &pictures, std::move(raise));
   if (!c) return nullptr;
   if (QWidget* w = c->widget()) {
     w->hide();

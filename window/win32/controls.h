@@ -17,11 +17,6 @@ class Win32Window;
 // its settings cannot be read.
 std::unique_ptr<Win32Control> make_kind(Win32Window& window, int index, const ControlRecord& r,
                                         RaiseEvent raise);
-// Any thread: a picture written to a picture box, decoded; nothing when the
-// box shows those bytes already (the write goes over as it is) or the
-// property is not a picture.
-std::unique_ptr<Prepared> prepare_picture(const ControlRecord& r, int number, Value& value);
-
 // Registers the layer's window classes, once.
 void register_classes();
 

@@ -22,10 +22,6 @@ class Win32Toolkit final : public Toolkit {
  public:
   bool on_ui_thread() const override { return win32::on_ui_thread(); }
 
-  std::unique_ptr<StartPictures> decode_ahead(std::vector<std::string_view> names) override {
-    return std::make_unique<PicturesAhead>(names);
-  }
-
   std::unique_ptr<NativeWindow> make_window(WindowState& s, StartPictures&) override {
     auto top = std::make_unique<Win32Window>(s);
     if (!top->create()) fatal_error(std::nullopt, gbk("载入启动窗口失败"));
@@ -36,10 +32,6 @@ class Win32Toolkit final : public Toolkit {
                                         StartPictures& pictures, RaiseEvent raise) override;
 
   bool controls_made(WindowState& s, StartPictures& pictures) override;
-
-  std::unique_ptr<Prepared> prepare(const ControlRecord& r, int number, Value& value) override {
-    return prepare_picture(r, number, value);
-  }
 
   void run_loop() override {
     MSG m;
@@ -102,7 +94,7 @@ bool Win32Toolkit::controls_made(WindowState& s, StartPictures& pictures) {
       if (HWND holder =
               static_cast<Win32Control&>(control_at(s, static_cast<std::size_t>(p))).holder())
         into = holder;
-    if (!c.create(into, c.child_id, static_cast<PicturesAhead&>(pictures))) return false;
+    if (!c.create(into, c.child_id, pictures)) return false;
     made[k] = true;
     if (HWND h = c.hwnd()) {
       top.add_child(h, index);

@@ -35,14 +35,14 @@ TEST(PicturesAhead, EachNameGivesThePictureDecodedAtOnce) {
   ASSERT_TRUE(at_once[0] && at_once[1] && at_once[2] && at_once[3]);
   EXPECT_TRUE(at_once[1]->has_alpha);
   {
-    PicturesAhead ahead(asked);
+    StartPictures ahead(asked);
     // The set itself holds a result for every name it was given, so a set
     // that decoded nothing ahead (and left asset_picture to decode each name
     // itself) fails here.
     for (std::size_t k = 0; k < asked.size(); ++k) {
       const auto held = ahead.take(asked[k]);
       ASSERT_EQ(held.has_value(), !asked[k].empty()) << asked[k];
-      if (held) expect_same(*held, at_once[k], asked[k]);
+      if (held) expect_same(box_picture_of(*held), at_once[k], asked[k]);
     }
     EXPECT_FALSE(ahead.take("tip_strip.png"));
     for (std::size_t k = 0; k < asked.size(); ++k)

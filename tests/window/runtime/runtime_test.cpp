@@ -55,7 +55,7 @@ class FakeControl final : public Control {
     return it == own.end() ? Value(std::int32_t{0}) : it->second;
   }
   void set(int number, const Value& v) override { own[number] = v; }
-  void adopt(int number, std::unique_ptr<Prepared>) override {
+  void adopt(int number, PreparedPicture) override {
     g_log.push_back("adopt " + std::to_string(number));
   }
   void set_ticks_heard(bool h) override { heard = h; }
@@ -104,14 +104,9 @@ class FakeWindow final : public NativeWindow {
   bool shown_ = false;
 };
 
-struct Ready final : Prepared {};
-
 class FakeToolkit final : public Toolkit {
  public:
   bool on_ui_thread() const override { return std::this_thread::get_id() == ui_; }
-  std::unique_ptr<StartPictures> decode_ahead(std::vector<std::string_view>) override {
-    return std::make_unique<StartPictures>();
-  }
   std::unique_ptr<NativeWindow> make_window(WindowState& s, StartPictures&) override {
     return std::make_unique<FakeWindow>(s);
   }
@@ -120,10 +115,6 @@ class FakeToolkit final : public Toolkit {
     if (r.name == "unreadable") return nullptr;
     g_log.push_back("make " + std::string(r.name));
     return std::make_unique<FakeControl>(r);
-  }
-  std::unique_ptr<Prepared> prepare(const ControlRecord& r, int number, Value&) override {
-    if (r.kind != Kind::kPicBox || number != prop::kPicture) return nullptr;
-    return std::make_unique<Ready>();
   }
   void run_loop() override {}
   void error_box(const std::string& text) override {

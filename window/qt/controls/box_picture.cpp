@@ -30,48 +30,9 @@ QImage adopt_pixels(const decode::Frame& frame, QImage::Format format) {
 
 }  // namespace
 
-PicturesAhead::PicturesAhead(std::vector<std::string_view> names) {
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  std::erase(names, std::string_view());
-  // The largest files first: they take longest and are the first waited for.
-  std::stable_sort(names.begin(), names.end(), [](std::string_view a, std::string_view b) {
-    return assets::get(a).size() > assets::get(b).size();
-  });
-  pictures_.resize(names.size());
-  for (std::size_t k = 0; k < names.size(); ++k) {
-    pictures_[k].name = names[k];
-    pictures_[k].ready = pictures_[k].picture.get_future();
-  }
-  // A few threads, each taking the next name: one thread per picture would
-  // leave a stack and an allocator arena per thread behind for nothing.
-  auto decode_next = [this] {
-    for (std::size_t k; (k = next_.fetch_add(1)) < pictures_.size();)
-      pictures_[k].picture.set_value(decode_box_picture(assets::get(pictures_[k].name)));
-  };
-  try {
-    while (threads_.size() < std::min(pictures_.size(), kThreads))
-      threads_.emplace_back(decode_next);
-  } catch (const std::system_error&) {
-    // Fewer threads; with none, every picture is decoded when it is asked for.
-  }
-  if (threads_.empty()) pictures_.clear();
-}
-
-PicturesAhead::~PicturesAhead() {
-  for (std::thread& t : threads_) t.join();
-}
-
-std::optional<std::optional<BoxPicture>> PicturesAhead::take(std::string_view name) {
-  for (Ahead& a : pictures_)
-    if (a.name == name) return a.ready.get();
-  return std::nullopt;
-}
-
-std::optional<BoxPicture> asset_picture(std::string_view name, PicturesAhead* ahead) {
+std::optional<BoxPicture> asset_picture(std::string_view name, StartPictures* pictures) {
   if (name.empty()) return std::nullopt;
-  if (ahead)
-    if (auto decoded = ahead->take(name)) return std::move(*decoded);
+  if (pictures) return box_picture_of(pictures->picture(name));
   return decode_box_picture(assets::get(name));
 }
 
@@ -130,7 +91,10 @@ void draw_box_picture(QPainter& painter, const QRect& at, const QImage& image, c
 }
 
 std::optional<BoxPicture> decode_box_picture(std::span<const std::uint8_t> bytes) {
-  std::optional<decode::Picture> pic = decode::decode_picture(bytes);
+  return box_picture_of(decode::decode_picture(bytes));
+}
+
+std::optional<BoxPicture> box_picture_of(std::optional<decode::Picture> pic) {
   if (!pic || pic->frames.empty()) return std::nullopt;
   BoxPicture out;
   out.has_alpha = pic->has_alpha;

@@ -5,17 +5,15 @@
 #include <QColor>
 #include <QImage>
 #include <QPainter>
-#include <atomic>
 #include <cstddef>
-#include <future>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
-#include "window/toolkit.h"
+#include "decode/picture.h"
+#include "window/start_pictures.h"
 #include "window/values.h"
 
 namespace window::qt {
@@ -27,6 +25,9 @@ struct BoxPicture {
   bool has_alpha = false;
 };
 std::optional<BoxPicture> decode_box_picture(std::span<const std::uint8_t> bytes);
+// The decoding module's picture as one ready to draw; its pixels are shared,
+// not copied.
+std::optional<BoxPicture> box_picture_of(std::optional<decode::Picture> picture);
 
 // Where a picture of `picture` size lies in a box of `box` size in display
 // mode `mode` (0 natural size at top left, 1 stretch, 2 fit centred).
@@ -74,37 +75,9 @@ class BlendedFrames {
 void draw_box_picture(QPainter& painter, const QRect& at, const QImage& image, const QImage* dense,
                       qreal device_ratio);
 
-class PicturesAhead;
-
-// The picture of an embedded file: taken from `ahead`, if it was asked for
-// the name, else decoded now. Nothing for an empty name or a file that does
-// not decode.
-std::optional<BoxPicture> asset_picture(std::string_view name, PicturesAhead* ahead = nullptr);
-
-// Embedded pictures decoded on threads of their own, so that decoding them
-// overlaps with building the window instead of following it; the decoder
-// is safe on any thread. asset_picture given the set waits for a name's
-// result instead of decoding it again. The destructor waits for the threads.
-class PicturesAhead final : public StartPictures {
- public:
-  explicit PicturesAhead(std::vector<std::string_view> names);
-  ~PicturesAhead();
-  PicturesAhead(const PicturesAhead&) = delete;
-  PicturesAhead& operator=(const PicturesAhead&) = delete;
-
-  // The result for `name`, or nothing when this set was not asked for it.
-  std::optional<std::optional<BoxPicture>> take(std::string_view name);
-
- private:
-  static constexpr std::size_t kThreads = 2;
-  struct Ahead {
-    std::string_view name;
-    std::promise<std::optional<BoxPicture>> picture;
-    std::shared_future<std::optional<BoxPicture>> ready;
-  };
-  std::vector<Ahead> pictures_;
-  std::atomic<std::size_t> next_{0};
-  std::vector<std::thread> threads_;
-};
+// The picture of an embedded file: taken from `pictures` (decoded ahead, or
+// read from its kept pixels) when given, else decoded now. Nothing for an
+// empty name or a file that does not decode.
+std::optional<BoxPicture> asset_picture(std::string_view name, StartPictures* pictures = nullptr);
 
 }  // namespace window::qt

@@ -66,7 +66,7 @@ class ControlOf final : public QtControl {
   // widget holds.
   Value get(int number) const override { return widget_->model().get(number); }
   void set(int number, const Value& v) override { widget_->model().set(number, v); }
-  void adopt(int number, std::unique_ptr<Prepared> ready) override {
+  void adopt(int number, PreparedPicture ready) override {
     if constexpr (requires { widget_->adopt(number, std::move(ready)); })
       widget_->adopt(number, std::move(ready));
   }
@@ -159,22 +159,15 @@ std::unique_ptr<ControlOf<W>> from_props(const ControlRecord& r, QWidget* parent
 // read (a stream of a version above its kind's).
 // The embedded pictures come from `pictures` when it holds them.
 std::unique_ptr<QtControl> create_control(const ControlRecord& record, QWidget* parent,
-                                          PicturesAhead* pictures, RaiseEvent raise_event);
-
-// For a write from a thread other than the UI thread: the kind's own work on
-// `value` done on the writing thread, which may take the value; nothing when
-// the kind has none for property `number` and the UI thread sets the value.
-// Reads only the record, never a widget.
-std::unique_ptr<Prepared> prepare_value(const ControlRecord& record, int number, Value& value);
-std::unique_ptr<Prepared> prepare_pic_box(int number, Value& value);
+                                          StartPictures* pictures, RaiseEvent raise_event);
 
 // The makers of each kind, for create_control. Each gives nothing when the
 // record's properties are not its kind's.
 std::unique_ptr<QtControl> make_edit_box(const ControlRecord& r, QWidget* parent);
 std::unique_ptr<QtControl> make_pic_box(const ControlRecord& r, QWidget* parent,
-                                        PicturesAhead* pictures);
+                                        StartPictures* pictures);
 std::unique_ptr<QtControl> make_push_button(const ControlRecord& r, QWidget* parent,
-                                            PicturesAhead* pictures, RaiseEvent raise);
+                                            StartPictures* pictures, RaiseEvent raise);
 std::unique_ptr<QtControl> make_timer(const ControlRecord& r, QWidget* parent, RaiseEvent raise);
 std::unique_ptr<QtControl> make_trans_label(const ControlRecord& r, QWidget* parent);
 std::unique_ptr<QtControl> make_super_btn(const ControlRecord& r, QWidget* parent,

@@ -55,7 +55,7 @@ Bytes settings_of(const ControlRecord& r) {
 }
 
 std::unique_ptr<QtControl> create_control(const ControlRecord& r, QWidget* parent,
-                                          PicturesAhead* pictures, RaiseEvent raise_event) {
+                                          StartPictures* pictures, RaiseEvent raise_event) {
   switch (r.kind) {
     case Kind::kEditBox:
       return make_edit_box(r, parent);
@@ -75,10 +75,6 @@ std::unique_ptr<QtControl> create_control(const ControlRecord& r, QWidget* paren
       break;
   }
   return nullptr;
-}
-
-std::unique_ptr<Prepared> prepare_value(const ControlRecord& r, int number, Value& value) {
-  return r.kind == Kind::kPicBox ? prepare_pic_box(number, value) : nullptr;
 }
 
 }  // namespace window::qt

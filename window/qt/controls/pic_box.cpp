@@ -10,7 +10,7 @@
 
 namespace window::qt {
 
-PicBox::PicBox(const PicBoxProps& props, QWidget* parent, PicturesAhead* pictures)
+PicBox::PicBox(const PicBoxProps& props, QWidget* parent, StartPictures* pictures)
     : QWidget(parent), model_(props, asset_bytes(props.picture), *this) {
   animation_.setSingleShot(true);
   connect(&animation_, &QTimer::timeout, this, &PicBox::next_frame);
@@ -20,35 +20,17 @@ PicBox::PicBox(const PicBoxProps& props, QWidget* parent, PicturesAhead* picture
 
 namespace {
 
-// The picture property's bytes with their decoded picture.
-struct DecodedPicture final : Prepared {
-  Bytes bytes;
-  std::optional<BoxPicture> picture;
-};
-
 std::optional<BoxPicture> decode_if_any(const Bytes& bytes) {
   return bytes.empty() ? std::nullopt : decode_box_picture(bytes);
 }
 
 }  // namespace
 
-std::unique_ptr<Prepared> prepare_pic_box(int number, Value& value) {
-  if (number != prop::kPicture) return nullptr;
-  auto ready = std::make_unique<DecodedPicture>();
-  if (Bytes* b = std::get_if<Bytes>(&value))
-    ready->bytes = std::move(*b);
-  else
-    ready->bytes = to_bytes(value);
-  ready->picture = decode_if_any(ready->bytes);
-  return ready;
-}
-
-void PicBox::adopt(int number, std::unique_ptr<Prepared> ready) {
+void PicBox::adopt(int number, PreparedPicture ready) {
   if (number != prop::kPicture) return;
-  auto& decoded = static_cast<DecodedPicture&>(*ready);
   drop_dense();
-  model_.adopted(std::move(decoded.bytes));
-  present(std::move(decoded.picture));
+  model_.adopted(std::move(ready.bytes));
+  present(box_picture_of(std::move(ready.picture)));
 }
 
 void PicBox::show_picture(const Bytes& bytes) {
@@ -107,7 +89,7 @@ void PicBox::paintEvent(QPaintEvent* e) {
 }
 
 std::unique_ptr<QtControl> make_pic_box(const ControlRecord& r, QWidget* parent,
-                                        PicturesAhead* pictures) {
+                                        StartPictures* pictures) {
   return from_props<PicBox, PicBoxProps>(r, parent, Focus::kNone, pictures);
 }
 

@@ -19,11 +19,11 @@ class PicBox final : public QWidget, public NativePicBox {
   Q_OBJECT
  public:
   // Its starting picture comes from `pictures` when it holds it.
-  PicBox(const PicBoxProps& props, QWidget* parent, PicturesAhead* pictures = nullptr);
+  PicBox(const PicBoxProps& props, QWidget* parent, StartPictures* pictures = nullptr);
   PicBoxModel& model() { return model_; }
   const PicBoxModel& model() const { return model_; }
-  // A picture decoded by prepare_pic_box on the thread that wrote it.
-  void adopt(int number, std::unique_ptr<Prepared> ready);
+  // A picture decoded on the thread that wrote it.
+  void adopt(int number, PreparedPicture ready);
   // A picture set as prop::kPicture: drawn as it came at every pixel ratio.
   void show_picture(const Bytes& bytes) override;
   // Play-animation takes effect by decoding the same bytes again; a built-in

@@ -11,7 +11,7 @@
 
 namespace window::qt {
 
-PushButton::PushButton(const ButtonProps& props, QWidget* parent, PicturesAhead* pictures)
+PushButton::PushButton(const ButtonProps& props, QWidget* parent, StartPictures* pictures)
     : QPushButton(parent) {
   setText(gbk_to_qstring(props.caption));
   setAutoDefault(false);
@@ -51,7 +51,7 @@ void PushButton::paintEvent(QPaintEvent*) {
 }
 
 std::unique_ptr<QtControl> make_push_button(const ControlRecord& r, QWidget* parent,
-                                            PicturesAhead* pictures, RaiseEvent raise) {
+                                            StartPictures* pictures, RaiseEvent raise) {
   auto c = from_props<PushButton, ButtonProps>(r, parent, Focus::kTakes, pictures);
   if (c) raise_on_click(c->kind_widget(), std::move(raise));
   return c;

@@ -17,7 +17,7 @@ class PushButton final : public QPushButton, public NativeButton {
   Q_OBJECT
  public:
   // Its face comes from `pictures` when it holds the picture.
-  PushButton(const ButtonProps& props, QWidget* parent, PicturesAhead* pictures = nullptr);
+  PushButton(const ButtonProps& props, QWidget* parent, StartPictures* pictures = nullptr);
   PushButtonModel& model() { return model_; }
   const PushButtonModel& model() const { return model_; }
   std::string caption() const override { return qstring_to_gbk(text()); }

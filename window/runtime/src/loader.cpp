@@ -113,7 +113,7 @@ void show_window(WindowState& s) {
 WindowHandle load_window(const WindowDescription& d, HandlerRegistry handlers) {
   Toolkit& tk = toolkit();
   // Decoded beside the steps below; each control waits only for its own.
-  std::unique_ptr<StartPictures> pictures = tk.decode_ahead(pictures_of(d));
+  StartPictures pictures(pictures_of(d));
   tk.before_first_window();
   auto state = std::make_shared<WindowState>();
   WindowState& s = *state;
@@ -121,10 +121,10 @@ WindowHandle load_window(const WindowDescription& d, HandlerRegistry handlers) {
   s.handlers = std::move(handlers);
 
   // 1. The window itself, hidden.
-  s.top = tk.make_window(s, *pictures);
+  s.top = tk.make_window(s, pictures);
   const WindowHandle handle = register_window(state);
-  create_controls(s, *pictures);
-  if (!tk.controls_made(s, *pictures)) load_failed(handle);
+  create_controls(s, pictures);
+  if (!tk.controls_made(s, pictures)) load_failed(handle);
   place_controls(s);
   order_focus(s);
   s.top->relay_events();

@@ -80,14 +80,13 @@ Value get_property(WindowHandle window, std::string_view control, int number) {
 
 void set_property(WindowHandle window, std::string_view control, int number, Value value) {
   if (!toolkit().on_ui_thread()) {
-    // The kind's work on the value (decoding a picture) is done here, on
-    // the writer's thread, so that the UI thread only adopts the result.
-    std::unique_ptr<Prepared> ready;
-    if (std::shared_ptr<WindowState> s = find_window(window); s && number >= prop::kFirstOwn) {
+    // A picture is decoded here, on the writer's thread, so that the UI
+    // thread only adopts the result.
+    std::optional<PreparedPicture> ready;
+    if (std::shared_ptr<WindowState> s = find_window(window); s && number == prop::kPicture) {
       const int i = find_control(*s->description, control);
-      if (i >= 0)
-        ready =
-            toolkit().prepare(s->description->controls[static_cast<std::size_t>(i)], number, value);
+      if (i >= 0 && s->description->controls[static_cast<std::size_t>(i)].kind == Kind::kPicBox)
+        ready = prepare_picture(value);
     }
     post_property(window, control, number, std::move(value), std::move(ready));
     return;

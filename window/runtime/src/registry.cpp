@@ -62,7 +62,7 @@ void destroy_all_windows() {
 }
 
 bool post_property(WindowHandle window, std::string_view control, int number, Value value,
-                   std::unique_ptr<Prepared> ready) {
+                   std::optional<PreparedPicture> ready) {
   // A worker never touches a native control: the value waits in the
   // window's mailbox and the UI thread applies it at its next message.
   std::lock_guard lock(g_registry_mutex);
@@ -96,7 +96,7 @@ void drain_mailbox(std::uint32_t id) {
     }
     Control* c = lookup(*s, p.control);
     if (!c) not_loaded();
-    c->adopt(p.number, std::move(p.ready));
+    c->adopt(p.number, std::move(*p.ready));
   }
 }
 

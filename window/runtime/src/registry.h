@@ -15,7 +15,7 @@ struct Pending {
   std::string control;
   int number;
   Value value;
-  std::unique_ptr<Prepared> ready;
+  std::optional<PreparedPicture> ready;  // a picture decoded by the writer
 };
 
 // A loaded window's state, in the registry that any thread may consult.
@@ -39,7 +39,7 @@ WindowHandle register_window(std::shared_ptr<WindowState> state);
 // thread's next message. Returns false (the call is dropped) when the
 // window is gone.
 bool post_property(WindowHandle w, std::string_view control, int number, Value value,
-                   std::unique_ptr<Prepared> ready);
+                   std::optional<PreparedPicture> ready);
 
 [[noreturn]] void not_loaded();
 

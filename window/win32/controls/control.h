@@ -7,12 +7,12 @@
 
 #include "platform.h"
 #include "window/description.h"
+#include "window/start_pictures.h"
 #include "window/toolkit.h"
 #include "window/toolkit_calls.h"
 
 namespace window::win32 {
 
-class PicturesAhead;
 class Win32Window;
 
 // A control of this layer: every Control of its windows is one.
@@ -30,7 +30,7 @@ class Win32Control : public Control {
   HWND hwnd() const { return hwnd_; }
   // Creates the child window under `parent` at the record's rectangle,
   // visible only when the record starts shown.
-  virtual bool create(HWND parent, int child_id, PicturesAhead& pictures) = 0;
+  virtual bool create(HWND parent, int child_id, StartPictures& pictures) = 0;
 
   // The common state, on the child window.
   Rect rect() const override { return rect_; }

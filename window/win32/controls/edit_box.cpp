@@ -28,7 +28,7 @@ class EditBox final : public Win32Control, public NativeEditBox {
   ~EditBox() override {
     if (brush_) DeleteObject(brush_);
   }
-  bool create(HWND parent, int id, PicturesAhead&) override {
+  bool create(HWND parent, int id, StartPictures&) override {
     hwnd_ = create_child(*this, L"EDIT", L"", ES_AUTOHSCROLL | ES_LEFT, parent, id);
     if (!hwnd_) return false;
     brush_ = CreateSolidBrush(colour_ref(props_.background));

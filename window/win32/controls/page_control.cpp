@@ -25,7 +25,7 @@ class PageControl final : public Win32Control, public NativePageControl {
   PageControl(Win32Window& w, int i, const ControlRecord& r, RaiseEvent raise,
               PageControlSettings s)
       : Win32Control(w, i, r, std::move(raise)), s_(std::move(s)) {}
-  bool create(HWND parent, int id, PicturesAhead&) override {
+  bool create(HWND parent, int id, StartPictures&) override {
     std::wstring caption;
     if (!s_.tabs.empty()) caption = to_wide(s_.tabs[0].caption);
     hwnd_ = create_child(*this, kTabClass, caption, WS_CLIPCHILDREN, parent, id);

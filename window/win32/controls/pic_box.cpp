@@ -43,12 +43,6 @@ void draw_placed(const Win32Window& w, HDC dc, const Picture& p, const Picture* 
   draw_frame(dc, use_dense ? dense->decoded.frames[i] : f, dest, background, box, shown);
 }
 
-// A picture property's bytes with their decoded picture, from the writer's thread.
-struct DecodedPicture final : Prepared {
-  Bytes bytes;
-  std::optional<Picture> picture;
-};
-
 LRESULT CALLBACK box_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 
 class PicBox final : public Win32Control, public NativePicBox {
@@ -58,11 +52,11 @@ class PicBox final : public Win32Control, public NativePicBox {
       : Win32Control(w, i, r, std::move(raise)),
         props_(std::get<PicBoxProps>(r.props)),
         model_(props_, asset_bytes(props_.picture), *this) {}
-  bool create(HWND parent, int id, PicturesAhead& pictures) override {
+  bool create(HWND parent, int id, StartPictures& pictures) override {
     hwnd_ = create_child(*this, kBoxClass, L"", WS_CLIPCHILDREN, parent, id);
     if (!hwnd_) return false;
     own_window(hwnd_, *this);
-    if (!props_.picture.empty()) picture_ = pictures.picture(props_.picture);
+    if (!props_.picture.empty()) picture_ = picture_of(pictures.picture(props_.picture));
     apply_dpi();
     return true;
   }
@@ -75,11 +69,10 @@ class PicBox final : public Win32Control, public NativePicBox {
   }
   void look_changed() override { redraw_all(); }
   // The bytes and the frames move into the box; nothing is copied.
-  void adopt(int number, std::unique_ptr<Prepared> ready) override {
+  void adopt(int number, PreparedPicture ready) override {
     if (number != prop::kPicture) return;
-    auto& decoded = static_cast<DecodedPicture&>(*ready);
-    model_.adopted(std::move(decoded.bytes));
-    adopt_picture(std::move(decoded.picture));
+    model_.adopted(std::move(ready.bytes));
+    adopt_picture(picture_of(std::move(ready.picture)));
   }
   void adopt_picture(std::optional<Picture> picture) {
     picture_ = std::move(picture);
@@ -237,15 +230,6 @@ LRESULT CALLBACK box_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 std::unique_ptr<Win32Control> make_pic_box(Win32Window& w, int i, const ControlRecord& r,
                                            RaiseEvent raise) {
   return std::make_unique<PicBox>(w, i, r, std::move(raise));
-}
-
-std::unique_ptr<Prepared> prepare_picture(const ControlRecord& r, int number, Value& value) {
-  if (r.kind != Kind::kPicBox || number != prop::kPicture) return nullptr;
-  auto ready = std::make_unique<DecodedPicture>();
-  ready->bytes =
-      std::holds_alternative<Bytes>(value) ? std::move(std::get<Bytes>(value)) : to_bytes(value);
-  ready->picture = decode_bytes(ready->bytes);
-  return ready;
 }
 
 }  // namespace window::win32

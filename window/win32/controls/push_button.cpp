@@ -18,11 +18,11 @@ class PushButton final : public Win32Control, public NativeButton {
  public:
   PushButton(Win32Window& w, int i, const ControlRecord& r, RaiseEvent raise)
       : Win32Control(w, i, r, std::move(raise)), props_(std::get<ButtonProps>(r.props)) {}
-  bool create(HWND parent, int id, PicturesAhead& pictures) override {
+  bool create(HWND parent, int id, StartPictures& pictures) override {
     hwnd_ = create_child(*this, L"BUTTON", to_wide(props_.caption), BS_OWNERDRAW | BS_MULTILINE,
                          parent, id);
     if (!hwnd_) return false;
-    if (!props_.picture.empty()) face_ = pictures.picture(props_.picture);
+    if (!props_.picture.empty()) face_ = picture_of(pictures.picture(props_.picture));
     apply_dpi();
     return true;
   }

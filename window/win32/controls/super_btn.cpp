@@ -17,7 +17,7 @@ class SuperBtn final : public Win32Control, public NativeSuperBtn {
  public:
   SuperBtn(Win32Window& w, int i, const ControlRecord& r, RaiseEvent raise, SuperBtnSettings s)
       : Win32Control(w, i, r, std::move(raise)), model_(std::move(s), *this) {}
-  bool create(HWND parent, int id, PicturesAhead&) override {
+  bool create(HWND parent, int id, StartPictures&) override {
     hwnd_ = create_child(*this, L"BUTTON", to_wide(settings().caption), BS_OWNERDRAW, parent, id);
     if (!hwnd_) return false;
     apply_dpi();

@@ -31,7 +31,7 @@ class Timer final : public Win32Control {
     w.add_timer(id(), raise_);
     timer_.set_interval(std::get<TimerProps>(r.props).interval);
   }
-  bool create(HWND, int, PicturesAhead&) override { return true; }
+  bool create(HWND, int, StartPictures&) override { return true; }
   Value get(int number) const override { return timer_.get(number); }
   void set(int number, const Value& v) override { timer_.set(number, v); }
   void window_opened() override { timer_.window_opened(); }

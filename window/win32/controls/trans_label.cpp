@@ -95,7 +95,7 @@ class TransLabel final : public Win32Control, public NativeLabel {
   WNDPROC own_proc() const override { return label_proc; }
   TransLabel(Win32Window& w, int i, const ControlRecord& r, RaiseEvent raise, TransLabelSettings s)
       : Win32Control(w, i, r, std::move(raise)), model_(std::move(s), *this) {}
-  bool create(HWND parent, int id, PicturesAhead&) override {
+  bool create(HWND parent, int id, StartPictures&) override {
     hwnd_ = create_child(*this, kLabelClass, to_wide(caption()), 0, parent, id);
     if (!hwnd_) return false;
     own_window(hwnd_, *this);

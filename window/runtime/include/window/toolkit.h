@@ -20,21 +20,10 @@
 
 #include "window/description.h"
 #include "window/runtime.h"
+#include "window/start_pictures.h"
 #include "window/values.h"
 
 namespace window {
-
-// What a kind works out from a value on the thread that writes it (a decoded
-// picture), so that the UI thread only has to adopt the result.
-struct Prepared {
-  virtual ~Prepared() = default;
-};
-
-// The embedded pictures of a window, decoded while it is built; a toolkit's
-// controls take theirs from it. The runtime only passes it along.
-struct StartPictures {
-  virtual ~StartPictures() = default;
-};
 
 // Delivers a kind's own events (event::kClicked, event::kTick).
 using RaiseEvent = std::function<void(int event)>;
@@ -82,8 +71,9 @@ class Control {
   // The kind's own properties, prop::kFirstOwn and up.
   virtual Value get(int number) const = 0;
   virtual void set(int number, const Value& v) = 0;
-  // Takes a value that Toolkit::prepare made for this control's kind.
-  virtual void adopt(int /*number*/, std::unique_ptr<Prepared> /*ready*/) {}
+  // Takes a picture decoded on the thread that wrote it (a picture box's
+  // prop::kPicture).
+  virtual void adopt(int /*number*/, PreparedPicture /*ready*/) {}
   // The current settings as a stream (extension kinds only).
   virtual Bytes save() const { return {}; }
   // Creation is complete (loading step 4).
@@ -147,8 +137,6 @@ class Toolkit {
   // Once, before the first window: what the services need then
   // (the accessibility bridge).
   virtual void before_first_window() {}
-  // Starts decoding the embedded pictures named, for the window about to be built.
-  virtual std::unique_ptr<StartPictures> decode_ahead(std::vector<std::string_view> names) = 0;
   // The window of a state whose description is set, hidden.
   virtual std::unique_ptr<NativeWindow> make_window(WindowState& state,
                                                     StartPictures& pictures) = 0;
@@ -162,11 +150,6 @@ class Toolkit {
   // native children only now, in an order of its own. False when one of
   // them cannot be made.
   virtual bool controls_made(WindowState& /*state*/, StartPictures& /*pictures*/) { return true; }
-  // Any thread: the kind's work on a value written from a thread other than
-  // the UI thread (decoding a picture); nothing when the UI thread just sets
-  // the value. Reads only the record.
-  virtual std::unique_ptr<Prepared> prepare(const ControlRecord& record, int number,
-                                            Value& value) = 0;
   // Runs the loop; it returns once the last window is closed.
   virtual void run_loop() = 0;
   // Any thread: the error box with `text` (GBK), waiting for the user. Where
