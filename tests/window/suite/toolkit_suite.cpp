@@ -341,6 +341,8 @@ TEST_F(ToolkitSuite, AReadersPressFollowsALinkAndClicksAButton) {
   EXPECT_TRUE(driver().press_accessible(w_, "按钮1"));
   driver().settle();
   EXPECT_EQ(count("按钮1", event::kClicked), 1u);
+  // No pointer was involved.
+  EXPECT_EQ(count("按钮1", event::kLeftDown), 0u);
   EXPECT_FALSE(driver().press_accessible(w_, "低吸极限"));
 }
 

@@ -141,6 +141,14 @@ inline LRESULT skip_frame(bool& done) {
   return 0;
 }
 
+// A button clicked without the pointer (Enter, a screen reader's press): the
+// notification that the system's click sends, and no mouse message, which
+// would fire the common mouse events as if the user had pressed it.
+inline void click_without_pointer(HWND button) {
+  SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+               reinterpret_cast<LPARAM>(button));
+}
+
 // The second press of a double click on a button of the system's class that
 // this layer draws: the system would only tell of the double click; taken
 // as a press, each of the two clicks clicks the button, as a press and

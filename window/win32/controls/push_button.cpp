@@ -32,7 +32,7 @@ class PushButton final : public Win32Control, public NativeButton {
     if (window_.dpi() > 96 && !dense_face_) dense_face_ = dense_picture(props_.picture, face_);
   }
   bool can_focus() const override { return true; }
-  void press() override { SendMessageW(hwnd_, BM_CLICK, 0, 0); }
+  void press() override { click_without_pointer(hwnd_); }
   LRESULT handle(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool& done) override {
     if (msg == WM_NCPAINT) return skip_frame(done);
     if (msg == WM_LBUTTONDBLCLK) return press_again(*this, h, wp, lp, done);

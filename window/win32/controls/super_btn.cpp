@@ -29,7 +29,7 @@ class SuperBtn final : public Win32Control, public NativeSuperBtn {
   }
   bool can_focus() const override { return true; }
   bool presses_on_enter() const override { return model_.presses_on_enter(); }
-  void press() override { SendMessageW(hwnd_, BM_CLICK, 0, 0); }
+  void press() override { click_without_pointer(hwnd_); }
   Value get(int number) const override { return model_.get(number); }
   void set(int number, const Value& v) override { model_.set(number, v); }
   Bytes save() const override { return encode(settings()); }
