@@ -21,6 +21,8 @@ DWORD g_ui_thread = 0;
 class Win32Toolkit final : public Toolkit {
  public:
   bool on_ui_thread() const override { return win32::on_ui_thread(); }
+  // The class's and the window's icons come from the .ico at the system's sizes.
+  bool reads_icon_itself() const override { return true; }
 
   std::unique_ptr<NativeWindow> make_window(WindowState& s, StartPictures&) override {
     auto top = std::make_unique<Win32Window>(s);

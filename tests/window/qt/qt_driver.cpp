@@ -87,6 +87,9 @@ class QtDriver final : public Driver {
   bool seen(window::WindowHandle w, std::string_view control) override {
     return widget(w, control)->isVisible();
   }
+  std::wstring tool_tip(window::WindowHandle w, std::string_view control) override {
+    return widget(w, control)->toolTip().toStdWString();
+  }
   std::vector<std::uint32_t> ring(window::WindowHandle w, std::string_view control) override {
     QWidget* top = window::window_widget(w);
     QWidget* c = widget(w, control);

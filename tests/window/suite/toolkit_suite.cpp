@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "test_support/gbk.h"
 #include "window/description.h"
 #include "window/window_access.h"
 
@@ -154,6 +155,16 @@ TEST_F(ToolkitSuite, WithTheSystemsColoursTheHoveredFaceIsLighter) {
   driver().hover_away(w_);
   driver().focus(w_, "超级按钮1");
   EXPECT_EQ(driver().colour_at(w_, "超级按钮1", 3, 3), face) << "focused";
+}
+
+// The hint shows while the pointer rests on the button, from the settings
+// or written later.
+TEST_F(ToolkitSuite, TheSuperButtonsToolTipIsItsHint) {
+  EXPECT_EQ(driver().tool_tip(w_, "超级按钮1"), L"");
+  window::set_property(w_, "超级按钮1", sb::kToolTip, gbk("计算高抛低吸"));
+  EXPECT_EQ(driver().tool_tip(w_, "超级按钮1"), L"\u8ba1\u7b97\u9ad8\u629b\u4f4e\u5438");
+  window::set_property(w_, "超级按钮1", sb::kToolTip, gbk("算"));
+  EXPECT_EQ(driver().tool_tip(w_, "超级按钮1"), L"\u7b97");
 }
 
 // ---------------------------------------------------------------- pages

@@ -53,6 +53,8 @@ class Driver {
                                   int y) = 0;
   // Seen on screen: shown, and every control it lies in too.
   virtual bool seen(window::WindowHandle w, std::string_view control) = 0;
+  // The hint a control shows while the pointer rests on it; empty for none.
+  virtual std::wstring tool_tip(window::WindowHandle w, std::string_view control) = 0;
   // The outermost ring of pixels of a control's rectangle as the screen
   // shows it, 0x00BBGGRR: where a frame lies.
   virtual std::vector<std::uint32_t> ring(window::WindowHandle w, std::string_view control) = 0;

@@ -4,7 +4,8 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-// After windows.h, which it needs.
+// After windows.h, which they need.
+#include <commctrl.h>
 #include <oleacc.h>
 
 #include <string>
@@ -242,6 +243,33 @@ class Win32Driver final : public Driver {
   }
   bool seen(window::WindowHandle w, std::string_view control) override {
     return IsWindowVisible(window::control_hwnd(w, control)) != FALSE;
+  }
+  std::wstring tool_tip(window::WindowHandle w, std::string_view control) override {
+    // The tooltip controls are popups of the thread, owned by the top-level
+    // window; the one with a tool for this control gives its text.
+    struct Find {
+      HWND control;
+      std::wstring text;
+    } find{window::control_hwnd(w, control), {}};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND h, LPARAM lp) {
+          auto* f = reinterpret_cast<Find*>(lp);
+          wchar_t cls[64] = {};
+          GetClassNameW(h, cls, 64);
+          if (lstrcmpiW(cls, TOOLTIPS_CLASSW) != 0) return TRUE;
+          wchar_t text[256] = {};
+          TTTOOLINFOW ti{};
+          ti.cbSize = sizeof ti;
+          ti.hwnd = f->control;
+          ti.uId = reinterpret_cast<UINT_PTR>(f->control);
+          ti.lpszText = text;
+          SendMessageW(h, TTM_GETTEXTW, 256, reinterpret_cast<LPARAM>(&ti));
+          f->text = text;
+          return f->text.empty() ? TRUE : FALSE;
+        },
+        reinterpret_cast<LPARAM>(&find));
+    return find.text;
   }
   std::vector<std::uint32_t> ring(window::WindowHandle w, std::string_view control) override {
     HWND h = window::control_hwnd(w, control);

@@ -17,8 +17,9 @@ constexpr int kFirstChildId = 100, kChildIdStep = 10;
 }
 
 // The embedded pictures that the window and its controls show.
-std::vector<std::string_view> pictures_of(const WindowDescription& d) {
-  std::vector<std::string_view> names{d.window.icon};
+std::vector<std::string_view> pictures_of(const WindowDescription& d, bool with_icon) {
+  std::vector<std::string_view> names;
+  if (with_icon) names.push_back(d.window.icon);
   for (const ControlRecord& r : d.controls)
     std::visit(
         [&names](const auto& props) {
@@ -113,7 +114,7 @@ void show_window(WindowState& s) {
 WindowHandle load_window(const WindowDescription& d, HandlerRegistry handlers) {
   Toolkit& tk = toolkit();
   // Decoded beside the steps below; each control waits only for its own.
-  StartPictures pictures(pictures_of(d));
+  StartPictures pictures(pictures_of(d, !tk.reads_icon_itself()));
   tk.before_first_window();
   auto state = std::make_shared<WindowState>();
   WindowState& s = *state;

@@ -1,6 +1,10 @@
 // The super button: the system's BUTTON class drawn by this layer in the
 // colour pair of its state, a check box if its settings say so.
 
+// windows.h first: the common controls' header needs its types.
+#include "platform.h"
+
+#include <commctrl.h>
 #include <oleacc.h>
 
 #include "controls.h"
@@ -13,6 +17,22 @@
 namespace window::win32 {
 namespace {
 
+// The system's tooltip class, registered by its library once it is loaded.
+bool tooltips_registered() {
+  static const bool registered = [] {
+    HMODULE lib = LoadLibraryW(L"comctl32.dll");
+    if (!lib) return false;
+    using Init = BOOL(WINAPI*)(const INITCOMMONCONTROLSEX*);
+    if (auto init = reinterpret_cast<Init>(
+            reinterpret_cast<void*>(GetProcAddress(lib, "InitCommonControlsEx")))) {
+      const INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES};
+      init(&icc);
+    }
+    return true;
+  }();
+  return registered;
+}
+
 class SuperBtn final : public Win32Control, public NativeSuperBtn {
  public:
   SuperBtn(Win32Window& w, int i, const ControlRecord& r, RaiseEvent raise, SuperBtnSettings s)
@@ -21,7 +41,11 @@ class SuperBtn final : public Win32Control, public NativeSuperBtn {
     hwnd_ = create_child(*this, L"BUTTON", to_wide(settings().caption), BS_OWNERDRAW, parent, id);
     if (!hwnd_) return false;
     apply_dpi();
+    if (!settings().tool_tip.empty()) show_tool_tip(settings().tool_tip);
     return true;
+  }
+  ~SuperBtn() override {
+    if (tip_) DestroyWindow(tip_);
   }
   void apply_dpi() override {
     font_ = font_for(settings().font, window_.dpi());
@@ -36,7 +60,27 @@ class SuperBtn final : public Win32Control, public NativeSuperBtn {
   void show_caption(const std::string& gbk) override {
     SetWindowTextW(hwnd_, to_wide(gbk).c_str());
   }
-  void show_tool_tip(const std::string&) override {}
+  // The hint in a tooltip control of the system's, made at the first hint:
+  // its library loads then, not before the window.
+  void show_tool_tip(const std::string& gbk) override {
+    std::wstring text = to_wide(gbk);
+    if (!tip_ && text.empty()) return;
+    TTTOOLINFOW ti{};
+    ti.cbSize = sizeof ti;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = hwnd_;
+    ti.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+    ti.lpszText = text.data();
+    if (tip_) {
+      SendMessageW(tip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+      return;
+    }
+    if (!tooltips_registered()) return;
+    tip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                           WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT, CW_USEDEFAULT,
+                           CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, instance(), nullptr);
+    if (tip_) SendMessageW(tip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+  }
   void font_changed(const Font&) override { apply_dpi(); }
   void look_changed() override { InvalidateRect(hwnd_, nullptr, FALSE); }
   LRESULT handle(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool& done) override {
@@ -100,6 +144,7 @@ class SuperBtn final : public Win32Control, public NativeSuperBtn {
   SuperBtnModel model_;
   HFONT font_ = nullptr;
   bool over_ = false;
+  HWND tip_ = nullptr;
 };
 
 }  // namespace

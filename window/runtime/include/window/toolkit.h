@@ -137,6 +137,9 @@ class Toolkit {
   // Once, before the first window: what the services need then
   // (the accessibility bridge).
   virtual void before_first_window() {}
+  // Whether the window system reads the window's icon file itself at the
+  // sizes it asks for: then it is not among the pictures decoded ahead.
+  virtual bool reads_icon_itself() const { return false; }
   // The window of a state whose description is set, hidden.
   virtual std::unique_ptr<NativeWindow> make_window(WindowState& state,
                                                     StartPictures& pictures) = 0;
