@@ -314,8 +314,14 @@ std::optional<LRESULT> answer_get_object(const Win32Control& c, WPARAM wp, LPARA
 }
 
 void announce_name(const Win32Control& c) {
-  if (accessible_facts(c.window().state(), c.index()).kind.announce)
-    NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, c.hwnd(), OBJID_CLIENT, CHILDID_SELF);
+  const WindowState& s = c.window().state();
+  if (!accessible_facts(s, c.index()).kind.announce) return;
+  NotifyWinEvent(EVENT_OBJECT_NAMECHANGE, c.hwnd(), OBJID_CLIENT, CHILDID_SELF);
+  // A tab list's name is its current page: the page chosen is its selection.
+  const std::vector<AccessiblePage> pages = accessible_pages(s, c.index());
+  for (std::size_t k = 0; k < pages.size(); ++k)
+    if (pages[k].current)
+      NotifyWinEvent(EVENT_OBJECT_SELECTION, c.hwnd(), OBJID_CLIENT, static_cast<LONG>(k) + 1);
 }
 
 }  // namespace window::win32

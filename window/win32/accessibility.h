@@ -17,7 +17,7 @@ class Win32Control;
 std::optional<LRESULT> answer_get_object(const Win32Control& c, WPARAM wp, LPARAM lp);
 
 // Tells listeners that the control's name changed, when its kind's rule
-// announces it (a result label's new caption).
+// announces it (a result label's new caption, a tab list's new page).
 void announce_name(const Win32Control& c);
 
 }  // namespace window::win32

@@ -610,7 +610,7 @@ TEST_F(AccessibleFactsTest, EachKindHasItsRoleNameStatesAndActions) {
            // No caption yet: named by its name.
            Row{"link", AccessRole::kLink, "link", false, true, true},
            Row{"calc", AccessRole::kPushButton, "计算", false, true, false},
-           Row{"tabs", AccessRole::kPageTabList, "一", false, false, false},
+           Row{"tabs", AccessRole::kPageTabList, "一", false, false, true},
            Row{"tick", AccessRole::kNone, "tick", false, false, false},
        }) {
     const AccessibleFacts f = facts(r.control);

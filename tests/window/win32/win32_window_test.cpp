@@ -1317,8 +1317,9 @@ void CALLBACK name_changed(HWINEVENTHOOK, DWORD, HWND h, LONG object, LONG child
 }
 
 // A result label's new caption is announced once, as a change of its name;
-// writing the caption it has already announces nothing.
-TEST_F(Win32AccessibleTest, AResultLabelsNewCaptionIsAnnounced) {
+// writing the caption it has already announces nothing. A tab list, named
+// by its current page, announces the page chosen.
+TEST_F(Win32AccessibleTest, ANewCaptionOrPageIsAnnounced) {
   HWINEVENTHOOK hook =
       SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, name_changed,
                       GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
@@ -1328,12 +1329,15 @@ TEST_F(Win32AccessibleTest, AResultLabelsNewCaptionIsAnnounced) {
   pump(50);
   window::set_property(w_, "高抛极限", prop::kCaption, std::string("10.53"));
   pump(50);
+  window::set_property(w_, "高级选择夹1", prop::kCurrentTab, std::int32_t{1});
+  pump(50);
   UnhookWinEvent(hook);
   std::vector<std::tuple<HWND, LONG, LONG>> client;
   for (const auto& c : g_name_changes)
     if (std::get<1>(c) == OBJID_CLIENT) client.push_back(c);
   using T = std::tuple<HWND, LONG, LONG>;
-  EXPECT_EQ(client, (std::vector<T>{T{hwnd("高抛极限"), OBJID_CLIENT, CHILDID_SELF}}));
+  EXPECT_EQ(client, (std::vector<T>{T{hwnd("高抛极限"), OBJID_CLIENT, CHILDID_SELF},
+                                    T{hwnd("高级选择夹1"), OBJID_CLIENT, CHILDID_SELF}}));
 }
 
 }  // namespace

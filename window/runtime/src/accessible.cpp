@@ -53,7 +53,8 @@ AccessibleKind accessible_kind(Kind kind, bool link) {
       // A result label's new caption is announced; a link is pressed.
       return {link ? AccessRole::kLink : AccessRole::kStaticText, AccessName::kCaption, link, true};
     case Kind::kPageControl:
-      return {AccessRole::kPageTabList, AccessName::kCurrentTab, false, false, true};
+      // Named by its current page: a new page chosen is announced.
+      return {AccessRole::kPageTabList, AccessName::kCurrentTab, false, true, true};
     case Kind::kWindow:
     case Kind::kTimer:
       break;

@@ -36,7 +36,7 @@ struct AccessibleKind {
   AccessRole role = AccessRole::kNone;
   AccessName name = AccessName::kControlName;
   bool press = false;     // offers a press as its default action
-  bool announce = false;  // a change of its caption is told to listeners
+  bool announce = false;  // a change of its name is told to listeners
   bool pages = false;     // its pages are children a listener lists and chooses
 };
 // `link`: a transparent label that the program's handlers make a link.
