@@ -12,11 +12,24 @@ screen reader would. Run as its own process with the session's environment
                              control's first character, as getAttributeRun
                              gives them with the defaults, and the run's
                              start and end
+  atspi_probe.py actions NAME
+                             one JSON list: the names of that control's actions
+  atspi_probe.py children NAME
+                             one JSON object a line for each child of that
+                             control: role, name, selected
+  atspi_probe.py choose NAME INDEX
+                             presses child INDEX of that control (a page tab);
+                             prints "pressed" or why not
+  atspi_probe.py watch NAME SECONDS
+                             prints "listening" once it listens, then, after
+                             SECONDS, one JSON list of the name and text change
+                             events that that control sent
 """
 import json
 import sys
 
 import pyatspi
+from gi.repository import GLib
 
 APP_NAME = "xinghengyi"
 MAX_DEPTH = 12
@@ -116,9 +129,68 @@ def attributes(name):
     return {"attributes": pairs, "start": start, "end": end}
 
 
+def actions(name):
+    obj = find(name)
+    if obj is None:
+        return ["not found"]
+    try:
+        action = obj.queryAction()
+    except NotImplementedError:
+        return []
+    return [action.getName(k) for k in range(action.nActions)]
+
+
+def child_rows(name):
+    obj = find(name)
+    for child in children(obj) if obj is not None else ():
+        selected = child.getState().contains(pyatspi.STATE_SELECTED)
+        print(json.dumps({"role": child.getRoleName(), "name": child.name or "",
+                          "selected": selected}, ensure_ascii=False))
+
+
+def choose(name, index):
+    obj = find(name)
+    if obj is None or index >= obj.childCount:
+        return "not found"
+    action = obj.getChildAtIndex(index).queryAction()
+    for k in range(action.nActions):
+        if action.getName(k).lower() in ("press", "click"):
+            action.doAction(k)
+            return "pressed"
+    return "no press action"
+
+
+WATCHED = ("object:property-change:accessible-name", "object:text-changed")
+
+
+def watch(name, seconds):
+    seen = []
+
+    def heard(event):
+        try:
+            if event.source.description == name:
+                seen.append(str(event.type))
+        except Exception:  # gone while it was read
+            pass
+
+    pyatspi.Registry.registerEventListener(heard, *WATCHED)
+    GLib.timeout_add(int(seconds * 1000), pyatspi.Registry.stop)
+    GLib.idle_add(lambda: print("listening", flush=True) and False)
+    pyatspi.Registry.start()
+    print(json.dumps(seen))
+
+
 def main():
     if sys.argv[1:] == ["dump"]:
         dump()
+    elif len(sys.argv) == 3 and sys.argv[1] == "actions":
+        print(json.dumps(actions(sys.argv[2])))
+    elif len(sys.argv) == 3 and sys.argv[1] == "children":
+        child_rows(sys.argv[2])
+    elif len(sys.argv) == 4 and sys.argv[1] == "choose":
+        print(choose(sys.argv[2], int(sys.argv[3])))
+    elif len(sys.argv) == 4 and sys.argv[1] == "watch":
+        watch(sys.argv[2], float(sys.argv[3]))
     elif len(sys.argv) == 3 and sys.argv[1] == "press":
         print(press(sys.argv[2]))
     elif len(sys.argv) == 3 and sys.argv[1] == "attributes":

@@ -21,10 +21,11 @@ import json
 import os
 import re
 import shlex
+import subprocess
 import sys
 import time
 
-from desktop import SCREEN_H, SCREEN_W, Desktop, wait_for
+from desktop import PROBE, SCREEN_H, SCREEN_W, SYSTEM_PYTHON, Desktop, wait_for
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
                                 "..", "..", "tools", "describe"))
@@ -215,9 +216,31 @@ def the_super_button_is_a_push_button(run):
 
 
 @check()
-def the_link_label_is_a_label(run):
-    role = run.accessible_row("透明标签29").get("role")
-    return role == "label", f"透明标签29: {role!r}"
+def the_link_labels_are_links_with_a_press(run):
+    got = {name: (run.accessible_row(name).get("role"),
+                  "press" in [a.lower() for a in json.loads(run.desktop.probe("actions", name))])
+           for name in ("透明标签29", "透明标签30")}
+    return all(got[name] == ("link", True) for name in got), f"role, press: {got}"
+
+
+@check()
+def the_advanced_tab_lists_its_two_pages(run):
+    rows = [json.loads(line) for line in run.desktop.probe("children", "高级选择夹1").splitlines()]
+    pages = [(r["role"], r["name"], r["selected"]) for r in rows if r["role"] == "page tab"]
+    want = [("page tab", "K线在0.500上方", True), ("page tab", "K线在0.500下方", False)]
+    return pages == want, f"pages {pages}"
+
+
+@check()
+def a_page_chosen_through_accessibility_shows(run):
+    said = run.desktop.probe("choose", "高级选择夹1", "1").strip()
+    time.sleep(0.3)
+    hidden = not run.accessible_row("生命线").get("showing", True)
+    said_back = run.desktop.probe("choose", "高级选择夹1", "0").strip()
+    time.sleep(0.3)
+    shown = run.accessible_row("生命线").get("showing", False)
+    return said == said_back == "pressed" and hidden and shown, \
+        f"{said}, 生命线 hidden: {hidden}; {said_back}, shown again: {shown}"
 
 
 def select_tab(run, index):
@@ -240,6 +263,25 @@ def the_first_tab_shows_it_again(run):
     select_tab(run, 0)
     showing = run.accessible_row("生命线").get("showing", False)
     return showing, f"生命线 showing: {showing}"
+
+
+@check()
+def a_changed_level_is_announced(run):
+    # Last but the close: it changes the figures that the checks before read.
+    watcher = subprocess.Popen([SYSTEM_PYTHON, PROBE, "watch", "高抛极限", "5"],
+                               env=run.desktop.env, stdout=subprocess.PIPE, text=True)
+    try:
+        watcher.stdout.readline()  # listening
+        time.sleep(0.5)
+        run.type_into("生命线", "5")
+        run.click("超级按钮1")
+        out, _ = watcher.communicate(timeout=20)
+    finally:
+        if watcher.poll() is None:
+            watcher.kill()
+    lines = out.strip().splitlines()
+    heard = json.loads(lines[-1]) if lines else []
+    return "object:property-change:accessible-name" in heard, f"高抛极限 sent {heard}"
 
 
 @check()

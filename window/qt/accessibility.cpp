@@ -1,18 +1,23 @@
-// Roles, names, texts and text attributes for screen readers: a transparent
-// label reads as static text named by its caption, an edit box as editable
-// text, picture boxes as graphics, the advanced tab as a tab list, buttons
-// through Qt's own interfaces (press). Labels and edit boxes report the face
-// that they really draw (after the substitution), its size, weight and
-// colours, which a screen reader announces on request.
+// Roles, names, states and actions for screen readers, as each kind's
+// accessible rule (window/accessible.h) gives them: a transparent label reads
+// as static text named by its caption, or as a link that a press follows; an
+// edit box as editable text, picture boxes as graphics, the buttons with
+// their press, the advanced tab as a tab list whose pages are its children.
+// Labels and edit boxes report the face that they really draw (after the
+// substitution), its size, weight and colours, which a screen reader
+// announces on request.
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QPointer>
 
 #include "accessibility.h"
 #include "controls.h"
 #include "embedded_faces.h"
+#include "main_window.h"
 #include "platform.h"
+#include "window/accessible.h"
 
 namespace window::qt {
 
@@ -35,14 +40,199 @@ QString text_attributes(const QFont& font, const QColor& text, std::optional<QCo
 
 namespace {
 
-// The read-only text of a label: its caption, laid out as it is drawn.
-class AccessibleLabel final : public QAccessibleWidget, public QAccessibleTextInterface {
+// The control that widget `w` is, in its window's state; nothing for a widget
+// of no loaded window's control.
+struct ControlOf {
+  WindowState* state;
+  int index;
+};
+std::optional<ControlOf> control_of(const QWidget* w) {
+  auto* top = w ? qobject_cast<MainWindow*>(w->window()) : nullptr;
+  if (!top) return std::nullopt;
+  const std::optional<int> index = top->index_of(w);
+  if (!index || *index < 0) return std::nullopt;
+  return ControlOf{&top->state(), *index};
+}
+
+std::optional<AccessibleFacts> facts_of(const QWidget* w) {
+  const std::optional<ControlOf> c = control_of(w);
+  if (!c) return std::nullopt;
+  return accessible_facts(*c->state, c->index);
+}
+
+QAccessible::Role qt_role(AccessRole role) {
+  switch (role) {
+    case AccessRole::kEditableText:
+      return QAccessible::EditableText;
+    case AccessRole::kGraphic:
+      return QAccessible::Graphic;
+    case AccessRole::kPushButton:
+      return QAccessible::Button;
+    case AccessRole::kStaticText:
+      return QAccessible::StaticText;
+    case AccessRole::kLink:
+      return QAccessible::Link;
+    case AccessRole::kPageTabList:
+      return QAccessible::PageTabList;
+    case AccessRole::kPageTab:
+      return QAccessible::PageTab;
+    case AccessRole::kNone:
+      break;
+  }
+  return QAccessible::NoRole;
+}
+
+// A control's interface with the role, name, focusable state and press of
+// its kind's rule; until its window is loaded, as the base has them.
+class KindAccessible : public QAccessibleWidget {
  public:
-  explicit AccessibleLabel(TransLabel* w) : QAccessibleWidget(w, QAccessible::StaticText) {}
+  KindAccessible(QWidget* w, QAccessible::Role role) : QAccessibleWidget(w, role) {}
+
+  QAccessible::Role role() const override {
+    const std::optional<AccessibleFacts> f = facts_of(widget());
+    return f ? qt_role(f->kind.role) : QAccessibleWidget::role();
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name)
+      if (const std::optional<AccessibleFacts> f = facts_of(widget()))
+        return QString::fromStdString(f->name);
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State s = QAccessibleWidget::state();
+    if (const std::optional<AccessibleFacts> f = facts_of(widget())) s.focusable = f->focusable;
+    return s;
+  }
+  QStringList actionNames() const override {
+    QStringList names = QAccessibleWidget::actionNames();
+    const std::optional<AccessibleFacts> f = facts_of(widget());
+    if (f && f->kind.press) names.prepend(pressAction());
+    return names;
+  }
+  void doAction(const QString& name) override {
+    if (name != pressAction()) return QAccessibleWidget::doAction(name);
+    if (const std::optional<ControlOf> c = control_of(widget()))
+      accessible_press(*c->state, c->index);
+  }
+};
+
+// One page of the advanced tab, a child of its tab list: named by its tab's
+// caption, selected while current, chosen by its press.
+class AccessiblePageTab final : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  AccessiblePageTab(PageControl* list, int tab) : list_(list), tab_(tab) {}
+
+  bool isValid() const override { return !list_.isNull() && page().has_value(); }
+  QObject* object() const override { return nullptr; }
+  QWindow* window() const override { return list_ ? list_->window()->windowHandle() : nullptr; }
+  QAccessibleInterface* parent() const override {
+    return QAccessible::queryAccessibleInterface(list_.data());
+  }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  QString text(QAccessible::Text t) const override {
+    const std::optional<AccessiblePage> p = page();
+    return t == QAccessible::Name && p ? QString::fromStdString(p->name) : QString();
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QRect rect() const override {
+    if (!list_) return {};
+    const QRect r = list_->tab_rect(tab_);
+    return QRect(list_->mapToGlobal(r.topLeft()), r.size());
+  }
+  QAccessible::Role role() const override { return QAccessible::PageTab; }
+  QAccessible::State state() const override {
+    QAccessible::State s;
+    const std::optional<AccessiblePage> p = page();
+    s.selectable = p && p->selectable;
+    s.disabled = !s.selectable;
+    s.selected = p && p->current;
+    s.invisible = !list_ || !list_->isVisible();
+    return s;
+  }
+  void* interface_cast(QAccessible::InterfaceType t) override {
+    return t == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                             : nullptr;
+  }
+  QStringList actionNames() const override { return {pressAction()}; }
+  void doAction(const QString& name) override {
+    if (name != pressAction()) return;
+    if (const std::optional<ControlOf> c = control_of(list_.data()))
+      accessible_choose_page(*c->state, c->index, tab_);
+  }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+
+ private:
+  std::optional<AccessiblePage> page() const {
+    const std::optional<ControlOf> c = control_of(list_.data());
+    if (!c) return std::nullopt;
+    for (const AccessiblePage& p : accessible_pages(*c->state, c->index))
+      if (p.tab == tab_) return p;
+    return std::nullopt;
+  }
+
+  QPointer<PageControl> list_;
+  int tab_;
+};
+
+// The advanced tab: its shown pages first among its children, then the
+// controls lying in it.
+class AccessiblePageList final : public KindAccessible {
+ public:
+  explicit AccessiblePageList(PageControl* w) : KindAccessible(w, QAccessible::PageTabList) {}
+  ~AccessiblePageList() override {
+    for (const auto& [tab, id] : ids_) QAccessible::deleteAccessibleInterface(id);
+  }
+
+  int childCount() const override {
+    return static_cast<int>(tabs().size()) + KindAccessible::childCount();
+  }
+  QAccessibleInterface* child(int i) const override {
+    const std::vector<int> t = tabs();
+    const int n = static_cast<int>(t.size());
+    if (i < 0) return nullptr;
+    if (i >= n) return KindAccessible::child(i - n);
+    return page_tab(t[static_cast<std::size_t>(i)]);
+  }
+  int indexOfChild(const QAccessibleInterface* c) const override {
+    const std::vector<int> t = tabs();
+    for (std::size_t k = 0; k < t.size(); ++k)
+      if (ids_.count(t[k]) && QAccessible::accessibleInterface(ids_.at(t[k])) == c)
+        return static_cast<int>(k);
+    const int own = KindAccessible::indexOfChild(c);
+    return own < 0 ? own : own + static_cast<int>(t.size());
+  }
+
+ private:
+  std::vector<int> tabs() const {
+    std::vector<int> out;
+    if (const std::optional<ControlOf> c = control_of(widget()))
+      for (const AccessiblePage& p : accessible_pages(*c->state, c->index)) out.push_back(p.tab);
+    return out;
+  }
+  // Made at the first question and kept, with the id the bridge knows it by.
+  QAccessibleInterface* page_tab(int tab) const {
+    auto it = ids_.find(tab);
+    if (it == ids_.end())
+      it = ids_.emplace(tab, QAccessible::registerAccessibleInterface(
+                                 new AccessiblePageTab(static_cast<PageControl*>(widget()), tab)))
+               .first;
+    return QAccessible::accessibleInterface(it->second);
+  }
+
+  mutable std::map<int, QAccessible::Id> ids_;
+};
+
+// The read-only text of a label: its caption, laid out as it is drawn.
+class AccessibleLabel final : public KindAccessible, public QAccessibleTextInterface {
+ public:
+  explicit AccessibleLabel(TransLabel* w) : KindAccessible(w, QAccessible::StaticText) {}
 
   void* interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-    return QAccessibleWidget::interface_cast(t);
+    return KindAccessible::interface_cast(t);
   }
 
   // A label shows no selection and no cursor, and never scrolls.
@@ -103,34 +293,34 @@ class AccessibleLabel final : public QAccessibleWidget, public QAccessibleTextIn
 };
 
 // An edit box's text, through the line edit's public interface.
-class AccessibleEditBox final : public QAccessibleWidget,
+class AccessibleEditBox final : public KindAccessible,
                                 public QAccessibleTextInterface,
                                 public QAccessibleEditableTextInterface {
  public:
-  explicit AccessibleEditBox(EditBox* w) : QAccessibleWidget(w, QAccessible::EditableText) {}
+  explicit AccessibleEditBox(EditBox* w) : KindAccessible(w, QAccessible::EditableText) {}
 
   void* interface_cast(QAccessible::InterfaceType t) override {
     if (t == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
     if (t == QAccessible::EditableTextInterface)
       return static_cast<QAccessibleEditableTextInterface*>(this);
-    return QAccessibleWidget::interface_cast(t);
+    return KindAccessible::interface_cast(t);
   }
 
   QAccessible::State state() const override {
-    QAccessible::State s = QAccessibleWidget::state();
+    QAccessible::State s = KindAccessible::state();
     s.editable = !box()->isReadOnly();
     s.readOnly = box()->isReadOnly();
     s.selectableText = true;
     return s;
   }
   QString text(QAccessible::Text t) const override {
-    return t == QAccessible::Value ? box()->text() : QAccessibleWidget::text(t);
+    return t == QAccessible::Value ? box()->text() : KindAccessible::text(t);
   }
   void setText(QAccessible::Text t, const QString& text) override {
     if (t == QAccessible::Value)
       box()->setText(text);
     else
-      QAccessibleWidget::setText(t, text);
+      KindAccessible::setText(t, text);
   }
 
   void selection(int index, int* start, int* end) const override {
@@ -198,9 +388,13 @@ QAccessibleInterface* factory(const QString& class_name, QObject* object) {
       box && class_name == QLatin1String("window::qt::EditBox"))
     return new AccessibleEditBox(box);
   if (class_name == QLatin1String("window::qt::PicBox"))
-    return new QAccessibleWidget(w, QAccessible::Graphic);
-  if (class_name == QLatin1String("window::qt::PageControl"))
-    return new QAccessibleWidget(w, QAccessible::PageTabList);
+    return new KindAccessible(w, QAccessible::Graphic);
+  if (auto* tabs = qobject_cast<PageControl*>(w);
+      tabs && class_name == QLatin1String("window::qt::PageControl"))
+    return new AccessiblePageList(tabs);
+  if (class_name == QLatin1String("window::qt::PushButton") ||
+      class_name == QLatin1String("window::qt::SuperBtn"))
+    return new KindAccessible(w, QAccessible::Button);
   return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "event_relay.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -27,6 +28,7 @@ class EventRelay final : public QObject {
         *index < 0 ? std::string_view{}
                    : description_of(state_).controls[static_cast<std::size_t>(*index)].name;
     const WindowHandle w = handle_of(state_);
+    if (passed_on_to_holder(watched, e->type())) return false;
     switch (e->type()) {
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonRelease:
@@ -68,6 +70,15 @@ class EventRelay final : public QObject {
   }
 
  private:
+  // A key that the control with the focus leaves unused goes on to the
+  // controls that hold it; it was that control's key, and its events fired there.
+  static bool passed_on_to_holder(QObject* watched, QEvent::Type type) {
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
+    QWidget* focus = QApplication::focusWidget();
+    return focus && watched != focus && watched->isWidgetType() &&
+           static_cast<QWidget*>(watched)->isAncestorOf(focus);
+  }
+
   bool key_press(WindowHandle w, std::string_view name, int index, QKeyEvent* k) {
     fire_event(w, name, event::kKeyDown, {virtual_key(k->key()), key_state(k->modifiers())});
     if (!window_exists(w)) return true;

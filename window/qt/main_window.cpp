@@ -49,6 +49,9 @@ void MainWindow::relay_events() {
     if (QWidget* w = widget_at(static_cast<int>(k))) {
       by_widget_[w] = static_cast<int>(k);
       w->installEventFilter(relay);
+      // A press belongs to the control under the pointer alone: one that the
+      // control leaves unused does not go on to its holders as theirs too.
+      w->setAttribute(Qt::WA_NoMousePropagation);
     }
 }
 

@@ -44,6 +44,7 @@ class MainWindow final : public QWidget, public NativeWindow {
   // The description index of a widget of this window; -1 for the window
   // itself, nothing for a widget that is not one of its controls'.
   std::optional<int> index_of(const QObject* widget) const;
+  WindowState& state() const { return state_; }
 
  protected:
   bool focusNextPrevChild(bool next) override;

@@ -70,11 +70,15 @@ std::optional<LRESULT> relay_input(Win32Window& top, Win32Control* c, HWND h, UI
           w, name, event::kWheel,
           {GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA, mouse_key_state(GET_KEYSTATE_WPARAM(wp))});
       break;
-    case WM_SETFOCUS:
-      if (c && !top.showing()) fire_event(w, name, event::kFocusGained);
-      break;
     case WM_KEYUP:
+    case WM_SYSKEYUP:
       fire_event(w, name, event::kKeyUp, {static_cast<std::int32_t>(wp), key_state()});
+      break;
+    // A key held with Alt (and F10) is the system's: its events fire, and the
+    // system goes on with it (Alt+F4 closes the window).
+    case WM_SYSKEYDOWN:
+      fire_event(w, name, event::kKeyDown, {static_cast<std::int32_t>(wp), key_state()});
+      if (!window_exists(w)) return 0;
       break;
     case WM_KEYDOWN: {
       fire_event(w, name, event::kKeyDown, {static_cast<std::int32_t>(wp), key_state()});
@@ -98,10 +102,8 @@ std::optional<LRESULT> relay_input(Win32Window& top, Win32Control* c, HWND h, UI
     case WM_GETDLGCODE:
       return DLGC_WANTALLKEYS | c->call_base(h, msg, wp, lp);
     case WM_GETOBJECT:
-      if (c && c->accessible_role())
-        if (auto r = answer_get_object(h, wp, lp, c->accessible_name(), from_utf8(c->record().name),
-                                       c->accessible_role()))
-          return *r;
+      if (c)
+        if (auto r = answer_get_object(*c, wp, lp)) return *r;
       break;
   }
   return std::nullopt;
@@ -119,6 +121,7 @@ void Win32Control::chain_proc() {
   }
   base_proc_ = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(child_proc)));
+  proc_chained();
 }
 
 void own_window(HWND h, Win32Control& c) {

@@ -152,7 +152,6 @@ void Win32Window::relay_events() {
 }
 
 int Win32Window::show_with_focus() {
-  showing_ = true;
   // A launcher's wish to start minimised (a shortcut set so) is kept; any
   // other show state opens the window as it is described, fixed in size and
   // without a maximise box. With no show state from the launcher the window
@@ -173,7 +172,6 @@ int Win32Window::show_with_focus() {
   UpdateWindow(hwnd_);
   SetForegroundWindow(hwnd_);
   give_focus();
-  showing_ = false;
   return focused();
 }
 

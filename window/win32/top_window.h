@@ -61,8 +61,6 @@ class Win32Window final : public NativeWindow {
   void add_timer(UINT_PTR id, RaiseEvent tick) { timers_[id] = std::move(tick); }
   // The control with the focus was hidden: the focus goes on without a key.
   void focus_leaves_hidden();
-  // While the window is being shown the loader raises the focus event itself.
-  bool showing() const { return showing_; }
 
   // The top-level window's messages, from its creation on.
   LRESULT handle(HWND h, UINT msg, WPARAM wp, LPARAM lp);
@@ -82,7 +80,6 @@ class Win32Window final : public NativeWindow {
   std::set<HWND> in_order_;
   HWND last_focus_ = nullptr;
   int dpi_ = 96;
-  bool showing_ = false;
 };
 
 // The top-level class is registered at the first window's making, with its

@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 
+#include "controls.h"
+#include "window/window_access.h"
 #include "window_fixture.h"
 
 namespace prop = window::prop;
@@ -181,4 +183,35 @@ TEST_F(MainWindowTest, EditBoxesAreEditableThroughAccessibility) {
   EXPECT_EQ((std::pair{start, end}), (std::pair{1, 3}));
   t->removeSelection(0);
   EXPECT_EQ(t->selectionCount(), 0);
+}
+
+// The advanced tab's two pages are its first children, page tabs named by
+// their captions where the strip draws them, the current one selected; a
+// listener's press on the second shows its empty page and hides the
+// support page, and the tab list is named by it from then on.
+TEST_F(MainWindowTest, TheTabsPagesAreListedAndChosenThroughAccessibility) {
+  QWidget* strip = widget("高级选择夹1");
+  QAccessibleInterface* list = accessible(strip);
+  ASSERT_NE(list, nullptr);
+  ASSERT_GE(list->childCount(), 2);
+  const char* captions[] = {"K线在0.500上方", "K线在0.500下方"};
+  for (int k = 0; k < 2; ++k) {
+    QAccessibleInterface* tab = list->child(k);
+    ASSERT_NE(tab, nullptr) << k;
+    EXPECT_EQ(tab->role(), QAccessible::PageTab) << k;
+    EXPECT_EQ(tab->text(QAccessible::Name).toStdString(), captions[k]);
+    EXPECT_EQ(tab->state().selected, k == 0) << k;
+    EXPECT_EQ(tab->parent(), list) << k;
+    EXPECT_EQ(list->indexOfChild(tab), k);
+    const QRect drawn = static_cast<window::qt::PageControl*>(strip)->tab_rect(k);
+    EXPECT_EQ(tab->rect(), QRect(strip->mapToGlobal(drawn.topLeft()), drawn.size())) << k;
+  }
+  // The controls lying in it follow the pages.
+  EXPECT_EQ(list->child(2)->object(), widget("图片框2"));
+  list->child(1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_FALSE(widget("生命线")->isVisible());
+  EXPECT_TRUE(list->child(1)->state().selected);
+  EXPECT_EQ(list->text(QAccessible::Name).toStdString(), "K线在0.500下方");
+  list->child(0)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_TRUE(widget("生命线")->isVisible());
 }

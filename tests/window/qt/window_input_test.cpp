@@ -1,6 +1,7 @@
 // The main window driven with real key and mouse events: the focus, the
 // calculations a click starts, and the common events that input fires.
 #include <QInputMethodEvent>
+#include <QWheelEvent>
 
 #include "controls.h"
 #include "window_fixture.h"
@@ -251,6 +252,54 @@ TEST_F(MainWindowTest, LinkPressesOpenTheirPagesOncePerPress) {
   QTest::mousePress(widget("透明标签30"), Qt::LeftButton, {}, QPoint(3, 3));
   EXPECT_EQ(second_blog_, 2);
 }
+
+// Input fires its common event once, under the name of the control that
+// gets it, whether or not the control uses it (presses: the toolkit suite):
+// a wheel turn over a label, a key that the box leaves unused, which Qt
+// would hand on to the controls holding it.
+struct OnceRow {
+  const char* rule;
+  const char* control;
+  int event;
+  void (*input)(QWidget*);
+  std::int32_t key = 0;  // for the key events: the key whose events count
+};
+
+void PrintTo(const OnceRow& row, std::ostream* os) {
+  *os << row.rule;
+}
+
+class FiredOnce : public MainWindowTest, public ::testing::WithParamInterface<OnceRow> {};
+
+TEST_P(FiredOnce, OnTheControlThatGetsTheInput) {
+  const OnceRow& row = GetParam();
+  QWidget* w = widget(row.control);
+  seen_.clear();
+  row.input(w);
+  std::vector<std::string> fired;
+  for (const SeenEvent& e : seen_)
+    if (e.event == row.event && (row.key == 0 || e.args.a == row.key)) fired.push_back(e.control);
+  EXPECT_EQ(fired, std::vector<std::string>{row.control});
+}
+
+void wheel_over(QWidget* w) {
+  const QPointF at(4, 4);
+  QWheelEvent e(at, w->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+  QApplication::sendEvent(w, &e);
+}
+void key_in(QWidget* w, Qt::Key key, Qt::KeyboardModifiers mods) {
+  w->setFocus();
+  QTest::keyClick(w, key, mods);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Events, FiredOnce,
+    ::testing::Values(OnceRow{"wheel_over_a_label", "透明标签32", window::event::kWheel, wheel_over,
+                              0},
+                      OnceRow{"unused_key_in_a_box", "收盘价", window::event::kKeyDown,
+                              [](QWidget* w) { key_in(w, Qt::Key_F5, {}); }, 0x74}),
+    [](const auto& info) { return std::string(info.param.rule); });
 
 TEST_F(MainWindowTest, KeysAndCharactersReachTheCommonEvents) {
   type_into("生命线", QStringLiteral("a"));

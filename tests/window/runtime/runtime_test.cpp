@@ -13,9 +13,11 @@
 
 #include "registry.h"  // the window state, which the runtime keeps to itself
 #include "test_support/gbk.h"
+#include "window/accessible.h"
 #include "window/gbk.h"
 #include "window/interval_timer.h"
 #include "window/properties.h"
+#include "window/settings_stream.h"
 #include "window/toolkit.h"
 #include "window/toolkit_calls.h"
 #include "window/window_access.h"
@@ -535,6 +537,120 @@ TEST(RuntimeLoadTest, AControlThatCannotBeMadeFailsTheLoadWithMinusOne) {
   WindowDescription orphan = make_description();
   orphan.controls[0].parent = "label";  // a label holds no controls
   EXPECT_EXIT(load_window(orphan, {}), ::testing::ExitedWithCode(255), "载入启动窗口失败");
+}
+
+// What a screen reader is told, from each kind's rule: roles, names from
+// captions (the name while the caption is empty), focusable only in the
+// focus order, the press of buttons and links, the pages of a tab list.
+class AccessibleFactsTest : public ::testing::Test {
+ protected:
+  static WindowDescription description() {
+    PageControlSettings tabs;
+    for (const char* caption : {"一", "二", "三"}) tabs.tabs.push_back({.caption = gbk(caption)});
+    tabs.tabs[2].visible = 0;
+    WindowDescription d;
+    d.window.title = "t";
+    d.controls = {
+        edit("box_in_order", 0),
+        edit("box_no_stop", 0, kVisible),
+        {.name = "picture", .kind = Kind::kPicBox, .flags = kVisible, .props = PicBoxProps{}},
+        {.name = "result", .kind = Kind::kTransLabel, .flags = kVisible, .props = SettingsStream{}},
+        {.name = "link",
+         .kind = Kind::kTransLabel,
+         .flags = kVisible,
+         .props = SettingsStream{},
+         .bindings = {{event::kLeftDown, "open"}}},
+        {.name = "calc", .kind = Kind::kSuperBtn, .flags = kVisible, .props = SettingsStream{}},
+        {.name = "tabs",
+         .kind = Kind::kPageControl,
+         .flags = kVisible,
+         .props = SettingsStream{encode(tabs)}},
+        {.name = "tick", .kind = Kind::kTimer, .props = TimerProps{}},
+    };
+    return d;
+  }
+  void SetUp() override {
+    set_event_observer([this](WindowHandle, std::string_view c, int e, const EventArgs& a) {
+      seen_.push_back(std::string(c) + ":" + std::to_string(e) + ":" + std::to_string(a.a) + "," +
+                      std::to_string(a.b) + "," + std::to_string(a.c));
+    });
+    w_ = load_window(d_, {});
+    s_ = find_window(w_);
+    ASSERT_TRUE(s_);
+    seen_.clear();
+    g_log.clear();
+  }
+  void TearDown() override {
+    set_event_observer({});
+    close_window(w_);
+  }
+  int index(std::string_view name) const { return find_control(d_, name); }
+  AccessibleFacts facts(std::string_view name) const { return accessible_facts(*s_, index(name)); }
+
+  const WindowDescription d_ = description();
+  WindowHandle w_;
+  std::shared_ptr<WindowState> s_;
+  std::vector<std::string> seen_;
+};
+
+TEST_F(AccessibleFactsTest, EachKindHasItsRoleNameStatesAndActions) {
+  set_property(w_, "result", prop::kCaption, gbk("九点零四"));
+  set_property(w_, "calc", prop::super_btn::kCaption, gbk("计算"));
+  struct Row {
+    const char* control;
+    AccessRole role;
+    const char* name;
+    bool focusable, press, announce;
+  };
+  for (const Row& r : {
+           Row{"box_in_order", AccessRole::kEditableText, "box_in_order", true, false, false},
+           Row{"box_no_stop", AccessRole::kEditableText, "box_no_stop", false, false, false},
+           Row{"picture", AccessRole::kGraphic, "picture", false, false, false},
+           Row{"result", AccessRole::kStaticText, "九点零四", false, false, true},
+           // No caption yet: named by its name.
+           Row{"link", AccessRole::kLink, "link", false, true, true},
+           Row{"calc", AccessRole::kPushButton, "计算", false, true, false},
+           Row{"tabs", AccessRole::kPageTabList, "一", false, false, true},
+           Row{"tick", AccessRole::kNone, "tick", false, false, false},
+       }) {
+    const AccessibleFacts f = facts(r.control);
+    EXPECT_EQ(f.kind.role, r.role) << r.control;
+    EXPECT_EQ(f.name, r.name) << r.control;
+    EXPECT_EQ(f.focusable, r.focusable) << r.control;
+    EXPECT_EQ(f.kind.press, r.press) << r.control;
+    EXPECT_EQ(f.kind.announce, r.announce) << r.control;
+  }
+  EXPECT_EQ(accessible_kind(Kind::kButton).role, AccessRole::kPushButton);
+  EXPECT_TRUE(accessible_kind(Kind::kButton).press);
+}
+
+TEST_F(AccessibleFactsTest, APressClicksAButtonAndFiresALinksLeftPressOnce) {
+  EXPECT_TRUE(accessible_press(*s_, index("link")));
+  EXPECT_EQ(seen_, std::vector<std::string>{"link:-1:0,0,0"});
+  EXPECT_TRUE(accessible_press(*s_, index("calc")));
+  EXPECT_EQ(g_log, std::vector<std::string>{"press calc"});
+  EXPECT_FALSE(accessible_press(*s_, index("result")));
+  EXPECT_FALSE(accessible_press(*s_, index("box_in_order")));
+  set_property(w_, "link", prop::kDisabled, true);
+  EXPECT_FALSE(accessible_press(*s_, index("link")));
+  EXPECT_EQ(seen_.size(), 1u);
+}
+
+TEST_F(AccessibleFactsTest, TheShownPagesAreListedAndChosen) {
+  auto pages = [this] {
+    std::vector<std::string> out;
+    for (const AccessiblePage& p : accessible_pages(*s_, index("tabs")))
+      out.push_back(std::to_string(p.tab) + p.name + (p.current ? "*" : ""));
+    return out;
+  };
+  EXPECT_EQ(pages(), (std::vector<std::string>{"0一*", "1二"}));
+  EXPECT_TRUE(accessible_choose_page(*s_, index("tabs"), 1));
+  EXPECT_EQ(pages(), (std::vector<std::string>{"0一", "1二*"}));
+  EXPECT_EQ(facts("tabs").name, "二");
+  // The hidden third tab is no page to choose, nor one that does not exist.
+  EXPECT_FALSE(accessible_choose_page(*s_, index("tabs"), 2));
+  EXPECT_FALSE(accessible_choose_page(*s_, index("tabs"), 7));
+  EXPECT_TRUE(accessible_pages(*s_, index("picture")).empty());
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,174 @@ TEST_F(ToolkitSuite, InputBecomesEventsWithTheirArguments) {
   EXPECT_TRUE(saw({"生命线", event::kKeyUp, {kVkA, 0, 0}}));
   driver().key(kVkTab, true);
   EXPECT_TRUE(saw({"生命线", event::kKeyDown, {kVkTab, window::kKeyShift, 0}}));
+}
+
+// Input fires its common event once, under the name of the control that
+// gets it, whether or not the control uses it: nothing goes on to the
+// controls that hold it.
+TEST_F(ToolkitSuite, APressFiresOnceOnTheControlThatGetsIt) {
+  struct Row {
+    const char* control;
+    int x, y;
+  };
+  for (const Row& r : {Row{"透明标签29", 10, 10}, Row{"透明标签31", 10, 10}, Row{"图片框5", 60, 15},
+                       Row{"图片框2", 20, 20}, Row{"按钮1", 10, 10}}) {
+    seen_.clear();
+    driver().click(w_, r.control, r.x, r.y);
+    std::vector<std::string> got;
+    for (const Seen& s : seen_)
+      if (s.event == event::kLeftDown || s.event == event::kLeftUp)
+        got.push_back(s.control + ':' + std::to_string(s.event));
+    EXPECT_EQ(got, (std::vector<std::string>{std::string(r.control) + ":-1",
+                                             std::string(r.control) + ":-2"}));
+  }
+}
+
+// Alt held: the key's events fire as without it, with the Alt bit.
+TEST_F(ToolkitSuite, AltKeysFireTheirKeyEvents) {
+  driver().focus(w_, "生命线");
+  seen_.clear();
+  driver().alt_key(kVkA);
+  EXPECT_EQ(count("生命线", event::kKeyDown) - count("生命线", event::kKeyUp), 0u);
+  EXPECT_TRUE(saw({"生命线", event::kKeyDown, {kVkA, window::kKeyAlt, 0}}));
+  EXPECT_TRUE(saw({"生命线", event::kKeyUp, {kVkA, window::kKeyAlt, 0}}));
+}
+
+// The focus event fires once, at the show: later moves of the focus, by a
+// click, by Tab, by the program or by a tab switch, fire none.
+TEST_F(ToolkitSuite, FocusMovesAfterTheShowFireNoFocusEvent) {
+  driver().click(w_, "生命线", 4, 4);
+  driver().key(kVkTab);
+  ASSERT_EQ(driver().focused(w_), "持股线");
+  window::set_property(w_, "高级选择夹1", prop::kCurrentTab, 1);
+  driver().settle();
+  ASSERT_EQ(driver().focused(w_), "收盘价");
+  driver().focus(w_, "按钮1");
+  EXPECT_EQ(std::count_if(seen_.begin(), seen_.end(),
+                          [](const Seen& s) { return s.event == event::kFocusGained; }),
+            0);
+}
+
+// A double click on a button: press, release, double click, release on the
+// button, and the button clicked by each of its two presses.
+TEST_F(ToolkitSuite, ADoubleClickOnAButtonClicksItTwice) {
+  for (const char* button : {"按钮1", "超级按钮1"}) {
+    seen_.clear();
+    driver().double_click(w_, button, 10, 10);
+    std::vector<std::string> mouse;
+    for (const Seen& s : seen_)
+      if (s.event <= event::kLeftDown && s.event >= event::kLeftDoubleClick)
+        mouse.push_back(s.control + ':' + std::to_string(s.event));
+    const std::string b(button);
+    EXPECT_EQ(mouse, (std::vector<std::string>{b + ":-1", b + ":-2", b + ":-3", b + ":-2"}));
+    EXPECT_EQ(count(button, event::kClicked), 2u) << button;
+  }
+}
+
+// ---------------------------------------------------------------- frames
+
+// Each edit box keeps its plain 1-pixel grey line frame whichever way the
+// focus reaches it or leaves it: a click, typing, a walk of Tab presses, the
+// second tab and back.
+TEST_F(ToolkitSuite, EditBoxFramesStayHoweverTheFocusArrives) {
+  constexpr std::uint32_t kFrameGrey = 0x7A7A7A;
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"a click into 生命线", [this] { driver().click(w_, "生命线", 4, 4); }},
+      {"typing into 收盘价",
+       [this] {
+         driver().click(w_, "收盘价", 4, 4);
+         driver().key(0x31);
+       }},
+      {"eight Tab presses",
+       [] {
+         for (int k = 0; k < 8; ++k) driver().key(kVkTab);
+       }},
+      {"the second tab and back",
+       [this] {
+         driver().click(w_, "生命线", 4, 4);
+         window::set_property(w_, "高级选择夹1", prop::kCurrentTab, 1);
+         driver().settle();
+         window::set_property(w_, "高级选择夹1", prop::kCurrentTab, 0);
+         driver().settle();
+       }},
+  };
+  for (const auto& [step, run] : steps) {
+    run();
+    for (const window::ControlRecord& r : window::main_window_description().controls) {
+      if (r.kind != window::Kind::kEditBox) continue;
+      const std::vector<std::uint32_t> ring = driver().ring(w_, r.name);
+      ASSERT_FALSE(ring.empty()) << r.name;
+      EXPECT_EQ(std::count(ring.begin(), ring.end(), kFrameGrey),
+                static_cast<std::ptrdiff_t>(ring.size()))
+          << r.name << " after " << step;
+    }
+  }
+}
+
+// ---------------------------------------------------------------- screen readers
+
+// Each kind as its accessible rule has it: roles, names (a caption, the name
+// while it is empty, the current tab's caption), the press of buttons and
+// links; only the focus order's controls say that they take the focus.
+TEST_F(ToolkitSuite, ScreenReadersGetEachKindsRoleNameAndPress) {
+  using window::AccessRole;
+  struct Row {
+    const char* control;
+    AccessRole role;
+    const char* name;
+    bool press;
+  };
+  for (const Row& r : {Row{"超级按钮1", AccessRole::kPushButton, "计算", true},
+                       Row{"按钮1", AccessRole::kPushButton, "按钮1", true},
+                       Row{"透明标签29", AccessRole::kLink, "澄川投研社 ", true},
+                       Row{"透明标签30", AccessRole::kLink, "云栖观澜台", true},
+                       Row{"透明标签32", AccessRole::kStaticText, "每周大盘图解", false},
+                       Row{"低吸极限", AccessRole::kStaticText, "低吸极限", false},
+                       Row{"图片框1", AccessRole::kGraphic, "图片框1", false},
+                       Row{"高级选择夹1", AccessRole::kPageTabList, "K线在0.500上方", false},
+                       Row{"生命线", AccessRole::kEditableText, "生命线", false}}) {
+    const Driver::Accessible a = driver().accessible(w_, r.control);
+    EXPECT_EQ(a.role, r.role) << r.control;
+    EXPECT_EQ(a.name, r.name) << r.control;
+    EXPECT_EQ(a.press, r.press) << r.control;
+  }
+  const std::vector<std::string> order = window::focus_order(w_);
+  for (const window::ControlRecord& r : window::main_window_description().controls) {
+    if (r.kind == window::Kind::kTimer) continue;
+    const bool in_order = std::find(order.begin(), order.end(), r.name) != order.end();
+    EXPECT_EQ(driver().accessible(w_, r.name).focusable, in_order) << r.name;
+  }
+}
+
+// A reader's press follows a link once, as a click does, and clicks a button.
+TEST_F(ToolkitSuite, AReadersPressFollowsALinkAndClicksAButton) {
+  EXPECT_TRUE(driver().press_accessible(w_, "透明标签29"));
+  driver().settle();
+  EXPECT_EQ(count("透明标签29", event::kLeftDown), 1u);
+  EXPECT_TRUE(driver().press_accessible(w_, "按钮1"));
+  driver().settle();
+  EXPECT_EQ(count("按钮1", event::kClicked), 1u);
+  // No pointer was involved.
+  EXPECT_EQ(count("按钮1", event::kLeftDown), 0u);
+  EXPECT_FALSE(driver().press_accessible(w_, "低吸极限"));
+}
+
+// The advanced tab's two pages, as a reader lists them; choosing the second
+// shows its empty page and names the tab list by it, choosing the first
+// brings the support page back.
+TEST_F(ToolkitSuite, TheTabsPagesAreListedAndChosenByAReader) {
+  using P = Driver::Page;
+  EXPECT_EQ(driver().pages(w_, "高级选择夹1"),
+            (std::vector<P>{P{"K线在0.500上方", true}, P{"K线在0.500下方", false}}));
+  ASSERT_TRUE(driver().choose_page(w_, "高级选择夹1", 1));
+  driver().settle();
+  EXPECT_FALSE(driver().seen(w_, "生命线"));
+  EXPECT_EQ(driver().pages(w_, "高级选择夹1"),
+            (std::vector<P>{P{"K线在0.500上方", false}, P{"K线在0.500下方", true}}));
+  EXPECT_EQ(driver().accessible(w_, "高级选择夹1").name, "K线在0.500下方");
+  ASSERT_TRUE(driver().choose_page(w_, "高级选择夹1", 0));
+  driver().settle();
+  EXPECT_TRUE(driver().seen(w_, "生命线"));
 }
 
 // ---------------------------------------------------------------- focus moves

@@ -14,7 +14,9 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "window/accessible.h"
 #include "window/kinds/look.h"
 #include "window/runtime.h"
 
@@ -30,9 +32,14 @@ class Driver {
   virtual void settle() = 0;
   // A left press and release at (x, y) of a control's client area.
   virtual void click(window::WindowHandle w, std::string_view control, int x, int y) = 0;
+  // A double click there as the window system delivers it: press,
+  // release, double click, release.
+  virtual void double_click(window::WindowHandle w, std::string_view control, int x, int y) = 0;
   // A key pressed and released where the focus is (a virtual-key code),
   // Shift held when asked.
   virtual void key(int vk, bool shift = false) = 0;
+  // The same with Alt held (the system's keys).
+  virtual void alt_key(int vk) = 0;
   // The pointer over the control, or away from every control.
   virtual void hover(window::WindowHandle w, std::string_view control) = 0;
   virtual void hover_away(window::WindowHandle w) = 0;
@@ -48,6 +55,29 @@ class Driver {
   virtual bool seen(window::WindowHandle w, std::string_view control) = 0;
   // The hint a control shows while the pointer rests on it; empty for none.
   virtual std::wstring tool_tip(window::WindowHandle w, std::string_view control) = 0;
+  // The outermost ring of pixels of a control's rectangle as the screen
+  // shows it, 0x00BBGGRR: where a frame lies.
+  virtual std::vector<std::uint32_t> ring(window::WindowHandle w, std::string_view control) = 0;
+
+  // What a screen reader gets of a control through the layer's
+  // accessibility interface, and its press (a button's or a link's).
+  struct Accessible {
+    window::AccessRole role = window::AccessRole::kNone;
+    std::string name;  // UTF-8
+    bool focusable = false;
+    bool press = false;  // offers a press
+  };
+  virtual Accessible accessible(window::WindowHandle w, std::string_view control) = 0;
+  virtual bool press_accessible(window::WindowHandle w, std::string_view control) = 0;
+  // The pages a reader lists of a tab list, named, the current one
+  // selected; and its press on page `page` (0 the first).
+  struct Page {
+    std::string name;  // UTF-8
+    bool selected = false;
+    friend bool operator==(const Page&, const Page&) = default;
+  };
+  virtual std::vector<Page> pages(window::WindowHandle w, std::string_view control) = 0;
+  virtual bool choose_page(window::WindowHandle w, std::string_view control, int page) = 0;
   // The system's colours as the layer looks them up.
   virtual window::SystemColours system_colours() = 0;
 };

@@ -4,9 +4,11 @@
 #define NOMINMAX
 #endif
 #include <windows.h>
-
+// After windows.h, which they need.
 #include <commctrl.h>
+#include <oleacc.h>
 
+#include <string>
 #include <vector>
 
 #include "../suite/toolkit_suite.h"
@@ -23,12 +25,107 @@ int dpi_of(HWND h) {
   return 96;
 }
 
-void set_shift(bool down) {
+void set_key(int vk, bool down) {
   BYTE keys[256] = {};
   GetKeyboardState(keys);
-  keys[VK_SHIFT] = down ? 0x80 : 0;
+  keys[vk] = down ? 0x80 : 0;
   SetKeyboardState(keys);
 }
+void set_shift(bool down) {
+  set_key(VK_SHIFT, down);
+}
+
+std::string utf8(const wchar_t* text) {
+  if (!text) return {};
+  std::string out(wcslen(text) * 3 + 1, '\0');
+  out.resize(static_cast<std::size_t>(WideCharToMultiByte(
+      CP_UTF8, 0, text, -1, out.data(), static_cast<int>(out.size()), nullptr, nullptr)));
+  if (!out.empty()) out.pop_back();  // the terminator
+  return out;
+}
+
+VARIANT child_id(long id) {
+  VARIANT v;
+  VariantInit(&v);
+  v.vt = VT_I4;
+  v.lVal = id;
+  return v;
+}
+
+window::AccessRole role_of(long r) {
+  using window::AccessRole;
+  switch (r) {
+    case ROLE_SYSTEM_TEXT:
+      return AccessRole::kEditableText;
+    case ROLE_SYSTEM_GRAPHIC:
+      return AccessRole::kGraphic;
+    case ROLE_SYSTEM_PUSHBUTTON:
+      return AccessRole::kPushButton;
+    case ROLE_SYSTEM_STATICTEXT:
+      return AccessRole::kStaticText;
+    case ROLE_SYSTEM_LINK:
+      return AccessRole::kLink;
+    case ROLE_SYSTEM_PAGETABLIST:
+      return AccessRole::kPageTabList;
+    case ROLE_SYSTEM_PAGETAB:
+      return AccessRole::kPageTab;
+  }
+  return AccessRole::kNone;
+}
+
+// A control's accessible object, as a screen reader asks for it.
+class Object {
+ public:
+  explicit Object(HWND h) {
+    AccessibleObjectFromWindow(h, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                               reinterpret_cast<void**>(&a_));
+  }
+  ~Object() {
+    if (a_) a_->Release();
+  }
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  explicit operator bool() const { return a_ != nullptr; }
+  IAccessible* operator->() const { return a_; }
+  std::string name(long id = CHILDID_SELF) const {
+    BSTR b = nullptr;
+    a_->get_accName(child_id(id), &b);
+    std::string out = utf8(b);
+    SysFreeString(b);
+    return out;
+  }
+  long role(long id = CHILDID_SELF) const {
+    VARIANT v;
+    VariantInit(&v);
+    a_->get_accRole(child_id(id), &v);
+    return v.vt == VT_I4 ? v.lVal : 0;
+  }
+  long state(long id = CHILDID_SELF) const {
+    VARIANT v;
+    VariantInit(&v);
+    a_->get_accState(child_id(id), &v);
+    return v.vt == VT_I4 ? v.lVal : 0;
+  }
+  bool has_default_action() const {
+    BSTR b = nullptr;
+    const HRESULT r = a_->get_accDefaultAction(child_id(CHILDID_SELF), &b);
+    const bool has = r == S_OK && b && *b;
+    SysFreeString(b);
+    return has;
+  }
+  // The child identifiers of its page tabs.
+  std::vector<long> page_tabs() const {
+    long n = 0;
+    a_->get_accChildCount(&n);
+    std::vector<long> out;
+    for (long id = 1; id <= n; ++id)
+      if (role(id) == ROLE_SYSTEM_PAGETAB) out.push_back(id);
+    return out;
+  }
+
+ private:
+  IAccessible* a_ = nullptr;
+};
 
 class Win32Driver final : public Driver {
  public:
@@ -39,6 +136,7 @@ class Win32Driver final : public Driver {
       f(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
     int argc = 0;
     window::init_services(argc, nullptr);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   }
   void settle() override {
     const DWORD until = GetTickCount() + 60;
@@ -56,6 +154,24 @@ class Win32Driver final : public Driver {
     const LPARAM at = MAKELPARAM(px(h, x), px(h, y));
     SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, at);
     SendMessageW(h, WM_LBUTTONUP, 0, at);
+    settle();
+  }
+  void double_click(window::WindowHandle w, std::string_view control, int x, int y) override {
+    HWND h = window::control_hwnd(w, control);
+    const LPARAM at = MAKELPARAM(px(h, x), px(h, y));
+    SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(h, WM_LBUTTONUP, 0, at);
+    SendMessageW(h, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    SendMessageW(h, WM_LBUTTONUP, 0, at);
+    settle();
+  }
+  void alt_key(int vk) override {
+    set_key(VK_MENU, true);
+    HWND to = GetFocus();
+    const LPARAM alt = LPARAM{KF_ALTDOWN} << 16 | 1;
+    SendMessageW(to, WM_SYSKEYDOWN, static_cast<WPARAM>(vk), alt);
+    if (IsWindow(to)) SendMessageW(to, WM_SYSKEYUP, static_cast<WPARAM>(vk), alt | 0xC0000000);
+    set_key(VK_MENU, false);
     settle();
   }
   void key(int vk, bool shift) override {
@@ -154,6 +270,62 @@ class Win32Driver final : public Driver {
         },
         reinterpret_cast<LPARAM>(&find));
     return find.text;
+  }
+  std::vector<std::uint32_t> ring(window::WindowHandle w, std::string_view control) override {
+    HWND h = window::control_hwnd(w, control);
+    RedrawWindow(h, nullptr, nullptr, RDW_UPDATENOW | RDW_FRAME | RDW_ALLCHILDREN);
+    RECT r{};
+    GetWindowRect(h, &r);
+    const int width = r.right - r.left, height = r.bottom - r.top;
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, dib);
+    HDC screen = GetWindowDC(h);
+    BitBlt(dc, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    ReleaseDC(h, screen);
+    GdiFlush();
+    std::vector<std::uint32_t> out;
+    for (int y = 0; bits && y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (x == 0 || y == 0 || x == width - 1 || y == height - 1) {
+          const std::uint32_t rgb =
+              static_cast<const std::uint32_t*>(bits)[std::size_t(y) * width + x];
+          out.push_back(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
+        }
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(dib);
+    return out;
+  }
+  Accessible accessible(window::WindowHandle w, std::string_view control) override {
+    const Object a(window::control_hwnd(w, control));
+    if (!a) return {};
+    return {.role = role_of(a.role()),
+            .name = a.name(),
+            .focusable = (a.state() & STATE_SYSTEM_FOCUSABLE) != 0,
+            .press = a.has_default_action()};
+  }
+  bool press_accessible(window::WindowHandle w, std::string_view control) override {
+    const Object a(window::control_hwnd(w, control));
+    return a && a->accDoDefaultAction(child_id(CHILDID_SELF)) == S_OK;
+  }
+  std::vector<Page> pages(window::WindowHandle w, std::string_view control) override {
+    const Object a(window::control_hwnd(w, control));
+    std::vector<Page> out;
+    if (!a) return out;
+    for (long id : a.page_tabs())
+      out.push_back({a.name(id), (a.state(id) & STATE_SYSTEM_SELECTED) != 0});
+    return out;
+  }
+  bool choose_page(window::WindowHandle w, std::string_view control, int page) override {
+    const Object a(window::control_hwnd(w, control));
+    if (!a) return false;
+    const std::vector<long> tabs = a.page_tabs();
+    if (page < 0 || page >= static_cast<int>(tabs.size())) return false;
+    return a->accDoDefaultAction(child_id(tabs[static_cast<std::size_t>(page)])) == S_OK;
   }
   window::SystemColours system_colours() override {
     return {.button_text = GetSysColor(COLOR_BTNTEXT),

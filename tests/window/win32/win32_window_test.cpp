@@ -380,7 +380,7 @@ TEST_F(Win32WindowTest, ScreenReadersGetNamesAndRoles) {
   };
   for (const Row& r : {Row{"超级按钮1", "计算", ROLE_SYSTEM_PUSHBUTTON},
                        Row{"按钮1", "按钮1", ROLE_SYSTEM_PUSHBUTTON},
-                       Row{"透明标签29", "澄川投研社 ", ROLE_SYSTEM_STATICTEXT},
+                       Row{"透明标签29", "澄川投研社 ", ROLE_SYSTEM_LINK},
                        Row{"图片框1", "图片框1", ROLE_SYSTEM_GRAPHIC},
                        Row{"高级选择夹1", "K线在0.500上方", ROLE_SYSTEM_PAGETABLIST},
                        Row{"生命线", "生命线", ROLE_SYSTEM_TEXT}}) {
@@ -1150,5 +1150,192 @@ const bool kSessionEndChild = [] {
   write_session_said();
   std::_Exit(3);
 }();
+
+// ------------------------------------------------ the system's keys and pointer
+
+// The Alt keys are relayed as key events (the toolkit suite) and the system
+// still has them: Alt+F4 in a box, its events fired, closes the window.
+TEST_F(Win32WindowTest, AltF4InABoxStillClosesTheWindow) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_MENU] = 0x80;
+  SetKeyboardState(keys);
+  const LPARAM alt = LPARAM{KF_ALTDOWN} << 16 | 1;
+  HWND top = window::window_hwnd(w_);
+  SendMessageW(hwnd("生命线"), WM_SYSKEYDOWN, VK_F4, alt);
+  pump(100);
+  keys[VK_MENU] = 0;
+  SetKeyboardState(keys);
+  int downs = 0;
+  for (const Seen& e : seen_) downs += e.control == "生命线" && e.event == event::kKeyDown;
+  EXPECT_EQ(downs, 1);
+  EXPECT_FALSE(IsWindow(top));
+}
+
+// A press of the real mouse, the system finding the window under the
+// pointer: its left press and release fire once each, under the name of the
+// control that lies there, whether or not the control uses them.
+TEST_F(Win32WindowTest, APressFiresOnceOnTheControlUnderThePointer) {
+  SetForegroundWindow(window::window_hwnd(w_));
+  struct Row {
+    const char* control;
+    int x, y;  // from its top left, clear of what lies over it
+  };
+  for (const Row& row : {Row{"透明标签29", 10, 10}, Row{"透明标签31", 10, 10},
+                         Row{"图片框5", 60, 15}, Row{"图片框2", 20, 20}, Row{"按钮1", 10, 10}}) {
+    const char* control = row.control;
+    RECT r{};
+    GetWindowRect(hwnd(control), &r);
+    SetCursorPos(r.left + row.x, r.top + row.y);
+    pump(20);
+    seen_.clear();
+    INPUT in[2] = {};
+    in[0].type = in[1].type = INPUT_MOUSE;
+    in[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    in[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ASSERT_EQ(SendInput(2, in, sizeof(INPUT)), 2u);
+    pump(100);
+    std::vector<std::pair<std::string, int>> got;
+    for (const Seen& e : seen_)
+      if (e.event == event::kLeftDown || e.event == event::kLeftUp)
+        got.emplace_back(e.control, e.event);
+    using P = std::pair<std::string, int>;
+    EXPECT_EQ(got, (std::vector<P>{P{control, event::kLeftDown}, P{control, event::kLeftUp}}))
+        << control;
+  }
+}
+
+// ------------------------------------------------------------ screen readers
+
+// The control's accessible object, as a screen reader asks for it.
+struct Accessible {
+  IAccessible* a = nullptr;
+  explicit Accessible(HWND h) {
+    AccessibleObjectFromWindow(h, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                               reinterpret_cast<void**>(&a));
+  }
+  ~Accessible() {
+    if (a) a->Release();
+  }
+  Accessible(const Accessible&) = delete;
+  Accessible& operator=(const Accessible&) = delete;
+  static VARIANT id(long child = CHILDID_SELF) {
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = child;
+    return v;
+  }
+  std::wstring name(long child = CHILDID_SELF) const {
+    BSTR b = nullptr;
+    a->get_accName(id(child), &b);
+    std::wstring out(b ? b : L"");
+    SysFreeString(b);
+    return out;
+  }
+  std::wstring default_action(long child = CHILDID_SELF) const {
+    BSTR b = nullptr;
+    a->get_accDefaultAction(id(child), &b);
+    std::wstring out(b ? b : L"");
+    SysFreeString(b);
+    return out;
+  }
+  long role(long child = CHILDID_SELF) const {
+    VARIANT v;
+    VariantInit(&v);
+    a->get_accRole(id(child), &v);
+    return v.vt == VT_I4 ? v.lVal : -1;
+  }
+  long state(long child = CHILDID_SELF) const {
+    VARIANT v;
+    VariantInit(&v);
+    a->get_accState(id(child), &v);
+    return v.vt == VT_I4 ? v.lVal : 0;
+  }
+  HRESULT press(long child = CHILDID_SELF) const { return a->accDoDefaultAction(id(child)); }
+};
+
+class Win32AccessibleTest : public Win32WindowTest {
+ protected:
+  void SetUp() override {
+    com_ = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    Win32WindowTest::SetUp();
+  }
+  void TearDown() override {
+    Win32WindowTest::TearDown();
+    if (SUCCEEDED(com_)) CoUninitialize();
+  }
+  HRESULT com_ = E_FAIL;
+};
+
+// The advanced tab's two pages are its first children, page tabs named by
+// their captions where the strip draws them, the current one selected; a
+// reader's default action on the second shows its empty page, and choosing
+// the first brings the support page back.
+TEST_F(Win32AccessibleTest, TheTabsPagesAreListedAndChosen) {
+  Accessible list(hwnd("高级选择夹1"));
+  ASSERT_NE(list.a, nullptr);
+  long n = 0;
+  ASSERT_EQ(list.a->get_accChildCount(&n), S_OK);
+  ASSERT_GE(n, 2);
+  const char* captions[] = {"K线在0.500上方", "K线在0.500下方"};
+  RECT strip{};
+  GetWindowRect(hwnd("高级选择夹1"), &strip);
+  for (long k = 1; k <= 2; ++k) {
+    EXPECT_EQ(list.role(k), ROLE_SYSTEM_PAGETAB) << k;
+    EXPECT_EQ(list.name(k), wide(captions[k - 1])) << k;
+    EXPECT_EQ((list.state(k) & STATE_SYSTEM_SELECTED) != 0, k == 1) << k;
+    IDispatch* d = reinterpret_cast<IDispatch*>(1);
+    EXPECT_EQ(list.a->get_accChild(Accessible::id(k), &d), S_FALSE) << k;
+    long x = 0, y = 0, w = 0, h = 0;
+    ASSERT_EQ(list.a->accLocation(&x, &y, &w, &h, Accessible::id(k)), S_OK) << k;
+    EXPECT_GT(w, 10) << k;
+    EXPECT_TRUE(x >= strip.left && x + w <= strip.right && y >= strip.top &&
+                y + h <= strip.top + 30)
+        << k << ": " << x << "," << y << " " << w << "x" << h;
+  }
+  // The page's controls follow the pages: 图片框2's window.
+  IDispatch* page = nullptr;
+  ASSERT_EQ(list.a->get_accChild(Accessible::id(3), &page), S_OK);
+  ASSERT_NE(page, nullptr);
+  page->Release();
+  EXPECT_EQ(list.press(2), S_OK);
+  pump(10);
+  EXPECT_FALSE(IsWindowVisible(hwnd("生命线")));
+  EXPECT_NE(list.state(2) & STATE_SYSTEM_SELECTED, 0);
+  EXPECT_EQ(list.name(), wide("K线在0.500下方"));
+  EXPECT_EQ(list.a->accSelect(SELFLAG_TAKESELECTION, Accessible::id(1)), S_OK);
+  pump(10);
+  EXPECT_TRUE(IsWindowVisible(hwnd("生命线")));
+}
+
+std::vector<std::tuple<HWND, LONG, LONG>> g_name_changes;
+void CALLBACK name_changed(HWINEVENTHOOK, DWORD, HWND h, LONG object, LONG child, DWORD, DWORD) {
+  g_name_changes.emplace_back(h, object, child);
+}
+
+// A result label's new caption is announced once, as a change of its name;
+// writing the caption it has already announces nothing. A tab list, named
+// by its current page, announces the page chosen.
+TEST_F(Win32AccessibleTest, ANewCaptionOrPageIsAnnounced) {
+  HWINEVENTHOOK hook =
+      SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, name_changed,
+                      GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(hook, nullptr);
+  g_name_changes.clear();
+  window::set_property(w_, "高抛极限", prop::kCaption, std::string("10.53"));
+  pump(50);
+  window::set_property(w_, "高抛极限", prop::kCaption, std::string("10.53"));
+  pump(50);
+  window::set_property(w_, "高级选择夹1", prop::kCurrentTab, std::int32_t{1});
+  pump(50);
+  UnhookWinEvent(hook);
+  std::vector<std::tuple<HWND, LONG, LONG>> client;
+  for (const auto& c : g_name_changes)
+    if (std::get<1>(c) == OBJID_CLIENT) client.push_back(c);
+  using T = std::tuple<HWND, LONG, LONG>;
+  EXPECT_EQ(client, (std::vector<T>{T{hwnd("高抛极限"), OBJID_CLIENT, CHILDID_SELF},
+                                    T{hwnd("高级选择夹1"), OBJID_CLIENT, CHILDID_SELF}}));
+}
 
 }  // namespace

@@ -100,7 +100,7 @@ class ControlOf final : public QtControl {
       return false;
   }
   void press() override {
-    if constexpr (requires { widget_->model().presses_on_enter(); }) widget_->click();
+    if constexpr (requires { widget_->click(); }) widget_->click();
   }
   bool offers_copy() const override {
     return requires {

@@ -104,10 +104,6 @@ void Win32Control::raise() {
   SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
-std::wstring Win32Control::accessible_name() const {
-  return from_utf8(record().name);
-}
-
 LRESULT Win32Control::handle(HWND, UINT, WPARAM, LPARAM, bool& done) {
   done = false;
   return 0;

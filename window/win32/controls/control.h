@@ -53,13 +53,15 @@ class Win32Control : public Control {
   // For the advanced tab: a child shown only while its page is current.
   virtual bool holds_page_child(const Win32Control& /*child*/) const { return false; }
   virtual void set_page_child_wanted(Win32Control& /*child*/, bool /*visible*/) {}
-  // What a screen reader is told of the control: its role (ROLE_SYSTEM_...;
-  // 0 leaves the system's object as it is) and its name.
-  virtual long accessible_role() const { return 0; }
-  virtual std::wstring accessible_name() const;
+  // For the advanced tab: where tab `tab` lies in its strip (client
+  // coordinates), which a screen reader shows as the page's place.
+  virtual RECT page_tab_rect(int /*tab*/) const { return {}; }
   // The child window's messages through child_proc from now on, its class's
   // procedure after it.
   void chain_proc();
+  // Its messages pass through child_proc now: a kind whose non-client area
+  // is its own has the system ask for it again.
+  virtual void proc_chained() {}
   // For a kind of this layer's own classes: its window procedure, which
   // finds the control through own_control.
   virtual WNDPROC own_proc() const { return nullptr; }
@@ -137,6 +139,23 @@ std::optional<LRESULT> paint_message(Drawn& control, HWND h, UINT msg, WPARAM wp
 inline LRESULT skip_frame(bool& done) {
   done = true;
   return 0;
+}
+
+// A button clicked without the pointer (Enter, a screen reader's press): the
+// notification that the system's click sends, and no mouse message, which
+// would fire the common mouse events as if the user had pressed it.
+inline void click_without_pointer(HWND button) {
+  SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+               reinterpret_cast<LPARAM>(button));
+}
+
+// The second press of a double click on a button of the system's class that
+// this layer draws: the system would only tell of the double click; taken
+// as a press, each of the two clicks clicks the button, as a press and
+// release on an ordinary push button do.
+inline LRESULT press_again(const Win32Control& c, HWND h, WPARAM wp, LPARAM lp, bool& done) {
+  done = true;
+  return c.call_base(h, WM_LBUTTONDOWN, wp, lp);
 }
 
 }  // namespace window::win32

@@ -56,7 +56,6 @@ class EditBox final : public Win32Control, public NativeEditBox {
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   bool can_focus() const override { return true; }
-  long accessible_role() const override { return ROLE_SYSTEM_TEXT; }
   Value get(int number) const override { return model_.get(number); }
   void set(int number, const Value& v) override { model_.set(number, v); }
   std::optional<LRESULT> from_parent(UINT msg, WPARAM wp, LPARAM) override {
@@ -66,24 +65,59 @@ class EditBox final : public Win32Control, public NativeEditBox {
     SetBkColor(dc, colour_ref(props_.background));
     return reinterpret_cast<LRESULT>(brush_);
   }
+  // The frame lies outside the client area, where the system's control
+  // never paints: no caret, focus or text paint can take it away.
+  void proc_chained() override {
+    SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  }
   LRESULT handle(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool& done) override {
-    if (msg == WM_NCPAINT) return skip_frame(done);
-    if (msg != WM_PAINT) return Win32Control::handle(h, msg, wp, lp, done);
-    // A plain 1-pixel frame in the grey of a themed edit border, so the
-    // empty boxes show on the black panels.
-    const LRESULT r = call_base(h, msg, wp, lp);
-    HDC dc = GetDC(h);
-    RECT rc{};
-    GetClientRect(h, &rc);
-    HBRUSH b = CreateSolidBrush(RGB(0x7A, 0x7A, 0x7A));
-    FrameRect(dc, &rc, b);
-    DeleteObject(b);
-    ReleaseDC(h, dc);
-    done = true;
-    return r;
+    switch (msg) {
+      case WM_NCCALCSIZE: {
+        const LRESULT r = call_base(h, msg, wp, lp);
+        RECT* client =
+            wp ? &reinterpret_cast<NCCALCSIZE_PARAMS*>(lp)->rgrc[0] : reinterpret_cast<RECT*>(lp);
+        InflateRect(client, -kFrame, -kFrame);
+        done = true;
+        return r;
+      }
+      case WM_NCPAINT: {
+        HDC dc = GetWindowDC(h);
+        paint_frame(h, dc);
+        ReleaseDC(h, dc);
+        done = true;
+        return 0;
+      }
+      case WM_PRINT: {
+        // The client area as the control paints it, inside the frame.
+        HDC dc = reinterpret_cast<HDC>(wp);
+        if (lp & PRF_NONCLIENT) paint_frame(h, dc);
+        if (lp & PRF_CLIENT) {
+          POINT was{};
+          OffsetViewportOrgEx(dc, kFrame, kFrame, &was);
+          call_base(h, WM_PRINTCLIENT, wp, lp & ~PRF_NONCLIENT);
+          SetViewportOrgEx(dc, was.x, was.y, nullptr);
+        }
+        done = true;
+        return 0;
+      }
+    }
+    return Win32Control::handle(h, msg, wp, lp, done);
   }
 
  private:
+  // A plain 1-pixel frame in the grey of a themed edit border, so the empty
+  // boxes show on the black panels.
+  static constexpr int kFrame = 1;
+  static void paint_frame(HWND h, HDC dc) {
+    RECT r{};
+    GetWindowRect(h, &r);
+    OffsetRect(&r, -r.left, -r.top);
+    HBRUSH b = CreateSolidBrush(RGB(0x7A, 0x7A, 0x7A));
+    FrameRect(dc, &r, b);
+    DeleteObject(b);
+  }
+
   EditBoxProps props_;
   EditBoxModel model_{*this};
   HFONT font_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include <oleacc.h>
 
+#include "accessibility.h"
 #include "controls.h"
 #include "controls/control.h"
 #include "drawing.h"
@@ -45,9 +46,9 @@ class PageControl final : public Win32Control, public NativePageControl {
     if (model_) model_->set(number, v);
   }
   Bytes save() const override { return encode(s_); }
-  // A screen reader names the tab list by its chosen tab.
-  long accessible_role() const override { return ROLE_SYSTEM_PAGETABLIST; }
-  std::wstring accessible_name() const override { return window_text(hwnd_); }
+  RECT page_tab_rect(int tab) const override {
+    return model_ ? to_rect(model_->tab_box(tab)) : RECT{};
+  }
   bool holds_page_child(const Win32Control& child) const override {
     return model_ && model_->holds(child);
   }
@@ -76,8 +77,13 @@ class PageControl final : public Win32Control, public NativePageControl {
       ShowWindow(h, shown ? SW_SHOWNA : SW_HIDE);
   }
   void pages_changed() override {
-    if (const auto i = static_cast<std::size_t>(model_->current()); i < s_.tabs.size())
-      SetWindowTextW(hwnd_, to_wide(s_.tabs[i].caption).c_str());
+    if (const auto i = static_cast<std::size_t>(model_->current()); i < s_.tabs.size()) {
+      const std::wstring caption = to_wide(s_.tabs[i].caption);
+      if (caption != window_text(hwnd_)) {
+        SetWindowTextW(hwnd_, caption.c_str());
+        announce_name(*this);
+      }
+    }
     window_.focus_leaves_hidden();
     InvalidateRect(hwnd_, nullptr, TRUE);
   }

@@ -68,7 +68,6 @@ class PicBox final : public Win32Control, public NativePicBox {
     redraw_all();
   }
   void look_changed() override { redraw_all(); }
-  long accessible_role() const override { return ROLE_SYSTEM_GRAPHIC; }
   // The bytes and the frames move into the box; nothing is copied.
   void adopt(int number, PreparedPicture ready) override {
     if (number != prop::kPicture) return;

@@ -32,15 +32,11 @@ class PushButton final : public Win32Control, public NativeButton {
     if (window_.dpi() > 96 && !dense_face_) dense_face_ = dense_picture(props_.picture, face_);
   }
   bool can_focus() const override { return true; }
+  void press() override { click_without_pointer(hwnd_); }
   LRESULT handle(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool& done) override {
     if (msg == WM_NCPAINT) return skip_frame(done);
+    if (msg == WM_LBUTTONDBLCLK) return press_again(*this, h, wp, lp, done);
     return Win32Control::handle(h, msg, wp, lp, done);
-  }
-  long accessible_role() const override { return ROLE_SYSTEM_PUSHBUTTON; }
-  // Its caption, or its name when it has none (a face bitmap alone).
-  std::wstring accessible_name() const override {
-    const std::wstring caption = window_text(hwnd_);
-    return caption.empty() ? Win32Control::accessible_name() : caption;
   }
   Value get(int number) const override { return model_.get(number); }
   void set(int number, const Value& v) override { model_.set(number, v); }

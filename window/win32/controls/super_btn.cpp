@@ -53,9 +53,7 @@ class SuperBtn final : public Win32Control, public NativeSuperBtn {
   }
   bool can_focus() const override { return true; }
   bool presses_on_enter() const override { return model_.presses_on_enter(); }
-  void press() override { SendMessageW(hwnd_, BM_CLICK, 0, 0); }
-  long accessible_role() const override { return ROLE_SYSTEM_PUSHBUTTON; }
-  std::wstring accessible_name() const override { return to_wide(settings().caption); }
+  void press() override { click_without_pointer(hwnd_); }
   Value get(int number) const override { return model_.get(number); }
   void set(int number, const Value& v) override { model_.set(number, v); }
   Bytes save() const override { return encode(settings()); }
@@ -87,6 +85,7 @@ class SuperBtn final : public Win32Control, public NativeSuperBtn {
   void look_changed() override { InvalidateRect(hwnd_, nullptr, FALSE); }
   LRESULT handle(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool& done) override {
     if (msg == WM_NCPAINT) return skip_frame(done);
+    if (msg == WM_LBUTTONDBLCLK) return press_again(*this, h, wp, lp, done);
     if (msg == WM_MOUSEMOVE && !over_) {
       over_ = true;
       TRACKMOUSEEVENT t{sizeof(t), TME_LEAVE, h, 0};

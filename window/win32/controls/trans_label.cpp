@@ -6,6 +6,7 @@
 
 #include <oleacc.h>
 
+#include "accessibility.h"
 #include "controls.h"
 #include "controls/control.h"
 #include "drawing.h"
@@ -107,8 +108,6 @@ class TransLabel final : public Win32Control, public NativeLabel {
   }
   HFONT font() const { return font_; }
   bool offers_copy() const override { return true; }
-  long accessible_role() const override { return ROLE_SYSTEM_STATICTEXT; }
-  std::wstring accessible_name() const override { return to_wide(caption()); }
   void offer_copy(std::function<std::string()> copy_all) override {
     copy_offered_ = true;
     copy_all_ = std::move(copy_all);
@@ -117,7 +116,10 @@ class TransLabel final : public Win32Control, public NativeLabel {
   void set(int number, const Value& v) override { model_.set(number, v); }
   Bytes save() const override { return encode(model_.settings()); }
   void show_caption(const std::string& gbk) override {
-    SetWindowTextW(hwnd_, to_wide(gbk).c_str());
+    const std::wstring caption = to_wide(gbk);
+    if (caption == window_text(hwnd_)) return;
+    SetWindowTextW(hwnd_, caption.c_str());
+    announce_name(*this);
   }
   void font_changed(const Font&) override { apply_dpi(); }
   // No background of its own: what lies beneath is painted again first.
