@@ -41,8 +41,11 @@ class QtToolkit final : public Toolkit {
   // loaded already, so no face is loaded for that layout alone; menus, tool
   // tips and message boxes keep the application's own.
   bool controls_made(WindowState&, StartPictures&) override {
-    if (application_font_) QApplication::setFont(*std::exchange(application_font_, std::nullopt));
+    restore_application_font();
     return true;
+  }
+  void restore_application_font() {
+    if (application_font_) QApplication::setFont(*std::exchange(application_font_, std::nullopt));
   }
 
   // A widget has no child identifier of its own: Control::child_id holds it.
@@ -53,6 +56,9 @@ class QtToolkit final : public Toolkit {
 
   void error_box(const std::string& text) override {
     if (on_ui_thread() && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+      // A load that fails while its controls are made reports it in the
+      // application's own font.
+      restore_application_font();
       QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), gbk_to_qstring(text),
                       QMessageBox::Ok);
       box.setObjectName(QStringLiteral("fatal_error"));
@@ -76,7 +82,8 @@ std::unique_ptr<NativeWindow> QtToolkit::make_window(WindowState& s, StartPictur
   if (wr.maximize_button) flags |= Qt::WindowMaximizeButtonHint;
   if (wr.always_on_top) flags |= Qt::WindowStaysOnTopHint;
   if (!application_font_) application_font_ = QApplication::font();
-  QApplication::setFont(default_gui_font());
+  const QFont gui_font = default_gui_font();
+  QApplication::setFont(gui_font);
   auto top = std::make_unique<MainWindow>(s);
   top->setWindowFlags(flags);
   top->setWindowTitle(gbk_to_qstring(wr.title));
@@ -85,7 +92,7 @@ std::unique_ptr<NativeWindow> QtToolkit::make_window(WindowState& s, StartPictur
   pal.setColor(QPalette::Window, to_qcolor(wr.background));
   top->setPalette(pal);
   top->setAutoFillBackground(true);
-  top->setFont(default_gui_font());
+  top->setFont(gui_font);
   if (auto icon = asset_picture(wr.icon, &pictures); icon && !icon->frames.empty()) {
     // Both sizes, so a denser screen or a larger title bar takes the 2x image
     // rather than the 1x scaled up.
