@@ -8,6 +8,8 @@
 #include <QThread>
 
 #include <cstdio>
+#include <optional>
+#include <utility>
 
 #include "accessibility.h"
 #include "controls.h"
@@ -33,6 +35,19 @@ class QtToolkit final : public Toolkit {
 
   std::unique_ptr<NativeWindow> make_window(WindowState& s, StartPictures& pictures) override;
 
+  // A line edit lays out its empty text while its base class is built,
+  // before the box sets its own font, in the application's font. While a
+  // window's controls are made that font is the window's, whose face is
+  // loaded already, so no face is loaded for that layout alone; menus, tool
+  // tips and message boxes keep the application's own.
+  bool controls_made(WindowState&, StartPictures&) override {
+    restore_application_font();
+    return true;
+  }
+  void restore_application_font() {
+    if (application_font_) QApplication::setFont(*std::exchange(application_font_, std::nullopt));
+  }
+
   // A widget has no child identifier of its own: Control::child_id holds it.
   std::unique_ptr<Control> make_control(const ControlRecord& r, NativeWindow& window,
                                         StartPictures& pictures, RaiseEvent raise) override;
@@ -41,6 +56,9 @@ class QtToolkit final : public Toolkit {
 
   void error_box(const std::string& text) override {
     if (on_ui_thread() && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+      // A load that fails while its controls are made reports it in the
+      // application's own font.
+      restore_application_font();
       QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), gbk_to_qstring(text),
                       QMessageBox::Ok);
       box.setObjectName(QStringLiteral("fatal_error"));
@@ -51,6 +69,9 @@ class QtToolkit final : public Toolkit {
       std::fputs(gbk_to_qstring(text).toLocal8Bit().constData(), stderr);
     }
   }
+
+ private:
+  std::optional<QFont> application_font_;
 };
 
 std::unique_ptr<NativeWindow> QtToolkit::make_window(WindowState& s, StartPictures& pictures) {
@@ -60,6 +81,9 @@ std::unique_ptr<NativeWindow> QtToolkit::make_window(WindowState& s, StartPictur
   if (wr.minimize_button) flags |= Qt::WindowMinimizeButtonHint;
   if (wr.maximize_button) flags |= Qt::WindowMaximizeButtonHint;
   if (wr.always_on_top) flags |= Qt::WindowStaysOnTopHint;
+  if (!application_font_) application_font_ = QApplication::font();
+  const QFont gui_font = default_gui_font();
+  QApplication::setFont(gui_font);
   auto top = std::make_unique<MainWindow>(s);
   top->setWindowFlags(flags);
   top->setWindowTitle(gbk_to_qstring(wr.title));
@@ -68,7 +92,7 @@ std::unique_ptr<NativeWindow> QtToolkit::make_window(WindowState& s, StartPictur
   pal.setColor(QPalette::Window, to_qcolor(wr.background));
   top->setPalette(pal);
   top->setAutoFillBackground(true);
-  top->setFont(default_gui_font());
+  top->setFont(gui_font);
   if (auto icon = asset_picture(wr.icon, &pictures); icon && !icon->frames.empty()) {
     // Both sizes, so a denser screen or a larger title bar takes the 2x image
     // rather than the 1x scaled up.

@@ -42,15 +42,15 @@ bool session_bus_announced() {
 // Where no bus is announced, the bus library would start one of its own for
 // the X display, a daemon that outlives the program; and no screen reader
 // listens on a bus that nobody announced. The session bus is then resolved
-// at once at an address that cannot exist, which fails without starting
-// anything, and stays unconnected for the whole run.
-void connect_session_bus_early(bool bus_announced) {
+// at an address that cannot exist, which fails without starting anything,
+// and stays unconnected for the whole run; the worker that resolves it is
+// returned, to be joined before the address is taken away again.
+std::thread connect_session_bus_early(bool bus_announced) {
   const QString platform = QGuiApplication::platformName();
-  if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland"))) return;
-  if (bus_announced)
-    std::thread([] { (void)QDBusConnection::sessionBus(); }).detach();
-  else
-    (void)QDBusConnection::sessionBus();
+  if (platform != QLatin1String("xcb") && !platform.startsWith(QLatin1String("wayland"))) return {};
+  std::thread worker([] { (void)QDBusConnection::sessionBus(); });
+  if (bus_announced) worker.detach();
+  return worker;
 }
 
 }  // namespace
@@ -75,14 +75,18 @@ void init_services(int& argc, char** argv) {
     std::thread fonts([] { FcInit(); });
     // Lives until the process ends; the orderly end never returns to main.
     new QApplication(argc, argv);
-    connect_session_bus_early(bus_announced);
+    std::thread bus = connect_session_bus_early(bus_announced);
     fonts.join();
+    // The faces join the font database while the bus is resolved.
+    register_embedded_faces();
+    if (bus.joinable()) bus.join();
     if (!bus_announced) {
       if (before)
         ::setenv(kBusVariable, before->c_str(), 1);
       else
         ::unsetenv(kBusVariable);
     }
+    return;
   }
   register_embedded_faces();
 }

@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "controls.h"
+#include "platform.h"
 #include "window_fixture.h"
 
 namespace prop = window::prop;
@@ -114,6 +115,26 @@ TEST_F(MainWindowTest, WindowIsTheFixedClientArea) {
   EXPECT_FALSE(top_->windowIcon().isNull());
   // The support page lies at window (-6, 45): tab at (-9, 22), page at (3, 23) in it.
   EXPECT_EQ(window_rect(widget("图片框2")).topLeft(), QPoint(-6, 45));
+}
+
+// The window's font is the application's only while its controls are made:
+// afterwards menus, tool tips and message boxes get the application's own,
+// and every edit box keeps the font it was given.
+TEST(MainWindowFonts, LoadingLeavesTheApplicationFontAsItWas) {
+  const QFont before = QApplication::font();
+  const window::WindowHandle w = window::load_window(window::main_window_description(), {});
+  ASSERT_NE(window::window_widget(w), nullptr);
+  EXPECT_EQ(QApplication::font(), before);
+  EXPECT_NE(window::window_widget(w)->font(), before);
+  int boxes = 0;
+  for (const window::ControlRecord& r : window::main_window_description().controls)
+    if (const auto* e = std::get_if<window::EditBoxProps>(&r.props)) {
+      ++boxes;
+      EXPECT_EQ(window::control_widget(w, r.name)->font(), window::qt::make_font(e->font))
+          << std::string(r.name);
+    }
+  EXPECT_GT(boxes, 0);
+  window::close_window(w);
 }
 
 TEST_F(MainWindowTest, CentredByTheOuterRectangleOnTheFullScreen) {

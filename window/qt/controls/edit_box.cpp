@@ -2,6 +2,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRawFont>
 
 #include "control.h"
 #include "platform.h"
@@ -47,7 +48,11 @@ int EditBox::line_height() const {
   // The text extent of "吴" is one cell high: ascent plus descent. Its one
   // glyph's box says whether the font draws it; shaping it as a string would
   // load the face's layout tables, which an empty box never needs.
+  // A face that holds it answers from its own character map, through the
+  // face already open for the box's text: asking by the character's script
+  // opens the font once more for that script, with its own fallback list.
   const QFontMetrics fm(font());
+  if (QRawFont::fromFont(font()).supportsCharacter(U'吴')) return fm.height();
   return fm.boundingRect(QChar(u'吴')).isEmpty() ? 0 : fm.height();
 }
 
