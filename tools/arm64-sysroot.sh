@@ -27,8 +27,7 @@ packages=(
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/xinghengyi/arm64
 apt_root=$cache/apt
 debs=$cache/debs
-mkdir -p "$apt_root"/{state/lists/partial,cache/archives/partial,etc/sources.list.d,etc/apt.conf.d,etc/preferences.d} "$debs"
-[ -e "$apt_root/state/status" ] || : >"$apt_root/state/status"
+mkdir -p "$debs"
 
 say() { echo "arm64-sysroot: $*" >&2; }
 
@@ -36,40 +35,10 @@ say() { echo "arm64-sysroot: $*" >&2; }
 exec 9>"$cache/lock"
 flock 9
 
-# The system's sources as they are (only the active .list and .sources files),
-# with their times, so that apt's own cache of the lists stays valid.
-cp -p /etc/apt/sources.list "$apt_root/etc/sources.list" 2>/dev/null || : >"$apt_root/etc/sources.list"
-rm -f "$apt_root"/etc/sources.list.d/*
-for f in /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-  [ -e "$f" ] && cp -p "$f" "$apt_root/etc/sources.list.d/"
-done
-
-conf=$apt_root/apt.conf
-{
-  # The system's network settings (proxies, checks of the mirror's dates).
-  apt-config dump Acquire
-  cat <<EOF
-Dir::State "$apt_root/state";
-Dir::State::status "$apt_root/state/status";
-Dir::Cache "$apt_root/cache";
-Dir::Cache::pkgcache "$apt_root/cache/pkgcache.bin";
-Dir::Cache::srcpkgcache "$apt_root/cache/srcpkgcache.bin";
-Dir::Etc::sourcelist "$apt_root/etc/sources.list";
-Dir::Etc::sourceparts "$apt_root/etc/sources.list.d";
-Dir::Etc::parts "$apt_root/etc/apt.conf.d";
-Dir::Etc::main "$apt_root/etc/apt.conf";
-Dir::Etc::preferences "$apt_root/etc/preferences";
-Dir::Etc::preferencesparts "$apt_root/etc/preferences.d";
-Dir::Etc::trustedparts "/etc/apt/trusted.gpg.d";
-APT::Architecture "arm64";
-APT::Architectures { "arm64"; };
-APT::Install-Recommends "false";
-APT::Install-Suggests "false";
-Debug::NoLocking "true";
-APT::Sandbox::User "$(id -un)";
-EOF
-} >"$conf"
-export APT_CONFIG=$conf
+# The system's sources as they are, arm64 the only architecture.
+. "$(dirname "$0")/private-apt.sh"
+private_apt "$apt_root" deb 'APT::Architecture "arm64";' 'APT::Architectures { "arm64"; };' \
+  'APT::Install-Recommends "false";' 'APT::Install-Suggests "false";'
 
 update_lists() {
   say "updating the arm64 package lists"

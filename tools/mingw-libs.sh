@@ -6,7 +6,7 @@
 # builds decode pictures with the same code.
 #
 # The system's apt configuration is not touched: apt runs with a private one
-# (its own state and cache folders, a sources list of deb-src entries only).
+# (its own state and cache folders, the system's sources as deb-src entries).
 # Everything lives in ${XDG_CACHE_HOME:-$HOME/.cache}/xinghengyi/mingw-libs,
 # out of the clone; a build is named by the three versions, so a second run
 # with the same versions downloads nothing and builds nothing.
@@ -45,35 +45,9 @@ if [ -e "$prefix/.complete" ]; then  # made by the run that held the lock
   exit 0
 fi
 
-mkdir -p "$apt_root"/{state/lists/partial,cache/archives/partial,etc/sources.list.d,etc/apt.conf.d,etc/preferences.d}
-[ -e "$apt_root/state/status" ] || : >"$apt_root/state/status"
-# The mirrors the system's own sources name, as source entries.
-cat >"$apt_root/etc/sources.list" <<EOF
-deb-src http://deb.debian.org/debian bookworm main
-deb-src http://deb.debian.org/debian bookworm-updates main
-deb-src http://deb.debian.org/debian-security bookworm-security main
-EOF
-conf=$apt_root/apt.conf
-{
-  apt-config dump Acquire  # the system's network settings (proxies)
-  cat <<EOF
-Dir::State "$apt_root/state";
-Dir::State::status "$apt_root/state/status";
-Dir::Cache "$apt_root/cache";
-Dir::Cache::pkgcache "$apt_root/cache/pkgcache.bin";
-Dir::Cache::srcpkgcache "$apt_root/cache/srcpkgcache.bin";
-Dir::Etc::sourcelist "$apt_root/etc/sources.list";
-Dir::Etc::sourceparts "$apt_root/etc/sources.list.d";
-Dir::Etc::parts "$apt_root/etc/apt.conf.d";
-Dir::Etc::main "$apt_root/etc/apt.conf";
-Dir::Etc::preferences "$apt_root/etc/preferences";
-Dir::Etc::preferencesparts "$apt_root/etc/preferences.d";
-Dir::Etc::trustedparts "/etc/apt/trusted.gpg.d";
-Debug::NoLocking "true";
-APT::Sandbox::User "$(id -un)";
-EOF
-} >"$conf"
-export APT_CONFIG=$conf
+# The system's own sources, as source entries.
+. "$(dirname "$0")/private-apt.sh"
+private_apt "$apt_root" deb-src
 
 # The source packages, downloaded once each (a version the lists do not know
 # yet refreshes them).
