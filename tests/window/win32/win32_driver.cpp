@@ -6,12 +6,12 @@
 #include <windows.h>
 // After windows.h, which they need.
 #include <commctrl.h>
-#include <oleacc.h>
 
 #include <string>
 #include <vector>
 
 #include "../suite/toolkit_suite.h"
+#include "accessible_object.h"
 #include "window/widgets_win32.h"
 
 namespace suite {
@@ -44,14 +44,6 @@ std::string utf8(const wchar_t* text) {
   return out;
 }
 
-VARIANT child_id(long id) {
-  VARIANT v;
-  VariantInit(&v);
-  v.vt = VT_I4;
-  v.lVal = id;
-  return v;
-}
-
 window::AccessRole role_of(long r) {
   using window::AccessRole;
   switch (r) {
@@ -72,60 +64,6 @@ window::AccessRole role_of(long r) {
   }
   return AccessRole::kNone;
 }
-
-// A control's accessible object, as a screen reader asks for it.
-class Object {
- public:
-  explicit Object(HWND h) {
-    AccessibleObjectFromWindow(h, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
-                               reinterpret_cast<void**>(&a_));
-  }
-  ~Object() {
-    if (a_) a_->Release();
-  }
-  Object(const Object&) = delete;
-  Object& operator=(const Object&) = delete;
-  explicit operator bool() const { return a_ != nullptr; }
-  IAccessible* operator->() const { return a_; }
-  std::string name(long id = CHILDID_SELF) const {
-    BSTR b = nullptr;
-    a_->get_accName(child_id(id), &b);
-    std::string out = utf8(b);
-    SysFreeString(b);
-    return out;
-  }
-  long role(long id = CHILDID_SELF) const {
-    VARIANT v;
-    VariantInit(&v);
-    a_->get_accRole(child_id(id), &v);
-    return v.vt == VT_I4 ? v.lVal : 0;
-  }
-  long state(long id = CHILDID_SELF) const {
-    VARIANT v;
-    VariantInit(&v);
-    a_->get_accState(child_id(id), &v);
-    return v.vt == VT_I4 ? v.lVal : 0;
-  }
-  bool has_default_action() const {
-    BSTR b = nullptr;
-    const HRESULT r = a_->get_accDefaultAction(child_id(CHILDID_SELF), &b);
-    const bool has = r == S_OK && b && *b;
-    SysFreeString(b);
-    return has;
-  }
-  // The child identifiers of its page tabs.
-  std::vector<long> page_tabs() const {
-    long n = 0;
-    a_->get_accChildCount(&n);
-    std::vector<long> out;
-    for (long id = 1; id <= n; ++id)
-      if (role(id) == ROLE_SYSTEM_PAGETAB) out.push_back(id);
-    return out;
-  }
-
- private:
-  IAccessible* a_ = nullptr;
-};
 
 class Win32Driver final : public Driver {
  public:
@@ -301,31 +239,31 @@ class Win32Driver final : public Driver {
     return out;
   }
   Accessible accessible(window::WindowHandle w, std::string_view control) override {
-    const Object a(window::control_hwnd(w, control));
+    const AccessibleObject a(window::control_hwnd(w, control));
     if (!a) return {};
     return {.role = role_of(a.role()),
-            .name = a.name(),
+            .name = utf8(a.name().c_str()),
             .focusable = (a.state() & STATE_SYSTEM_FOCUSABLE) != 0,
-            .press = a.has_default_action()};
+            .press = !a.default_action().empty()};
   }
   bool press_accessible(window::WindowHandle w, std::string_view control) override {
-    const Object a(window::control_hwnd(w, control));
-    return a && a->accDoDefaultAction(child_id(CHILDID_SELF)) == S_OK;
+    const AccessibleObject a(window::control_hwnd(w, control));
+    return a && a.press() == S_OK;
   }
   std::vector<Page> pages(window::WindowHandle w, std::string_view control) override {
-    const Object a(window::control_hwnd(w, control));
+    const AccessibleObject a(window::control_hwnd(w, control));
     std::vector<Page> out;
     if (!a) return out;
     for (long id : a.page_tabs())
-      out.push_back({a.name(id), (a.state(id) & STATE_SYSTEM_SELECTED) != 0});
+      out.push_back({utf8(a.name(id).c_str()), (a.state(id) & STATE_SYSTEM_SELECTED) != 0});
     return out;
   }
   bool choose_page(window::WindowHandle w, std::string_view control, int page) override {
-    const Object a(window::control_hwnd(w, control));
+    const AccessibleObject a(window::control_hwnd(w, control));
     if (!a) return false;
     const std::vector<long> tabs = a.page_tabs();
     if (page < 0 || page >= static_cast<int>(tabs.size())) return false;
-    return a->accDoDefaultAction(child_id(tabs[static_cast<std::size_t>(page)])) == S_OK;
+    return a.press(tabs[static_cast<std::size_t>(page)]) == S_OK;
   }
   window::SystemColours system_colours() override {
     return {.button_text = GetSysColor(COLOR_BTNTEXT),

@@ -25,6 +25,7 @@
 #include <tuple>
 #include <vector>
 
+#include "accessible_object.h"
 #include "assets/assets.h"
 #include "decode/picture.h"
 #include "decode/placement.h"
@@ -1207,54 +1208,6 @@ TEST_F(Win32WindowTest, APressFiresOnceOnTheControlUnderThePointer) {
 
 // ------------------------------------------------------------ screen readers
 
-// The control's accessible object, as a screen reader asks for it.
-struct Accessible {
-  IAccessible* a = nullptr;
-  explicit Accessible(HWND h) {
-    AccessibleObjectFromWindow(h, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
-                               reinterpret_cast<void**>(&a));
-  }
-  ~Accessible() {
-    if (a) a->Release();
-  }
-  Accessible(const Accessible&) = delete;
-  Accessible& operator=(const Accessible&) = delete;
-  static VARIANT id(long child = CHILDID_SELF) {
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = child;
-    return v;
-  }
-  std::wstring name(long child = CHILDID_SELF) const {
-    BSTR b = nullptr;
-    a->get_accName(id(child), &b);
-    std::wstring out(b ? b : L"");
-    SysFreeString(b);
-    return out;
-  }
-  std::wstring default_action(long child = CHILDID_SELF) const {
-    BSTR b = nullptr;
-    a->get_accDefaultAction(id(child), &b);
-    std::wstring out(b ? b : L"");
-    SysFreeString(b);
-    return out;
-  }
-  long role(long child = CHILDID_SELF) const {
-    VARIANT v;
-    VariantInit(&v);
-    a->get_accRole(id(child), &v);
-    return v.vt == VT_I4 ? v.lVal : -1;
-  }
-  long state(long child = CHILDID_SELF) const {
-    VARIANT v;
-    VariantInit(&v);
-    a->get_accState(id(child), &v);
-    return v.vt == VT_I4 ? v.lVal : 0;
-  }
-  HRESULT press(long child = CHILDID_SELF) const { return a->accDoDefaultAction(id(child)); }
-};
-
 class Win32AccessibleTest : public Win32WindowTest {
  protected:
   void SetUp() override {
@@ -1273,10 +1226,10 @@ class Win32AccessibleTest : public Win32WindowTest {
 // reader's default action on the second shows its empty page, and choosing
 // the first brings the support page back.
 TEST_F(Win32AccessibleTest, TheTabsPagesAreListedAndChosen) {
-  Accessible list(hwnd("高级选择夹1"));
-  ASSERT_NE(list.a, nullptr);
+  AccessibleObject list(hwnd("高级选择夹1"));
+  ASSERT_TRUE(list);
   long n = 0;
-  ASSERT_EQ(list.a->get_accChildCount(&n), S_OK);
+  ASSERT_EQ(list->get_accChildCount(&n), S_OK);
   ASSERT_GE(n, 2);
   const char* captions[] = {"K线在0.500上方", "K线在0.500下方"};
   RECT strip{};
@@ -1286,9 +1239,9 @@ TEST_F(Win32AccessibleTest, TheTabsPagesAreListedAndChosen) {
     EXPECT_EQ(list.name(k), wide(captions[k - 1])) << k;
     EXPECT_EQ((list.state(k) & STATE_SYSTEM_SELECTED) != 0, k == 1) << k;
     IDispatch* d = reinterpret_cast<IDispatch*>(1);
-    EXPECT_EQ(list.a->get_accChild(Accessible::id(k), &d), S_FALSE) << k;
+    EXPECT_EQ(list->get_accChild(AccessibleObject::child(k), &d), S_FALSE) << k;
     long x = 0, y = 0, w = 0, h = 0;
-    ASSERT_EQ(list.a->accLocation(&x, &y, &w, &h, Accessible::id(k)), S_OK) << k;
+    ASSERT_EQ(list->accLocation(&x, &y, &w, &h, AccessibleObject::child(k)), S_OK) << k;
     EXPECT_GT(w, 10) << k;
     EXPECT_TRUE(x >= strip.left && x + w <= strip.right && y >= strip.top &&
                 y + h <= strip.top + 30)
@@ -1296,7 +1249,7 @@ TEST_F(Win32AccessibleTest, TheTabsPagesAreListedAndChosen) {
   }
   // The page's controls follow the pages: 图片框2's window.
   IDispatch* page = nullptr;
-  ASSERT_EQ(list.a->get_accChild(Accessible::id(3), &page), S_OK);
+  ASSERT_EQ(list->get_accChild(AccessibleObject::child(3), &page), S_OK);
   ASSERT_NE(page, nullptr);
   page->Release();
   EXPECT_EQ(list.press(2), S_OK);
@@ -1304,7 +1257,7 @@ TEST_F(Win32AccessibleTest, TheTabsPagesAreListedAndChosen) {
   EXPECT_FALSE(IsWindowVisible(hwnd("生命线")));
   EXPECT_NE(list.state(2) & STATE_SYSTEM_SELECTED, 0);
   EXPECT_EQ(list.name(), wide("K线在0.500下方"));
-  EXPECT_EQ(list.a->accSelect(SELFLAG_TAKESELECTION, Accessible::id(1)), S_OK);
+  EXPECT_EQ(list->accSelect(SELFLAG_TAKESELECTION, AccessibleObject::child(1)), S_OK);
   pump(10);
   EXPECT_TRUE(IsWindowVisible(hwnd("生命线")));
 }
