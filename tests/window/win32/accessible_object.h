@@ -34,9 +34,7 @@ class AccessibleObject {
     v.lVal = id;
     return v;
   }
-  std::wstring name(long id = CHILDID_SELF) const {
-    return text(&IAccessible::get_accName, id);
-  }
+  std::wstring name(long id = CHILDID_SELF) const { return text(&IAccessible::get_accName, id); }
   // Empty without one.
   std::wstring default_action(long id = CHILDID_SELF) const {
     return text(&IAccessible::get_accDefaultAction, id);

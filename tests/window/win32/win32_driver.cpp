@@ -7,6 +7,7 @@
 // After windows.h, which they need.
 #include <commctrl.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,31 @@ std::string utf8(const wchar_t* text) {
   out.resize(static_cast<std::size_t>(WideCharToMultiByte(
       CP_UTF8, 0, text, -1, out.data(), static_cast<int>(out.size()), nullptr, nullptr)));
   if (!out.empty()) out.pop_back();  // the terminator
+  return out;
+}
+
+// What `draw` puts into a 32-bit bitmap of width x height, row by row as
+// 0x00BBGGRR (the suite's colours; the bitmap holds 0x00RRGGBB); empty when
+// no bitmap could be made.
+std::vector<std::uint32_t> drawn(int width, int height, const std::function<void(HDC)>& draw) {
+  BITMAPINFO bi{};
+  bi.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = SelectObject(dc, dib);
+  draw(dc);
+  GdiFlush();
+  std::vector<std::uint32_t> out;
+  if (bits) {
+    const auto* rgb = static_cast<const std::uint32_t*>(bits);
+    out.reserve(std::size_t(width) * height);
+    for (std::size_t i = 0; i < std::size_t(width) * height; ++i)
+      out.push_back(((rgb[i] & 0xFF) << 16) | (rgb[i] & 0xFF00) | ((rgb[i] >> 16) & 0xFF));
+  }
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(dib);
   return out;
 }
 
@@ -160,24 +186,12 @@ class Win32Driver final : public Driver {
     HWND h = window::control_hwnd(w, control);
     RECT r{};
     GetClientRect(h, &r);
-    const int width = r.right, height = r.bottom;
-    BITMAPINFO bi{};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, dib);
-    SendMessageW(h, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    GdiFlush();
-    std::uint32_t rgb = 0;
+    const std::vector<std::uint32_t> pixels = drawn(r.right, r.bottom, [h](HDC dc) {
+      SendMessageW(h, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    });
     const int px_x = px(h, x), px_y = px(h, y);
-    if (bits && px_x < width && px_y < height)
-      rgb = static_cast<const std::uint32_t*>(bits)[std::size_t(px_y) * width + px_x];
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(dib);
-    // 0x00RRGGBB in the bitmap; the suite speaks 0x00BBGGRR.
-    return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
+    if (pixels.empty() || px_x >= r.right || px_y >= r.bottom) return 0;
+    return pixels[std::size_t(px_y) * r.right + px_x];
   }
   bool seen(window::WindowHandle w, std::string_view control) override {
     return IsWindowVisible(window::control_hwnd(w, control)) != FALSE;
@@ -215,27 +229,16 @@ class Win32Driver final : public Driver {
     RECT r{};
     GetWindowRect(h, &r);
     const int width = r.right - r.left, height = r.bottom - r.top;
-    BITMAPINFO bi{};
-    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    void* bits = nullptr;
-    HDC dc = CreateCompatibleDC(nullptr);
-    HBITMAP dib = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, dib);
-    HDC screen = GetWindowDC(h);
-    BitBlt(dc, 0, 0, width, height, screen, 0, 0, SRCCOPY);
-    ReleaseDC(h, screen);
-    GdiFlush();
+    const std::vector<std::uint32_t> pixels = drawn(width, height, [h, width, height](HDC dc) {
+      HDC screen = GetWindowDC(h);
+      BitBlt(dc, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+      ReleaseDC(h, screen);
+    });
     std::vector<std::uint32_t> out;
-    for (int y = 0; bits && y < height; ++y)
+    for (int y = 0; !pixels.empty() && y < height; ++y)
       for (int x = 0; x < width; ++x)
-        if (x == 0 || y == 0 || x == width - 1 || y == height - 1) {
-          const std::uint32_t rgb =
-              static_cast<const std::uint32_t*>(bits)[std::size_t(y) * width + x];
-          out.push_back(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
-        }
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    DeleteObject(dib);
+        if (x == 0 || y == 0 || x == width - 1 || y == height - 1)
+          out.push_back(pixels[std::size_t(y) * width + x]);
     return out;
   }
   Accessible accessible(window::WindowHandle w, std::string_view control) override {
