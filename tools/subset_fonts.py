@@ -55,6 +55,14 @@ CALCULATORS = ROOT / "calc" / "src" / "calculators.cpp"
 EXTRA = ([chr(c) for c in range(0x20, 0x7F)] + [chr(c) for c in range(0xFF01, 0xFF5F)] +
          ["\u3000", "吴"])
 
+# The letters that fontconfig needs besides ASCII to count a face as English,
+# which the font database reads as Latin. A subset that the database takes
+# for a Latin face, as it takes the installed face, serves the Han text of its
+# font from the same open face as the Latin; otherwise each font that draws
+# Han opens its face a second time. A face without them (Droid Sans
+# Fallback) gets none.
+ENGLISH = list("ÀÇÈÉÊËÏÑÔÖàçèéêëïñôö")
+
 # FreeType's auto-hinter, which hints the faces without instructions of
 # their own and every TrueType face in light mode, measures a script's blue
 # zones and stem widths on these characters of the face (its autofit data for
@@ -113,7 +121,8 @@ def joined_literals(text):
 def drawn_texts():
     texts = []
     description = DESCRIPTION.read_text(encoding="utf-8")
-    for m in re.finditer(r'\b(?:gbk|label)\(\s*"((?:[^"\\\n]|\\.)*)"', description):
+    # gbk("...") and a label's .caption = "..."
+    for m in re.finditer(r'(?:\bgbk\(|\.caption\s*=)\s*"((?:[^"\\\n]|\\.)*)"', description):
         texts.append(literal_bytes(m.group(1)).decode("utf-8"))
     calculators = CALCULATORS.read_text(encoding="utf-8")
     start = calculators.index("kHintBands[]")
@@ -126,7 +135,7 @@ def drawn_texts():
 
 
 def characters():
-    chars = set(EXTRA) | set(AUTOHINT_HAN)
+    chars = set(EXTRA) | set(ENGLISH) | set(AUTOHINT_HAN)
     for t in drawn_texts():
         chars.update(t)
     return sorted(chars)
