@@ -1,5 +1,6 @@
 #include "platform.h"
 
+#include <fontconfig/fontconfig.h>
 #include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
@@ -47,6 +48,8 @@ constexpr std::array kSubstitutions = {
     Substitution{"行楷书法体", {kBrush, nullptr}},
 };
 
+// A stored face's families, in order of preference: the embedded subsets,
+// the installed faces, the stored face itself.
 QStringList families_for(const QString& face) {
   const QByteArray utf8 = face.toUtf8();
   for (const Substitution& s : kSubstitutions) {
@@ -60,6 +63,10 @@ QStringList families_for(const QString& face) {
     return out;
   }
   return {face};
+}
+
+QStringList default_families() {
+  return with_embedded_faces({QString::fromLatin1(kSans)});
 }
 
 QString without_trailing_blanks(QString s) {
@@ -88,9 +95,31 @@ SystemColours system_colours() {
           .shadow = bgr(QPalette::Shadow)};
 }
 
+void register_fallback_families() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  // Every family here is the table's own or an embedded face's: nothing to
+  // escape.
+  QByteArray xml = "<?xml version=\"1.0\"?><fontconfig>";
+  auto chain = [&xml](const QStringList& families) {
+    if (families.size() < 2) return;
+    xml += "<alias binding=\"strong\"><family>" + families.first().toUtf8() + "</family><accept>";
+    for (qsizetype i = 1; i < families.size(); ++i)
+      xml += "<family>" + families[i].toUtf8() + "</family>";
+    xml += "</accept></alias>";
+  };
+  chain(default_families());
+  for (const Substitution& s : kSubstitutions)
+    chain(families_for(QString::fromUtf8(s.face.data(), static_cast<qsizetype>(s.face.size()))));
+  xml += "</fontconfig>";
+  FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(),
+                                 reinterpret_cast<const FcChar8*>(xml.constData()), FcFalse);
+}
+
 QFont default_gui_font() {
   QFont f;
-  f.setFamilies(with_embedded_faces({QString::fromLatin1(kSans)}));
+  f.setFamily(default_families().first());
   f.setPixelSize(12);
   f.setWeight(QFont::Normal);
   (void)QFontMetrics(f).height();  // as in make_font
@@ -102,8 +131,7 @@ QFont make_font(const Font& block) {
   if (!lf) return default_gui_font();
   QFont f;
   QString face = gbk_to_qstring(lf->face);
-  f.setFamilies(face.isEmpty() ? with_embedded_faces({QString::fromLatin1(kSans)})
-                               : families_for(face));
+  f.setFamily((face.isEmpty() ? default_families() : families_for(face)).first());
   f.setWeight(static_cast<QFont::Weight>(std::clamp(lf->weight == 0 ? 400 : lf->weight, 1, 1000)));
   f.setItalic(lf->italic != 0);
   f.setUnderline(lf->underline != 0);

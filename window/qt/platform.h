@@ -21,6 +21,17 @@ QColor to_qcolor(std::uint32_t bgr);
 // The palette's button colours now, for the kinds' models.
 SystemColours system_colours();
 
+// Gives fontconfig, once, the families after each font's first: the rest of
+// its substitutes, then the stored face. Call after the embedded faces are
+// registered and before any font is used.
+//
+// A font names its first family only and finds the others through
+// fontconfig, when a character is missing. A font that names several has Qt
+// sort every installed face for it at once, for each script it draws (a
+// millisecond or so each, before the first frame); the window's own text
+// needs none of them at start.
+void register_fallback_families();
+
 // The system's default GUI font: a 12 px Noto Sans CJK SC.
 QFont default_gui_font();
 

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "embedded_faces.h"
+#include "platform.h"
 #include "qt_text.h"
 #include "window/runtime.h"
 
@@ -79,6 +80,7 @@ void init_services(int& argc, char** argv) {
     fonts.join();
     // The faces join the font database while the bus is resolved.
     register_embedded_faces();
+    register_fallback_families();
     if (bus.joinable()) bus.join();
     if (!bus_announced) {
       if (before)
@@ -89,6 +91,7 @@ void init_services(int& argc, char** argv) {
     return;
   }
   register_embedded_faces();
+  register_fallback_families();
 }
 
 }  // namespace window

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <QByteArray>
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QRawFont>
+#include <QTextLayout>
 
 #include <map>
 #include <string>
@@ -100,43 +102,41 @@ TEST(EmbeddedFaces, EachIsRegisteredUnderAFamilyOfItsOwn) {
   }
 }
 
-TEST(EmbeddedFaces, EveryFontOfTheWindowListsItsSubsetsBeforeTheInstalledFaces) {
+TEST(EmbeddedFaces, EveryFontOfTheWindowNamesOnlyItsFirstSubset) {
   const std::multimap<QString, QRawFont> faces = embedded_faces();
   for (const Drawn& d : drawn_by_the_window()) {
     const QStringList families = window::qt::make_font(d.font).families();
-    ASSERT_FALSE(families.isEmpty()) << d.control;
+    ASSERT_EQ(families.size(), 1) << d.control << ": " << families.join(u',').toStdString();
     EXPECT_TRUE(faces.count(families.first()))
-        << d.control << ": " << families.join(u',').toStdString();
-    // Each installed face named comes after every subset.
-    bool installed_seen = false;
-    for (const QString& f : families) {
-      if (faces.count(f))
-        EXPECT_FALSE(installed_seen) << d.control << ": " << families.join(u',').toStdString();
-      else
-        installed_seen = true;
-    }
+        << d.control << ": " << families.first().toStdString();
   }
 }
 
-TEST(EmbeddedFaces, HoldEveryCharacterTheWindowDrawsInTheFontItDrawsItWith) {
+// Laid out as the window lays it out: the characters the first face lacks
+// (Droid Sans Fallback has no digits, BIZ UDGothic no 吴) come from the next
+// subset that fontconfig offers, never from an installed face.
+TEST(EmbeddedFaces, DrawEveryCharacterTheWindowDrawsInTheFontItDrawsItWith) {
   const std::multimap<QString, QRawFont> faces = embedded_faces();
   for (const Drawn& d : drawn_by_the_window()) {
-    const QStringList families = window::qt::make_font(d.font).families();
-    for (char32_t c : d.text.toUcs4()) {
-      bool held = false;
-      for (const QString& f : families) {
-        const auto [first, last] = faces.equal_range(f);
-        // Every style of a family must hold it: the weight picks one.
-        bool all = first != last;
-        for (auto it = first; it != last; ++it) all = all && it->second.supportsCharacter(c);
-        if (all) {
-          held = true;
-          break;
-        }
-      }
-      EXPECT_TRUE(held) << d.control << " draws U+" << std::hex << static_cast<unsigned>(c)
-                        << " from no embedded face of " << families.join(u',').toStdString();
+    const QFont font = window::qt::make_font(d.font);
+    QTextLayout layout(d.text, font);
+    layout.beginLayout();
+    while (layout.createLine().isValid()) {
     }
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    ASSERT_FALSE(runs.isEmpty()) << d.control;
+    qsizetype glyphs = 0;
+    for (const QGlyphRun& run : runs) {
+      const QString family = run.rawFont().familyName();
+      EXPECT_TRUE(faces.count(family)) << d.control << " draws from " << family.toStdString();
+      const QList<quint32> indexes = run.glyphIndexes();
+      glyphs += indexes.size();
+      for (quint32 g : indexes)
+        EXPECT_NE(g, 0u) << d.control << ": a character no face of " << family.toStdString()
+                         << " holds";
+    }
+    EXPECT_EQ(glyphs, d.text.toUcs4().size()) << d.control;
   }
 }
 
