@@ -1,5 +1,6 @@
 #include "embedded_faces.h"
 
+#include <fontconfig/fontconfig.h>
 #include <QByteArray>
 #include <QFontDatabase>
 #include <QSet>
@@ -38,6 +39,27 @@ QStringList with_embedded_faces(const QStringList& families) {
   for (const QString& family : families)
     if (registered_families().contains(kPrefix + family)) out.push_back(kPrefix + family);
   return out + families;
+}
+
+bool embedded_faces_hold(const QString& family, char32_t c) {
+  if (!registered_families().contains(family)) return false;
+  // Fontconfig read each face's character map as it was registered.
+  const FcFontSet* set = FcConfigGetFonts(nullptr, FcSetApplication);
+  if (!set) return false;
+  const QByteArray name = family.toUtf8();
+  bool any = false;
+  for (int i = 0; i < set->nfont; ++i) {
+    FcChar8* f = nullptr;
+    if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &f) != FcResultMatch ||
+        name != reinterpret_cast<const char*>(f))
+      continue;
+    FcCharSet* chars = nullptr;
+    if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &chars) != FcResultMatch ||
+        !FcCharSetHasChar(chars, c))
+      return false;
+    any = true;
+  }
+  return any;
 }
 
 QString face_name(const QString& family) {

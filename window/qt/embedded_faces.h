@@ -16,6 +16,10 @@ void register_embedded_faces();
 // order, draw anything else.
 QStringList with_embedded_faces(const QStringList& families);
 
+// Whether every embedded face of `family` (each style of it) holds `c`;
+// false for a family that is not an embedded face's.
+bool embedded_faces_hold(const QString& family, char32_t c);
+
 // The face's own name for a family that may be an embedded subset's, as a
 // user or a screen reader knows it: "XHY A" -> "A", "B" -> "B".
 QString face_name(const QString& family);

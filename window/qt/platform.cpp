@@ -117,12 +117,26 @@ void register_fallback_families() {
                                  reinterpret_cast<const FcChar8*>(xml.constData()), FcFalse);
 }
 
+bool fallback_subsets_hold(const QFont& font, char32_t c) {
+  const QString first = font.families().value(0);
+  auto held = [&](const QStringList& families) {
+    if (families.value(0) != first) return false;
+    for (qsizetype i = 1; i < families.size(); ++i)
+      if (embedded_faces_hold(families[i], c)) return true;
+    return false;
+  };
+  if (held(default_families())) return true;
+  for (const Substitution& s : kSubstitutions)
+    if (held(families_for(QString::fromUtf8(s.face.data(), static_cast<qsizetype>(s.face.size())))))
+      return true;
+  return false;
+}
+
 QFont default_gui_font() {
   QFont f;
   f.setFamily(default_families().first());
   f.setPixelSize(12);
   f.setWeight(QFont::Normal);
-  (void)QFontMetrics(f).height();  // as in make_font
   return f;
 }
 
@@ -147,8 +161,6 @@ QFont make_font(const Font& block) {
   } else {
     f.setPixelSize(default_gui_font().pixelSize());
   }
-  // Its face opens now, as the control is made, not inside the first paint.
-  (void)QFontMetrics(f).height();
   return f;
 }
 
@@ -222,6 +234,7 @@ std::vector<TextLine> layout_text(const QFont& font, const QRect& rect, unsigned
 
 void draw_text(QPainter& painter, const QFont& font, const QColor& colour, const QRect& rect,
                unsigned flags, const QString& text) {
+  if (text.isEmpty()) return;
   painter.save();
   painter.setFont(font);
   painter.setPen(colour);

@@ -32,6 +32,11 @@ SystemColours system_colours();
 // needs none of them at start.
 void register_fallback_families();
 
+// Whether one of the embedded subsets that fontconfig was given after the
+// font's first family holds `c`: the answer of the font's fallbacks, without
+// sorting every installed face for them.
+bool fallback_subsets_hold(const QFont& font, char32_t c);
+
 // The system's default GUI font: a 12 px Noto Sans CJK SC.
 QFont default_gui_font();
 

@@ -140,4 +140,26 @@ TEST(EmbeddedFaces, DrawEveryCharacterTheWindowDrawsInTheFontItDrawsItWith) {
   }
 }
 
+// The edit boxes' height rule asks it for 吴 where the first face lacks it.
+TEST(EmbeddedFaces, AFontsLaterSubsetsAnswerForWhatItsFirstLacks) {
+  auto font = [](const char* face, std::int32_t weight) {
+    return window::qt::make_font(window::logfont(face, -21, weight));
+  };
+  struct Case {
+    const char* face;
+    std::int32_t weight;
+    char32_t c;
+    bool held;
+  } const cases[] = {
+      {"黑体", 700, U'吴', true},           // BIZ UDGothic lacks it, WenQuanYi Micro Hei holds it
+      {"微软雅黑", 400, U'7', true},        // Droid Sans Fallback has no digits
+      {"黑体", 700, U'\U0001F600', false},  // no subset holds it
+      {"幼圆", 700, U'吴', false},          // no subset after Noto Sans CJK SC
+      {"Arial", 400, U'A', false},          // not in the table: nothing follows it
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(window::qt::fallback_subsets_hold(font(c.face, c.weight), c.c), c.held)
+        << c.face << " U+" << std::hex << static_cast<unsigned>(c.c);
+}
+
 }  // namespace

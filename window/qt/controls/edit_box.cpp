@@ -51,8 +51,11 @@ int EditBox::line_height() const {
   // A face that holds it answers from its own character map, through the
   // face already open for the box's text: asking by the character's script
   // opens the font once more for that script, with its own fallback list.
+  // Where the first face lacks it (BIZ UDGothic), the subset that follows it
+  // answers from its map as well, before any fallback face is opened.
   const QFontMetrics fm(font());
-  if (QRawFont::fromFont(font()).supportsCharacter(U'吴')) return fm.height();
+  if (QRawFont::fromFont(font()).supportsCharacter(U'吴') || fallback_subsets_hold(font(), U'吴'))
+    return fm.height();
   return fm.boundingRect(QChar(u'吴')).isEmpty() ? 0 : fm.height();
 }
 
