@@ -2,6 +2,7 @@
 // controls, their parents and stacking, the focus order, the events, the end
 // of creation, the shown states, the created event and showing.
 #include <algorithm>
+#include <ranges>
 
 #include "registry.h"
 #include "window/gbk.h"
@@ -16,11 +17,13 @@ constexpr int kFirstChildId = 100, kChildIdStep = 10;
   fatal_error(std::nullopt, gbk("载入启动窗口失败"));
 }
 
-// The embedded pictures that the window and its controls show.
+// The embedded pictures that the window and its controls show, in the order
+// they are asked for: the icon with the window, then each control's as it is
+// made, from the last record back to the first.
 std::vector<std::string_view> pictures_of(const WindowDescription& d, bool with_icon) {
   std::vector<std::string_view> names;
   if (with_icon) names.push_back(d.window.icon);
-  for (const ControlRecord& r : d.controls)
+  for (const ControlRecord& r : std::ranges::reverse_view(d.controls))
     std::visit(
         [&names](const auto& props) {
           if constexpr (requires { props.picture; }) names.push_back(props.picture);

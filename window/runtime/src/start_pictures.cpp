@@ -37,13 +37,15 @@ PreparedPicture prepare_picture(Value& value) {
 }
 
 StartPictures::StartPictures(std::vector<std::string_view> names) {
-  std::sort(names.begin(), names.end());
-  names.erase(std::unique(names.begin(), names.end()), names.end());
-  std::erase_if(names,
-                [](std::string_view n) { return n.empty() || !stored_pixels_of(n).empty(); });
-  // The largest files first: they take longest and are the first waited for.
-  std::stable_sort(names.begin(), names.end(), [](std::string_view a, std::string_view b) {
-    return assets::get(a).size() > assets::get(b).size();
+  // In the order they are asked for, each once: the window's icon, asked for
+  // before any control is made, is not left waiting behind the large JPEGs.
+  std::vector<std::string_view> seen;
+  std::erase_if(names, [&seen](std::string_view n) {
+    if (n.empty() || !stored_pixels_of(n).empty() ||
+        std::find(seen.begin(), seen.end(), n) != seen.end())
+      return true;
+    seen.push_back(n);
+    return false;
   });
   pictures_.resize(names.size());
   for (std::size_t k = 0; k < names.size(); ++k) {
