@@ -10,6 +10,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "embedded_faces.h"
 #include "qt_text.h"
@@ -69,6 +70,15 @@ QStringList default_families() {
   return with_embedded_faces({QString::fromLatin1(kSans)});
 }
 
+// Every font's families, first to last: the default one's, then the table's.
+std::vector<QStringList> substitution_chains() {
+  std::vector<QStringList> chains = {default_families()};
+  for (const Substitution& s : kSubstitutions)
+    chains.push_back(
+        families_for(QString::fromUtf8(s.face.data(), static_cast<qsizetype>(s.face.size()))));
+  return chains;
+}
+
 QString without_trailing_blanks(QString s) {
   while (s.endsWith(u' ')) s.chop(1);
   return s;
@@ -102,16 +112,13 @@ void register_fallback_families() {
   // Every family here is the table's own or an embedded face's: nothing to
   // escape.
   QByteArray xml = "<?xml version=\"1.0\"?><fontconfig>";
-  auto chain = [&xml](const QStringList& families) {
-    if (families.size() < 2) return;
-    xml += "<alias binding=\"strong\"><family>" + families.first().toUtf8() + "</family><accept>";
-    for (qsizetype i = 1; i < families.size(); ++i)
-      xml += "<family>" + families[i].toUtf8() + "</family>";
+  for (const QStringList& chain : substitution_chains()) {
+    if (chain.size() < 2) continue;
+    xml += "<alias binding=\"strong\"><family>" + chain.first().toUtf8() + "</family><accept>";
+    for (qsizetype i = 1; i < chain.size(); ++i)
+      xml += "<family>" + chain[i].toUtf8() + "</family>";
     xml += "</accept></alias>";
-  };
-  chain(default_families());
-  for (const Substitution& s : kSubstitutions)
-    chain(families_for(QString::fromUtf8(s.face.data(), static_cast<qsizetype>(s.face.size()))));
+  }
   xml += "</fontconfig>";
   FcConfigParseAndLoadFromMemory(FcConfigGetCurrent(),
                                  reinterpret_cast<const FcChar8*>(xml.constData()), FcFalse);
@@ -119,16 +126,11 @@ void register_fallback_families() {
 
 bool fallback_subsets_hold(const QFont& font, char32_t c) {
   const QString first = font.families().value(0);
-  auto held = [&](const QStringList& families) {
-    if (families.value(0) != first) return false;
-    for (qsizetype i = 1; i < families.size(); ++i)
-      if (embedded_faces_hold(families[i], c)) return true;
-    return false;
-  };
-  if (held(default_families())) return true;
-  for (const Substitution& s : kSubstitutions)
-    if (held(families_for(QString::fromUtf8(s.face.data(), static_cast<qsizetype>(s.face.size())))))
-      return true;
+  for (const QStringList& chain : substitution_chains()) {
+    if (chain.first() != first) continue;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+      if (embedded_faces_hold(chain[i], c)) return true;
+  }
   return false;
 }
 

@@ -32,9 +32,10 @@ PreparedPicture prepare_picture(Value& value);
 
 // The embedded pictures of a window, decoded on a few threads of their own
 // while the window is built, in the order given (the order the window asks
-// for them); each control waits only for its own. A picture kept as its pixels beside it
-// (NAME.pixels, decode/stored_pixels.h) is read when it is asked for: that takes less than a
-// thread. The destructor waits for the threads.
+// for them); each control waits only for its own. A picture kept as its
+// pixels beside it (NAME.pixels, decode/stored_pixels.h) is read when it is
+// asked for: that takes less than a thread. The destructor waits for the
+// threads.
 class StartPictures {
  public:
   explicit StartPictures(std::vector<std::string_view> names);
