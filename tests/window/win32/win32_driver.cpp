@@ -13,6 +13,7 @@
 
 #include "../suite/toolkit_suite.h"
 #include "accessible_object.h"
+#include "message_pump.h"
 #include "window/widgets_win32.h"
 
 namespace suite {
@@ -94,25 +95,12 @@ window::AccessRole role_of(long r) {
 class Win32Driver final : public Driver {
  public:
   void start() override {
-    using SetAwareness = BOOL(WINAPI*)(HANDLE);
-    if (auto f = reinterpret_cast<SetAwareness>(reinterpret_cast<void*>(
-            GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext"))))
-      f(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    become_dpi_aware();
     int argc = 0;
     window::init_services(argc, nullptr);
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   }
-  void settle() override {
-    const DWORD until = GetTickCount() + 60;
-    do {
-      MSG m;
-      while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&m);
-        DispatchMessageW(&m);
-      }
-      Sleep(5);
-    } while (GetTickCount() < until);
-  }
+  void settle() override { pump(60); }
   void click(window::WindowHandle w, std::string_view control, int x, int y) override {
     HWND h = window::control_hwnd(w, control);
     const LPARAM at = MAKELPARAM(px(h, x), px(h, y));

@@ -31,6 +31,7 @@
 #include "decode/placement.h"
 #include "decode/resample.h"
 #include "decode/stored_pixels.h"
+#include "message_pump.h"
 #include "test_support/gbk.h"
 #include "window/description.h"
 #include "window/gbk.h"
@@ -57,19 +58,6 @@ std::wstring text_of(HWND h) {
   wchar_t buf[512] = {};
   GetWindowTextW(h, buf, 512);
   return buf;
-}
-
-// Lets the window handle what is waiting for it, for `ms`.
-void pump(int ms = 50) {
-  const DWORD until = GetTickCount() + static_cast<DWORD>(ms);
-  do {
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageW(&m);
-    }
-    Sleep(5);
-  } while (GetTickCount() < until);
 }
 
 RECT rect_in_parent(HWND h) {
@@ -100,11 +88,7 @@ int dpi_of(HWND h) {
 class Win32WindowTest : public testing::Test {
  protected:
   static void SetUpTestSuite() {
-    // Aware of each screen's scale, as the program's manifest declares it.
-    using SetAwareness = BOOL(WINAPI*)(HANDLE);
-    if (auto f = reinterpret_cast<SetAwareness>(reinterpret_cast<void*>(
-            GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetProcessDpiAwarenessContext"))))
-      f(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    become_dpi_aware();
     int argc = 0;
     window::init_services(argc, nullptr);
   }
