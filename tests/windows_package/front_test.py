@@ -189,6 +189,26 @@ def wizard_in_front(screen, caption, box, what):
     return wid
 
 
+def over_the_program(screen, stack, wine, exe, caption, running, program_wid, what, lang,
+                     first_page):
+    """Starts `exe` over the running program: its question comes in front, OK
+    ends the program, and the wizard comes in front at `first_page`. The
+    wizard's window, or None when a step fails."""
+    process = wine.start(exe)
+    stack.callback(stop, process)
+    box = question_in_front(screen, caption, program_wid, what)
+    if box is None:
+        return None
+    screen.shot(f"{lang}-{what}-question")
+    answer_ok(screen, box, running, what)
+    wizard = wizard_in_front(screen, caption, box, what)
+    if wizard is None:
+        return None
+    screen.settled()
+    screen.shot(f"{lang}-{what}-{first_page}")
+    return process, wizard
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("installer")
@@ -232,18 +252,11 @@ def main():
         program_wid = screen.program()
         if not report(program_wid is not None, "the program runs"):
             return 1
-        setup = wine.start(args.installer)
-        stack.callback(stop, setup)
-        box = question_in_front(screen, setup_caption, program_wid, "install")
-        if box is None:
+        started = over_the_program(screen, stack, wine, args.installer, setup_caption, running,
+                                   program_wid, "install", args.lang, "welcome")
+        if started is None:
             return 1
-        screen.shot(f"{args.lang}-install-question")
-        answer_ok(screen, box, running, "install")
-        wizard = wizard_in_front(screen, setup_caption, box, "install")
-        if wizard is None:
-            return 1
-        screen.settled()
-        screen.shot(f"{args.lang}-install-welcome")
+        setup, wizard = started
         program = wine.host(f"{INSTALL_DIR}\\xinghengyi.exe")
         for page in PAGES:
             report(screen.press_and_wait(wizard, "Return"), f"install: Enter leads to the {page} page")
@@ -274,18 +287,12 @@ def main():
         program_wid = screen.program()
         if not report(program_wid is not None, "the installed program runs"):
             return 1
-        remover = wine.start(f"{INSTALL_DIR}\\uninstall.exe")
-        stack.callback(stop, remover)
-        box = question_in_front(screen, uninstall_caption, program_wid, "uninstall")
-        if box is None:
+        started = over_the_program(screen, stack, wine, f"{INSTALL_DIR}\\uninstall.exe",
+                                   uninstall_caption, running, program_wid, "uninstall", args.lang,
+                                   "confirm")
+        if started is None:
             return 1
-        screen.shot(f"{args.lang}-uninstall-question")
-        answer_ok(screen, box, running, "uninstall")
-        wizard = wizard_in_front(screen, uninstall_caption, box, "uninstall")
-        if wizard is None:
-            return 1
-        screen.settled()
-        screen.shot(f"{args.lang}-uninstall-confirm")
+        _, wizard = started
         report(screen.press_and_wait(wizard, "Return"), "uninstall: Enter uninstalls")
         report(wait_for(lambda: not os.path.exists(program), 30) is not None,
                "uninstall: the program is removed")
