@@ -193,15 +193,32 @@ struct IconImage {
   Bytes data;  // a DIB (header, colour rows bottom-up, mask rows) or a PNG
 };
 
+// An icon DIB's header (its height counts the AND mask too) and its colour table.
+ByteWriter icon_dib_header(int width, int height, int bits, const std::vector<Rgb>& table) {
+  ByteWriter w;
+  w.le32(40).le32(width).le32(height * 2).le16(1).le16(bits).le32(0).le32(0).le32(0).le32(0);
+  w.le32(static_cast<std::uint32_t>(table.size())).le32(0);
+  bmp_palette(w, table);
+  return w;
+}
+
+// The AND mask, rows bottom-up: a set bit for each index in `masked` (transparent).
+void append_and_mask(ByteWriter& w, int width, int height, const std::vector<int>& masked) {
+  const int mask_bytes = (width + 31) / 32 * 4;
+  for (int y = height - 1; y >= 0; --y) {
+    Bytes row(mask_bytes, 0);
+    for (int i : masked)
+      if (i / width == y) row[(i % width) / 8] |= 0x80 >> (i % width % 8);
+    w.append(row);
+  }
+}
+
 // A DIB for an icon: 24 or 32 bits, rows bottom-up, then the AND mask (1 = transparent).
 // `table` colours before the rows are listed in the header but used by no pixel.
 IconImage icon_dib(int width, int height, int bits, const Pixels& px,
                    const std::vector<int>& masked, const std::vector<Rgb>& table = {},
                    bool with_mask = true) {
-  ByteWriter w;
-  w.le32(40).le32(width).le32(height * 2).le16(1).le16(bits).le32(0).le32(0).le32(0).le32(0);
-  w.le32(static_cast<std::uint32_t>(table.size())).le32(0);
-  bmp_palette(w, table);
+  ByteWriter w = icon_dib_header(width, height, bits, table);
   const int row_bytes = (width * bits + 31) / 32 * 4;
   for (int y = height - 1; y >= 0; --y) {
     const std::size_t start = w.bytes.size();
@@ -212,13 +229,7 @@ IconImage icon_dib(int width, int height, int bits, const Pixels& px,
     }
     w.fill(start + row_bytes - w.bytes.size(), 0);
   }
-  const int mask_bytes = (width + 31) / 32 * 4;
-  for (int y = height - 1; with_mask && y >= 0; --y) {
-    Bytes row(mask_bytes, 0);
-    for (int i : masked)
-      if (i / width == y) row[(i % width) / 8] |= 0x80 >> (i % width % 8);
-    w.append(row);
-  }
+  if (with_mask) append_and_mask(w, width, height, masked);
   return {width, height, bits, w.bytes};
 }
 
@@ -226,10 +237,7 @@ IconImage icon_dib(int width, int height, int bits, const Pixels& px,
 // rows of `values` (indexes, or 16-bit words) bottom-up, then the AND mask.
 IconImage icon_dib_packed(int width, int height, int bits, const std::vector<unsigned>& values,
                           const std::vector<int>& masked, const std::vector<Rgb>& table) {
-  ByteWriter w;
-  w.le32(40).le32(width).le32(height * 2).le16(1).le16(bits).le32(0).le32(0).le32(0).le32(0);
-  w.le32(static_cast<std::uint32_t>(table.size())).le32(0);
-  bmp_palette(w, table);
+  ByteWriter w = icon_dib_header(width, height, bits, table);
   const int row_bytes = (width * bits + 31) / 32 * 4;
   for (int y = height - 1; y >= 0; --y) {
     Bytes row(row_bytes, 0);
@@ -244,13 +252,7 @@ IconImage icon_dib_packed(int width, int height, int bits, const std::vector<uns
     }
     w.append(row);
   }
-  const int mask_bytes = (width + 31) / 32 * 4;
-  for (int y = height - 1; y >= 0; --y) {
-    Bytes row(mask_bytes, 0);
-    for (int i : masked)
-      if (i / width == y) row[(i % width) / 8] |= 0x80 >> (i % width % 8);
-    w.append(row);
-  }
+  append_and_mask(w, width, height, masked);
   return {width, height, bits, w.bytes};
 }
 
